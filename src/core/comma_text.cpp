@@ -1,0 +1,1 @@
+#include "core/comma_text.h"

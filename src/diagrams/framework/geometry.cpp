@@ -1,0 +1,1 @@
+#include "diagrams/framework/geometry.h"

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/document.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostreva {
+
+struct UserDialogs;
+
+/// Outcome of reading a data file. When `ok` is false, `error` is what the user must be told and
+/// the document must be left as it was.
+struct QzdRead {
+    bool ok = false;
+    Document document;
+    std::string error;
+    std::vector<std::string> warnings;
+    /// The path names a text table (".txt", ".csv"), which the text import reads instead.
+    bool text_table = false;
+};
+
+/// Reads a data file's content (Windows-1252 bytes, CR LF or LF) into a fresh table on a copy
+/// of `current`; with `full` on, the groups, colours, window settings and labels too.
+[[nodiscard]] QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current,
+                                UserDialogs& dialogs);
+/// Reads a data file from disk: the path rules, the missing-file and foreign-file messages.
+[[nodiscard]] QzdRead lire_qzd(const std::string& path, bool full, const Document& current,
+                               UserDialogs& dialogs);
+
+/// The bytes of a data file and the number of characters Windows-1252 could not hold.
+struct QzdBytes {
+    std::string bytes;
+    int unmappable = 0;
+};
+QzdBytes qzd_bytes(const Document& document);
+
+struct WriteReport {
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> warnings;
+};
+/// Writes the data file atomically (temporary file, then rename).
+[[nodiscard]] WriteReport ecrire_qzd(const std::filesystem::path& path, const Document& document);
+
+/// Outcome of appending the rows of a data file to the current table.
+struct MergeReport {
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> warnings;
+    std::string first_line;  // the file's heading line, shown as the window caption
+    int rows_added = 0;
+};
+/// Appends the table rows of a file whose first line holds the headings, column by column.
+[[nodiscard]] MergeReport lire_donnees_seules_bytes(std::string_view bytes, AnalysisTable& table);
+[[nodiscard]] MergeReport lire_donnees_seules(const std::filesystem::path& path,
+                                              AnalysisTable& table);
+
+} // namespace ostreva

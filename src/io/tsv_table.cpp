@@ -1,0 +1,1 @@
+#include "io/tsv_table.h"
