@@ -6,6 +6,8 @@
 
 namespace ostreva {
 
+struct AnalysisTable;
+
 /// One species of the ion property table.
 struct IonProperties {
     std::string name;                // heading it serves, "Ca"
@@ -42,5 +44,14 @@ double mg_to_mmol(const IonTable& table, std::string_view heading, double mg_l);
 double mg_to_meq(const IonTable& table, std::string_view heading, double mg_l);
 /// mg/L of a value in mmol/L; unchanged when the heading is not a species.
 double mmol_to_mg(const IonTable& table, std::string_view heading, double mmol_l);
+
+/// The three concentration units of the program.
+enum class Unit { mg_l, meq_l, mmol_l };
+/// Name of a unit as every caption and file marker writes it: "mg/L", "meq/L", "mmol/L".
+std::string_view unit_name(Unit unit);
+/// The number of a cell converted from mg/L to the unit; 0 for an empty or absent heading, the
+/// number unchanged for a heading that is not a species.
+double value_in_unit(const AnalysisTable& analyses, const IonTable& table, int row,
+                     std::string_view heading, Unit unit);
 
 } // namespace ostreva
