@@ -10,6 +10,7 @@ namespace ostreva {
 /// Appends one row in comma text: cells joined by ",", a cell quoted when it holds a blank, a
 /// control character, a comma or a double quote (quotes doubled), an empty cell as nothing.
 void append_comma_text(std::string& out, std::span<const std::string> cells);
+/// The same row as a new string.
 std::string comma_text(std::span<const std::string> cells);
 
 /// Splits a comma-text line: outside quotes a comma, a blank or a control character ends an

@@ -1,1 +1,259 @@
 #include "io/tsv_table.h"
+
+#include "core/analysis_table.h"
+#include "core/codec.h"
+#include "core/numbers.h"
+#include "core/text.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+namespace ostreva {
+
+namespace {
+
+constexpr std::string_view k_byte_order_mark = "\xEF\xBB\xBF";
+
+// Splits a line at its tabs into fields appended to out; returns how many.
+std::size_t split_tabs(std::string_view line, std::vector<std::string_view>& out) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = line.find('\t', start);
+        ++count;
+        if (tab == std::string_view::npos) {
+            out.push_back(line.substr(start));
+            return count;
+        }
+        out.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+}
+
+// A backslash before anything but t, r, n or a backslash is an ordinary character.
+void unescape_into(std::string_view field, std::string& cell) {
+    std::size_t slash = field.find('\\');
+    if (slash == std::string_view::npos) {
+        cell.assign(field);
+        return;
+    }
+    cell.clear();
+    cell.reserve(field.size());
+    std::size_t start = 0;
+    while (slash != std::string_view::npos) {
+        cell.append(field, start, slash - start);
+        const char next = slash + 1 < field.size() ? field[slash + 1] : '\0';
+        switch (next) {
+        case 't':
+            cell.push_back('\t');
+            break;
+        case 'r':
+            cell.push_back('\r');
+            break;
+        case 'n':
+            cell.push_back('\n');
+            break;
+        case '\\':
+            cell.push_back('\\');
+            break;
+        default:
+            cell.push_back('\\');
+            start = slash + 1;
+            slash = field.find('\\', start);
+            continue;
+        }
+        start = slash + 2;
+        slash = field.find('\\', start);
+    }
+    cell.append(field.substr(start));
+}
+
+std::string unescape(std::string_view field) {
+    std::string cell;
+    unescape_into(field, cell);
+    return cell;
+}
+
+void append_escaped(std::string& out, std::string_view cell) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        char escaped;
+        switch (cell[i]) {
+        case '\t':
+            escaped = 't';
+            break;
+        case '\r':
+            escaped = 'r';
+            break;
+        case '\n':
+            escaped = 'n';
+            break;
+        case '\\':
+            escaped = '\\';
+            break;
+        default:
+            continue;
+        }
+        out.append(cell, start, i - start);
+        out.push_back('\\');
+        out.push_back(escaped);
+        start = i + 1;
+    }
+    out.append(cell.substr(start));
+}
+
+// The file's lines cut into cells, before anything is placed in a table.
+struct SplitTable {
+    std::string error;
+    std::vector<std::string> headings;    // unescaped and trimmed
+    std::vector<std::string_view> fields; // cells of the data rows, one row after another
+    std::vector<std::size_t> row_starts;  // where each row begins in fields, then the end
+    std::vector<bool> has_cells;          // per file column: one of its cells holds something
+    int rows() const { return static_cast<int>(row_starts.size()) - 1; }
+};
+
+// Every data row is split before anything is placed: a bad line fails the read as a whole, and
+// a column without heading is kept only when one of its cells holds something.
+SplitTable split_table(std::string_view text) {
+    SplitTable table;
+    if (text.starts_with(k_byte_order_mark))
+        text.remove_prefix(k_byte_order_mark.size());
+    const std::vector<std::string_view> lines = split_lines(text);
+
+    std::size_t heading_line = 0;
+    while (heading_line < lines.size() && lines[heading_line].empty())
+        ++heading_line;
+    if (heading_line == lines.size()) {
+        table.error = "The table is empty: it has no heading line.";
+        return table;
+    }
+    const std::string heading_number = std::to_string(heading_line + 1);
+    const std::size_t heading_count = split_tabs(lines[heading_line], table.fields);
+    for (const std::string_view field : table.fields)
+        table.headings.emplace_back(trim_view(unescape(field)));
+    if (std::all_of(table.headings.begin(), table.headings.end(),
+                    [](const std::string& h) { return h.empty(); })) {
+        table.error = "Line " + heading_number + " holds no heading.";
+        return table;
+    }
+
+    table.fields.clear();
+    table.has_cells.assign(heading_count, false);
+    for (std::size_t l = heading_line + 1; l < lines.size(); ++l) {
+        if (lines[l].empty())
+            continue;
+        const std::string line_number = std::to_string(l + 1);
+        if (table.row_starts.size() == static_cast<std::size_t>(k_max_analyses)) {
+            table.error = "The table holds more than 10 500 analyses (line " + line_number + ").";
+            return table;
+        }
+        const std::size_t first = table.fields.size();
+        table.row_starts.push_back(first);
+        const std::size_t count = split_tabs(lines[l], table.fields);
+        if (count > heading_count) {
+            table.error = "Line " + line_number + " has " + std::to_string(count) +
+                          " cells, more than the " + std::to_string(heading_count) +
+                          " headings of line " + heading_number + ".";
+            return table;
+        }
+        for (std::size_t c = 0; c < count; ++c)
+            if (!table.fields[first + c].empty())
+                table.has_cells[c] = true;
+    }
+    table.row_starts.push_back(table.fields.size());
+    return table;
+}
+
+// The table column of each file column (-1: an empty column without heading, nothing to keep).
+// Data is never dropped: a heading the table lacks, a repeated one or a blank one over cells
+// gets a column of its own at the end, whose heading is written here.
+std::vector<int> place_columns(const SplitTable& file, TextGrid& grid,
+                               std::vector<std::string>& warnings) {
+    std::vector<int> target(file.headings.size(), -1);
+    std::vector<std::string> added;
+    std::unordered_set<std::string> seen;
+    const int layout_columns = grid.col_count();
+    const auto add_column = [&](std::size_t c) {
+        target[c] = layout_columns + static_cast<int>(added.size());
+        added.push_back(file.headings[c]);
+    };
+    for (std::size_t c = 0; c < file.headings.size(); ++c) {
+        const std::string& heading = file.headings[c];
+        if (heading.empty()) {
+            if (!file.has_cells[c])
+                continue;
+            add_column(c);
+            warnings.push_back("Column " + std::to_string(c + 1) +
+                               " has no heading: its cells go to a new column.");
+        } else if (!seen.insert(heading).second) {
+            add_column(c);
+            warnings.push_back("Heading \"" + heading + "\" repeated in column " +
+                               std::to_string(c + 1) + ": its cells go to a new column.");
+        } else if (const int index = indice_grid(grid, heading); index >= 0) {
+            target[c] = index;
+        } else {
+            add_column(c);
+        }
+    }
+    grid.set_col_count(layout_columns + static_cast<int>(added.size()));
+    for (std::size_t k = 0; k < added.size(); ++k)
+        grid.cell(0, layout_columns + static_cast<int>(k)) = std::move(added[k]);
+    return target;
+}
+
+} // namespace
+
+TsvRead read_tsv(std::string_view text, const std::vector<std::string>& extra_columns) {
+    const SplitTable file = split_table(text);
+    TsvRead result;
+    if (!file.error.empty()) {
+        result.error = file.error;
+        return result;
+    }
+
+    result.document = new_document(extra_columns);
+    TextGrid& grid = result.document.table.grid;
+    const std::vector<int> target = place_columns(file, grid, result.warnings);
+    const int rows = file.rows();
+    grid.set_row_count(std::max(rows + 1, 2));
+    for (int r = 0; r < rows; ++r) {
+        const std::size_t first = file.row_starts[static_cast<std::size_t>(r)];
+        const std::size_t count = file.row_starts[static_cast<std::size_t>(r) + 1] - first;
+        for (std::size_t c = 0; c < count; ++c)
+            if (target[c] >= 0)
+                unescape_into(file.fields[first + c], grid.cell(r + 1, target[c]));
+    }
+    if (std::find(file.headings.begin(), file.headings.end(), "n") == file.headings.end()) {
+        if (const int n = indice_grid(grid, "n"); n >= 0)
+            for (int r = 1; r <= rows; ++r)
+                grid.cell(r, n) = format_fixe(4, 0, r);
+    }
+    result.document.table.analysis_count = rows;
+    result.ok = true;
+    return result;
+}
+
+std::string write_tsv(const AnalysisTable& table) {
+    const TextGrid& grid = table.grid;
+    const int last = std::min(std::max(table.analysis_count, 0), grid.row_count() - 1);
+    std::size_t size = 0;
+    for (int r = 0; r <= last; ++r)
+        for (const std::string& cell : grid.row(r))
+            size += cell.size() + 1;
+    std::string out;
+    out.reserve(size + size / 64);
+    for (int r = 0; r <= last; ++r) {
+        bool first = true;
+        for (const std::string& cell : grid.row(r)) {
+            if (!first)
+                out.push_back('\t');
+            first = false;
+            append_escaped(out, cell);
+        }
+        out.push_back('\n');
+    }
+    return out;
+}
+
+} // namespace ostreva
