@@ -1,1 +1,364 @@
 #include "cli/convert.h"
+
+#include "core/atomic_file.h"
+#include "core/codec.h"
+#include "core/document.h"
+#include "core/numbers.h"
+#include "io/data_file.h"
+#include "io/qzd.h"
+#include "io/tsv_table.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+namespace ostreva {
+
+namespace {
+
+constexpr std::string_view k_program = "ostreva-cli";
+
+constexpr std::string_view k_usage =
+    "Usage:\n"
+    "  ostreva-cli convert INPUT -o OUTPUT [--sep , | .]\n"
+    "  ostreva-cli --help\n"
+    "\n"
+    "Commands:\n"
+    "  convert   Reads a table of water analyses and writes it in another format.\n"
+    "\n"
+    "Files, chosen by extension:\n"
+    "  .qzd      data file: the table, its groups and legends, colours, diagram settings\n"
+    "            and labels\n"
+    "  .tsv      UTF-8 tab-separated table, first line the headings (the table only)\n"
+    "\n"
+    "Options:\n"
+    "  -o OUTPUT   the file to write; it is replaced only when the whole conversion worked\n"
+    "  --sep , | . decimal separator of the numbers (default: the locale's, from LC_ALL,\n"
+    "              LC_NUMERIC or LANG)\n"
+    "  -h, --help  shows this text\n"
+    "\n"
+    "Exit status: 0 success, 2 bad usage, unreadable input or failed write.\n";
+
+constexpr int k_failure = 2;
+
+// Languages whose usual decimal separator is a comma; a few territories of these languages
+// write a point and are listed below.
+constexpr std::array<std::string_view, 47> k_comma_languages = {
+    "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et", "eu", "fi", "fo", "fr", "gl",
+    "hr", "hu", "id", "is", "it", "ka", "kk", "ky", "lb", "lt", "lv", "mk", "mn", "nb", "nl", "nn",
+    "no", "oc", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "tt", "uk", "vi"};
+constexpr std::array<std::string_view, 14> k_point_territories = {
+    "az_ir", "de_ch", "de_li", "es_do", "es_gt", "es_hn", "es_mx",
+    "es_ni", "es_pa", "es_pr", "es_sv", "es_us", "fr_ch", "it_ch"};
+constexpr std::array<std::string_view, 1> k_comma_territories = {"en_dk"};
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& list, std::string_view word) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+std::string lower_ascii(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lowered;
+}
+
+void report(std::ostream& err, const std::string& file, std::string_view reason) {
+    err << k_program << ": " << file << ": " << one_line(reason) << '\n';
+}
+
+void report_warnings(std::ostream& err, const std::string& file,
+                     const std::vector<std::string>& warnings) {
+    for (const auto& warning : warnings) {
+        err << k_program << ": " << file << ": warning: " << one_line(warning) << '\n';
+    }
+}
+
+int usage_error(std::ostream& err, std::string_view message) {
+    err << k_program << ": " << message << "\nTry 'ostreva-cli --help'.\n";
+    return k_failure;
+}
+
+struct ConvertArguments {
+    std::string input;
+    std::string output;
+    std::optional<char> separator;
+};
+
+// Resets the number reporter when the run ends, so that it never points at a dead object.
+struct NumberReporterScope {
+    explicit NumberReporterScope(UserDialogs& dialogs) { set_number_error_reporter(&dialogs); }
+    ~NumberReporterScope() { set_number_error_reporter(nullptr); }
+    NumberReporterScope(const NumberReporterScope&) = delete;
+    NumberReporterScope& operator=(const NumberReporterScope&) = delete;
+};
+
+std::optional<char> parse_separator(std::string_view text) {
+    if (text == ",")
+        return ',';
+    if (text == ".")
+        return '.';
+    return std::nullopt;
+}
+
+// The program's reader takes whatever lines a cut-off data file still holds, with a warning,
+// so that a user can rescue them in the window. A batch conversion must not turn a damaged
+// file into a sound-looking one: a sectioned file must still end with its "~END" line.
+bool cut_off_data_file(std::string_view bytes) {
+    const std::vector<std::string_view> lines = split_lines(bytes);
+    const auto bare = [](std::string_view line) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
+            line.remove_suffix(1);
+        }
+        return line;
+    };
+    const bool sectioned = std::any_of(lines.begin(), lines.end(), [&](std::string_view line) {
+        return bare(line) == "~DONNEES";
+    });
+    if (!sectioned)
+        return false;
+    auto last = lines.rbegin();
+    while (last != lines.rend() && bare(*last).empty())
+        ++last;
+    return last == lines.rend() || bare(*last) != "~END";
+}
+
+bool readable_kind(FileKind kind) {
+    return kind == FileKind::data_file || kind == FileKind::tsv_table;
+}
+
+// Reads the whole input into a document; on failure the reason is reported and nullopt
+// returned.
+std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs,
+                                   std::ostream& err) {
+    const std::filesystem::path path(input);
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) {
+        report(err, input, "no such file");
+        return std::nullopt;
+    }
+    if (std::filesystem::is_directory(status)) {
+        report(err, input, "is a folder, not a file");
+        return std::nullopt;
+    }
+    FileError read_error;
+    const std::optional<std::string> bytes = read_file(path, read_error);
+    if (!bytes) {
+        report(err, input, read_error.message.empty() ? "cannot be read" : read_error.message);
+        return std::nullopt;
+    }
+    if (bytes->empty()) {
+        report(err, input, "empty file");
+        return std::nullopt;
+    }
+
+    if (file_kind(path) == FileKind::tsv_table) {
+        // A text table never holds a NUL byte; one means the file is not text at all.
+        if (bytes->find('\0') != std::string::npos) {
+            report(err, input, "not a tab-separated text table (binary data)");
+            return std::nullopt;
+        }
+        TsvRead read = read_tsv(*bytes, {});
+        report_warnings(err, input, read.warnings);
+        if (!read.ok) {
+            report(err, input, read.error.empty() ? "not a readable table" : read.error);
+            return std::nullopt;
+        }
+        return std::move(read.document);
+    }
+
+    // The bytes go straight to the parser: the path rules of the program's command line
+    // (stripped quotes, the reserved start-up name) have no place in a batch conversion.
+    QzdRead read = parse_qzd(*bytes, true, new_document(), dialogs, input);
+    if (!read.ok) {
+        report_warnings(err, input, read.warnings);
+        report(err, input, read.error.empty() ? "not a readable data file" : read.error);
+        return std::nullopt;
+    }
+    if (cut_off_data_file(*bytes)) {
+        report_warnings(err, input, read.warnings);
+        report(err, input, "truncated: the data file stops before its ~END line");
+        return std::nullopt;
+    }
+    report_warnings(err, input, read.warnings);
+    return std::move(read.document);
+}
+
+bool write_output(const std::string& output, const Document& document, std::ostream& err) {
+    const std::filesystem::path path(output);
+    if (file_kind(path) == FileKind::tsv_table) {
+        const FileError error = write_file_atomically(path, write_tsv(document.table));
+        if (error) {
+            report(err, output, error.message);
+            return false;
+        }
+        return true;
+    }
+    const WriteReport written = ecrire_qzd(path, document);
+    report_warnings(err, output, written.warnings);
+    if (!written.ok) {
+        report(err, output, written.error.empty() ? "cannot be written" : written.error);
+        return false;
+    }
+    return true;
+}
+
+int run_convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ConvertArguments parsed;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            out << k_usage;
+            return 0;
+        }
+        if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= args.size())
+                return usage_error(err, "option -o needs a file name");
+            if (!parsed.output.empty())
+                return usage_error(err, "option -o given twice");
+            parsed.output = args[++i];
+            if (parsed.output.empty())
+                return usage_error(err, "option -o needs a file name");
+            continue;
+        }
+        if (arg == "--sep" || arg.starts_with("--sep=")) {
+            std::string value;
+            if (arg == "--sep") {
+                if (i + 1 >= args.size())
+                    return usage_error(err, "option --sep needs , or .");
+                value = args[++i];
+            } else {
+                value = arg.substr(6);
+            }
+            parsed.separator = parse_separator(value);
+            if (!parsed.separator) {
+                return usage_error(err, "option --sep takes , or . (not \"" + value + "\")");
+            }
+            continue;
+        }
+        if (arg.size() > 1 && arg.front() == '-') {
+            return usage_error(err, "unknown option \"" + arg + "\"");
+        }
+        if (!parsed.input.empty())
+            return usage_error(err, "unexpected argument \"" + arg + "\"");
+        parsed.input = arg;
+    }
+    if (parsed.input.empty())
+        return usage_error(err, "convert needs an input file");
+    if (parsed.output.empty())
+        return usage_error(err, "convert needs an output file (-o)");
+
+    set_decimal_separator(
+        parsed.separator.value_or(decimal_separator_for_locale(numeric_locale_from_environment())));
+
+    // Both names are checked before anything is read, so a wrong output name costs no work
+    // and never leaves a file behind.
+    if (!readable_kind(file_kind(parsed.input))) {
+        report(err, parsed.input, "unknown input type (expected .qzd or .tsv)");
+        return k_failure;
+    }
+    if (!readable_kind(file_kind(parsed.output))) {
+        report(err, parsed.output, "unknown output type (expected .qzd or .tsv)");
+        return k_failure;
+    }
+
+    CliDialogs dialogs(err);
+    const NumberReporterScope reporter(dialogs);
+    const std::optional<Document> document = read_input(parsed.input, dialogs, err);
+    if (!document)
+        return k_failure;
+    return write_output(parsed.output, *document, err) ? 0 : k_failure;
+}
+
+} // namespace
+
+std::string one_line(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    bool pending_break = false;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            pending_break = true;
+            continue;
+        }
+        if (pending_break) {
+            if (c == ' ')
+                continue;
+            while (!result.empty() && result.back() == ' ')
+                result.pop_back();
+            if (!result.empty())
+                result += ' ';
+            pending_break = false;
+        }
+        result += c;
+    }
+    while (!result.empty() && result.back() == ' ')
+        result.pop_back();
+    return result;
+}
+
+char decimal_separator_for_locale(std::string_view locale_name) {
+    const std::string name = lower_ascii(locale_name);
+    const std::size_t language_end = name.find_first_of("_.@-");
+    const std::string language = name.substr(0, language_end);
+    std::string territory_key = language;
+    if (language_end != std::string::npos && name[language_end] == '_') {
+        const std::size_t territory_end = name.find_first_of(".@", language_end);
+        territory_key = name.substr(0, territory_end);
+    }
+    if (contains(k_comma_territories, territory_key))
+        return ',';
+    if (contains(k_point_territories, territory_key))
+        return '.';
+    return contains(k_comma_languages, language) ? ',' : '.';
+}
+
+std::string numeric_locale_from_environment() {
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0')
+            return value;
+    }
+    return {};
+}
+
+void CliDialogs::inform(const std::string& text) {
+    m_err << k_program << ": " << one_line(text) << '\n';
+}
+
+bool CliDialogs::confirm(const std::string& text) {
+    m_err << k_program << ": " << one_line(text) << " (yes)\n";
+    return true;
+}
+
+std::string CliDialogs::choose(const std::string& title, const std::string& text,
+                               const std::vector<std::string>& buttons) {
+    const std::string answer = buttons.empty() ? std::string() : buttons.front();
+    m_err << k_program << ": " << one_line(title) << ": " << one_line(text) << " (" << answer
+          << ")\n";
+    return answer;
+}
+
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << k_usage;
+        return k_failure;
+    }
+    const std::string& command = args.front();
+    if (command == "-h" || command == "--help" || command == "help") {
+        out << k_usage;
+        return 0;
+    }
+    if (command == "convert")
+        return run_convert(args, out, err);
+    return usage_error(err, "unknown command \"" + command + "\"");
+}
+
+} // namespace ostreva

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/user_dialogs.h"
+
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostreva {
@@ -9,5 +12,29 @@ namespace ostreva {
 /// Runs `ostreva-cli` with its arguments (without the program name); messages go to err.
 /// Returns the exit status: 0 success, 2 bad input or usage.
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+/// The decimal separator customary for a locale name such as "fr_FR.UTF-8": "," for languages
+/// written with a decimal comma, "." otherwise and for "", "C" and "POSIX".
+char decimal_separator_for_locale(std::string_view locale_name);
+
+/// The locale name that governs numbers, from LC_ALL, LC_NUMERIC or LANG (first one set).
+std::string numeric_locale_from_environment();
+
+/// The batch tool's answers to the user: every text goes to the error stream and every
+/// question takes its default (Yes, the first button).
+class CliDialogs final : public UserDialogs {
+public:
+    explicit CliDialogs(std::ostream& err) : m_err(err) {}
+    void inform(const std::string& text) override;
+    bool confirm(const std::string& text) override;
+    std::string choose(const std::string& title, const std::string& text,
+                       const std::vector<std::string>& buttons) override;
+
+private:
+    std::ostream& m_err;
+};
+
+/// A message on one line: line breaks and the blanks around them become one blank.
+std::string one_line(std::string_view text);
 
 } // namespace ostreva
