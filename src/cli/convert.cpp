@@ -23,11 +23,13 @@ constexpr std::string_view k_program = "ostreva-cli";
 
 constexpr std::string_view k_usage =
     "Usage:\n"
-    "  ostreva-cli convert INPUT -o OUTPUT [--sep , | .]\n"
+    "  ostreva-cli convert INPUT -o OUTPUT [--sep , | .] [--settings FILE]\n"
+    "  ostreva-cli settings [--settings FILE]\n"
     "  ostreva-cli --help\n"
     "\n"
     "Commands:\n"
     "  convert   Reads a table of water analyses and writes it in another format.\n"
+    "  settings  Shows the settings the batch tool works with, one \"key = value\" line each.\n"
     "\n"
     "Files, chosen by extension:\n"
     "  .qzd      data file: the table, its groups and legends, colours, diagram settings\n"
@@ -38,6 +40,10 @@ constexpr std::string_view k_usage =
     "  -o OUTPUT   the file to write; it is replaced only when the whole conversion worked\n"
     "  --sep , | . decimal separator of the numbers (default: the locale's, from LC_ALL,\n"
     "              LC_NUMERIC or LANG)\n"
+    "  --settings FILE\n"
+    "              the settings file to read instead of ~ostreva.~prm of the program folder\n"
+    "              (OSTREVA_HOME when set); the batch tool only reads it, options given on\n"
+    "              the command line take precedence\n"
     "  -h, --help  shows this text\n"
     "\n"
     "Exit status: 0 success, 2 bad usage, unreadable input or failed write.\n";
@@ -89,7 +95,96 @@ struct ConvertArguments {
     std::string input;
     std::string output;
     std::optional<char> separator;
+    std::optional<std::string> settings_file;
 };
+
+enum class OptionParse { not_this_option, taken, failed };
+
+// Takes "--settings FILE" or "--settings=FILE" at args[i]; a usage error is written to err.
+OptionParse parse_settings_option(const std::vector<std::string>& args, std::size_t& i,
+                                  std::optional<std::string>& file, std::ostream& err) {
+    const std::string& arg = args[i];
+    if (arg != "--settings" && !arg.starts_with("--settings="))
+        return OptionParse::not_this_option;
+    std::string value;
+    if (arg == "--settings") {
+        if (i + 1 >= args.size()) {
+            usage_error(err, "option --settings needs a file name");
+            return OptionParse::failed;
+        }
+        value = args[++i];
+    } else {
+        value = arg.substr(11);
+    }
+    if (value.empty()) {
+        usage_error(err, "option --settings needs a file name");
+        return OptionParse::failed;
+    }
+    if (file) {
+        usage_error(err, "option --settings given twice");
+        return OptionParse::failed;
+    }
+    file = value;
+    return OptionParse::taken;
+}
+
+// The settings file named on the command line must be there; the program folder's may be
+// missing, as on a machine where the program never ran, and then every key has its default.
+// Either way the file is only read: a batch run never creates or changes the user's settings.
+std::optional<CliSettings> load_settings(const std::optional<std::string>& named,
+                                         const AppFolders& folders, std::ostream& err) {
+    CliSettings settings;
+    settings.folders = folders;
+    settings.file = named ? std::filesystem::path(*named) : settings_file(folders);
+    settings.lines = read_settings_lines(settings.file);
+    const std::string name = settings.file.string();
+    if (named && !settings.lines.found) {
+        report(err, name, "no such settings file");
+        return std::nullopt;
+    }
+    if (settings.lines.error) {
+        if (named) {
+            report(err, name, settings.lines.error.message);
+            return std::nullopt;
+        }
+        report(err, name,
+               "warning: settings not read, defaults used: " + settings.lines.error.message);
+        settings.lines = {};
+    }
+    return settings;
+}
+
+int run_settings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const AppFolders& folders) {
+    std::optional<std::string> named;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            out << k_usage;
+            return 0;
+        }
+        switch (parse_settings_option(args, i, named, err)) {
+        case OptionParse::taken:
+            continue;
+        case OptionParse::failed:
+            return k_failure;
+        case OptionParse::not_this_option:
+            break;
+        }
+        if (arg.size() > 1 && arg.front() == '-')
+            return usage_error(err, "unknown option \"" + arg + "\"");
+        return usage_error(err, "unexpected argument \"" + arg + "\"");
+    }
+    const std::optional<CliSettings> settings = load_settings(named, folders, err);
+    if (!settings)
+        return k_failure;
+    // The listing is itself a settings file: its first line is a comment naming the source.
+    out << "' " << settings->file.string()
+        << (settings->lines.found ? "" : " (not found: defaults)") << '\n';
+    for (const SettingKey& key : all_setting_keys())
+        out << key.key << " = " << cli_setting(*settings, key) << '\n';
+    return 0;
+}
 
 // Resets the number reporter when the run ends, so that it never points at a dead object.
 struct NumberReporterScope {
@@ -210,13 +305,22 @@ bool write_output(const std::string& output, const Document& document, std::ostr
     return true;
 }
 
-int run_convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run_convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const AppFolders& folders) {
     ConvertArguments parsed;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help") {
             out << k_usage;
             return 0;
+        }
+        switch (parse_settings_option(args, i, parsed.settings_file, err)) {
+        case OptionParse::taken:
+            continue;
+        case OptionParse::failed:
+            return k_failure;
+        case OptionParse::not_this_option:
+            break;
         }
         if (arg == "-o" || arg == "--output") {
             if (i + 1 >= args.size())
@@ -255,6 +359,13 @@ int run_convert(const std::vector<std::string>& args, std::ostream& out, std::os
     if (parsed.output.empty())
         return usage_error(err, "convert needs an output file (-o)");
 
+    // No setting of a conversion comes from the file yet; reading it here makes a wrong
+    // --settings fail before any work, as it will when the calculation takes its options.
+    const std::optional<CliSettings> settings = load_settings(parsed.settings_file, folders, err);
+    if (!settings)
+        return k_failure;
+
+    // The settings file holds no separator: --sep, else the locale's.
     set_decimal_separator(
         parsed.separator.value_or(decimal_separator_for_locale(numeric_locale_from_environment())));
 
@@ -346,7 +457,20 @@ std::string CliDialogs::choose(const std::string& title, const std::string& text
     return answer;
 }
 
+std::string cli_setting(const CliSettings& settings, const SettingKey& key) {
+    return setting_value(settings.lines, key, settings.folders);
+}
+
+AppFolders cli_folders() {
+    return app_folders(executable_folder(), folder_environment(), FolderCreation::look_only);
+}
+
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return run_cli(args, out, err, cli_folders());
+}
+
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const AppFolders& folders) {
     if (args.empty()) {
         err << k_usage;
         return k_failure;
@@ -357,7 +481,9 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return 0;
     }
     if (command == "convert")
-        return run_convert(args, out, err);
+        return run_convert(args, out, err, folders);
+    if (command == "settings")
+        return run_settings(args, out, err, folders);
     return usage_error(err, "unknown command \"" + command + "\"");
 }
 

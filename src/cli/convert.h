@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/app_folders.h"
+#include "app/settings_store.h"
 #include "core/user_dialogs.h"
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -10,8 +13,26 @@
 namespace ostreva {
 
 /// Runs `ostreva-cli` with its arguments (without the program name); messages go to err.
-/// Returns the exit status: 0 success, 2 bad input or usage.
+/// Returns the exit status: 0 success, 2 bad input or usage. The settings come from the
+/// program folder of `cli_folders`.
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+/// Runs `ostreva-cli` with the settings of the given program folder.
+int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const AppFolders& folders);
+
+/// The folders of the running batch tool (OSTREVA_HOME honoured), found without creating any.
+AppFolders cli_folders();
+
+/// The settings the batch tool works with, read once and never written.
+struct CliSettings {
+    std::filesystem::path file;
+    SettingsLines lines;
+    AppFolders folders;
+};
+
+/// The key's value in the batch tool's settings, or its default.
+std::string cli_setting(const CliSettings& settings, const SettingKey& key);
 
 /// The decimal separator customary for a locale name such as "fr_FR.UTF-8": "," for languages
 /// written with a decimal comma, "." otherwise and for "", "C" and "POSIX".

@@ -41,6 +41,7 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+    const fs::path& path() const { return m_path; }
 
 private:
     fs::path m_path;
@@ -62,11 +63,19 @@ struct CliRun {
     std::string err;
 };
 
-CliRun run(const std::vector<std::string>& args) {
+// A program folder that is never created, so that a run in this process reads no real
+// settings: every key has its default.
+AppFolders no_program_folder() {
+    const fs::path nowhere =
+        fs::temp_directory_path() / ("ostreva_cli_no_home_" + std::to_string(getpid()));
+    return {nowhere, nowhere};
+}
+
+CliRun run(const std::vector<std::string>& args, const AppFolders& folders = no_program_folder()) {
     std::ostringstream out;
     std::ostringstream err;
     CliRun result;
-    result.status = run_cli(args, out, err);
+    result.status = run_cli(args, out, err, folders);
     result.out = out.str();
     result.err = err.str();
     return result;
@@ -473,12 +482,14 @@ TEST(CliDialogs, PrintsEverythingAndTakesTheDefaults) {
                          "ostreva-cli: Groupes: Remplacer ? (O)\n");
 }
 
-// The built program, for what only a real process shows: its exit status.
-int run_program(const std::vector<std::string>& args, const std::string& err_file) {
-    std::string command = "'" OSTREVA_CLI_PATH "'";
+// The built program, for what only a real process shows: its exit status and the folders it
+// finds by itself. OSTREVA_HOME keeps it away from the real program folder.
+int run_program(const std::vector<std::string>& args, const std::string& home,
+                const std::string& err_file, const std::string& out_file = "/dev/null") {
+    std::string command = "OSTREVA_HOME='" + home + "' '" OSTREVA_CLI_PATH "'";
     for (const auto& arg : args)
         command += " '" + arg + "'";
-    command += " >/dev/null 2>'" + err_file + "'";
+    command += " >'" + out_file + "' 2>'" + err_file + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -501,9 +512,133 @@ TEST(Program, ExitsWithTheStatusOfTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(run_program(c.args, err_file), c.status) << read_bytes(err_file);
+        EXPECT_EQ(run_program(c.args, folder.path().string(), err_file), c.status)
+            << read_bytes(err_file);
     }
     EXPECT_FALSE(fs::exists(folder / "x.qzd"));
+}
+
+// Every file of a folder with its bytes, to see that a run changed nothing there.
+std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.emplace_back(entry.path().filename().string(), read_bytes(entry.path().string()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Subfolders of the test's own folder (TempFolder names one folder per test).
+fs::path subfolder(const TempFolder& folder, const std::string& name) {
+    const fs::path path = folder.path() / name;
+    fs::create_directories(path);
+    return path;
+}
+
+TEST(Settings, ComeFromTheProgramFolderOrTheNamedFileAndAreNeverWritten) {
+    const TempFolder folder;
+    const fs::path home = subfolder(folder, "home");
+    const fs::path elsewhere = subfolder(folder, "elsewhere");
+    const AppFolders folders{home, home};
+    const std::string home_settings = (home / "~ostreva.~prm").string();
+    const std::string other_settings = (elsewhere / "autre.prm").string();
+    // Windows-1252 bytes, a remark after ";" and a key written twice
+    write_bytes(home_settings, "'r\r\nrep_qzd = /donn\xe9"
+                               "es/\r\nCO = 7 ; mesur\xe9\r\nCO = 9\r\n");
+    write_bytes(other_settings, "tableur = Texte\n");
+    const auto before = snapshot(home);
+    const auto before_elsewhere = snapshot(elsewhere);
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        AppFolders folders;
+        std::vector<std::string> lines; // expected in the listing, from the files above
+    };
+    const std::vector<Case> cases = {
+        {"program folder's file",
+         {"settings"},
+         folders,
+         {"' " + home_settings, "rep_qzd = /données/", "CO = 7   mesuré",
+          "tableur = OpenLibreOffice", "rep_xls = " + home.string() + "/"}},
+        {"named file",
+         {"settings", "--settings", other_settings},
+         folders,
+         {"' " + other_settings, "tableur = Texte", "CO = 8.1",
+          "rep_qzd = " + home.string() + "/"}},
+        {"no settings file anywhere",
+         {"settings"},
+         no_program_folder(),
+         {"(not found: defaults)", "langage = Ostreva_lng.fr.txt", "f_div = 1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun result = run(c.args, c.folders);
+        EXPECT_EQ(result.status, 0) << result.err;
+        for (const auto& line : c.lines)
+            EXPECT_NE(result.out.find(line + "\n"), std::string::npos) << line << "\n"
+                                                                       << result.out;
+    }
+
+    const std::string input = write_rich_file(folder, "riche.qzd");
+    EXPECT_EQ(run({"convert", input, "-o", folder / "out.qzd"}, folders).status, 0);
+    EXPECT_EQ(
+        run({"convert", input, "-o", folder / "out2.qzd", "--settings=" + other_settings}, folders)
+            .status,
+        0);
+    EXPECT_TRUE(snapshot(home) == before) << "the program folder's settings are only read";
+    EXPECT_TRUE(snapshot(elsewhere) == before_elsewhere) << "a named file is only read";
+    EXPECT_FALSE(fs::exists(no_program_folder().writable));
+}
+
+TEST(Settings, RefusesANamedFileThatIsNotThere) {
+    const TempFolder folder;
+    const std::string input = write_rich_file(folder, "riche.qzd");
+    const std::string missing = folder / "absent.prm";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* in_err;
+    };
+    const std::vector<Case> cases = {
+        {"settings", {"settings", "--settings", missing}, "absent.prm: no such settings file"},
+        {"convert",
+         {"convert", input, "-o", folder / "out.qzd", "--settings", missing},
+         "absent.prm: no such settings file"},
+        {"no file name", {"settings", "--settings"}, "option --settings needs a file name"},
+        {"twice", {"settings", "--settings=a", "--settings=b"}, "given twice"},
+        {"stray argument", {"settings", "extra"}, "unexpected argument"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun result = run(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.in_err), std::string::npos) << result.err;
+    }
+    EXPECT_FALSE(fs::exists(missing));
+    EXPECT_FALSE(fs::exists(folder / "out.qzd")) << "a bad --settings stops before any work";
+}
+
+TEST(Program, FindsItsProgramFolderThroughTheHomeVariableAndOnlyReadsIt) {
+    const TempFolder folder;
+    const fs::path home = subfolder(folder, "home");
+    const std::string input = write_rich_file(folder, "riche.qzd");
+    write_bytes((home / "~ostreva.~prm").string(), "rep_image = /images/\r\n");
+    const auto before = snapshot(home);
+    const std::string out_file = folder / "out.txt";
+    const std::string err_file = folder / "err.txt";
+
+    EXPECT_EQ(run_program({"settings"}, home.string(), err_file, out_file), 0)
+        << read_bytes(err_file);
+    EXPECT_NE(read_bytes(out_file).find("rep_image = /images/\n"), std::string::npos);
+    EXPECT_EQ(run_program({"convert", input, "-o", folder / "x.tsv"}, home.string(), err_file), 0)
+        << read_bytes(err_file);
+    EXPECT_TRUE(snapshot(home) == before) << "the batch tool never writes its settings";
+
+    // A program folder that does not exist is not created by a batch run.
+    const std::string absent = folder / "absent_home";
+    EXPECT_EQ(run_program({"settings"}, absent, err_file, out_file), 0) << read_bytes(err_file);
+    EXPECT_NE(read_bytes(out_file).find("(not found: defaults)"), std::string::npos);
+    EXPECT_FALSE(fs::exists(absent));
 }
 
 } // namespace
