@@ -45,12 +45,15 @@ const char* read_quoted(const char* p, const char* end, std::string& item) {
 
 } // namespace
 
-void append_comma_text(std::string& out, std::span<const std::string> cells) {
+void append_comma_text(std::string& out, std::span<const std::string> cells,
+                       bool blank_as_empty) {
     bool first = true;
     for (const std::string& cell : cells) {
         if (!first)
             out.push_back(',');
         first = false;
+        if (blank_as_empty && cell.find_first_not_of(' ') == std::string::npos)
+            continue;
         if (!needs_quotes(cell)) {
             out.append(cell);
             continue;

@@ -8,8 +8,10 @@
 namespace ostreva {
 
 /// Appends one row in comma text: cells joined by ",", a cell quoted when it holds a blank, a
-/// control character, a comma or a double quote (quotes doubled), an empty cell as nothing.
-void append_comma_text(std::string& out, std::span<const std::string> cells);
+/// control character, a comma or a double quote (quotes doubled), an empty cell as nothing;
+/// with blank_as_empty a cell of blanks only is written as an empty cell too.
+void append_comma_text(std::string& out, std::span<const std::string> cells,
+                       bool blank_as_empty = false);
 /// The same row as a new string.
 std::string comma_text(std::span<const std::string> cells);
 

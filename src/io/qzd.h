@@ -26,9 +26,16 @@ struct QzdRead {
 /// of `current`; with `full` on, the groups, colours, window settings and labels too.
 [[nodiscard]] QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current,
                                 UserDialogs& dialogs);
+/// Same, naming the file as `file_name` in the messages.
+[[nodiscard]] QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current,
+                                UserDialogs& dialogs, std::string_view file_name);
 /// Reads a data file from disk: the path rules, the missing-file and foreign-file messages.
 [[nodiscard]] QzdRead lire_qzd(const std::string& path, bool full, const Document& current,
                                UserDialogs& dialogs);
+
+/// The question asked before the groups of a file replace a group table that has legends.
+inline constexpr std::string_view k_keep_groups_question =
+    "Garder les groupes et légendes du tableau actuel ?  O = garder   N = prendre ceux du fichier";
 
 /// The bytes of a data file and the number of characters Windows-1252 could not hold.
 struct QzdBytes {
@@ -50,11 +57,14 @@ struct MergeReport {
     bool ok = false;
     std::string error;
     std::vector<std::string> warnings;
-    std::string first_line;  // the file's heading line, shown as the window caption
+    std::string first_line; // the file's heading line, shown as the window caption
     int rows_added = 0;
 };
 /// Appends the table rows of a file whose first line holds the headings, column by column.
 [[nodiscard]] MergeReport lire_donnees_seules_bytes(std::string_view bytes, AnalysisTable& table);
+/// Same, naming the file as `file_name` in the messages.
+[[nodiscard]] MergeReport lire_donnees_seules_bytes(std::string_view bytes, AnalysisTable& table,
+                                                    std::string_view file_name);
 [[nodiscard]] MergeReport lire_donnees_seules(const std::filesystem::path& path,
                                               AnalysisTable& table);
 
