@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -213,6 +214,15 @@ private:
     std::size_t m_position = 0;
 };
 
+// Threads for reading a table of that many rows: one for small tables, where starting threads
+// costs more than it saves.
+std::size_t worker_count(std::size_t rows) {
+    constexpr std::size_t k_rows_per_worker = 1000;
+    constexpr std::size_t k_most_workers = 8;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::min({cores, k_most_workers, std::max<std::size_t>(1, rows / k_rows_per_worker)});
+}
+
 // Fills the table from row lines, widening it for rows with more items than it has columns.
 class TableBuilder {
 public:
@@ -236,6 +246,40 @@ public:
                     std::min(k_max_columns, std::max(m_widest, m_grid.col_count() * 3 / 2)));
         }
         store_items(m_grid.row(row), m_items);
+    }
+
+    // Rows are independent, so a large table is split over a few threads, each filling rows of
+    // its own. A row with more items than the grid has columns is left to the sequential pass
+    // after them, which widens the grid.
+    void store_all(std::span<const std::string_view> rows, std::vector<std::string>& warnings) {
+        const std::size_t count = rows.size();
+        const std::size_t workers = worker_count(count);
+        if (workers <= 1) {
+            for (std::size_t r = 0; r < count; ++r)
+                store(static_cast<int>(r), rows[r], warnings);
+            return;
+        }
+        const auto columns = static_cast<std::size_t>(m_grid.col_count());
+        std::vector<std::vector<std::size_t>> too_wide(workers);
+        const auto work = [&](std::size_t w) {
+            std::vector<std::string> items;
+            for (std::size_t r = w * count / workers; r < (w + 1) * count / workers; ++r) {
+                split_comma_text(rows[r], items);
+                if (items.size() > columns)
+                    too_wide[w].push_back(r);
+                else
+                    store_items(m_grid.row(static_cast<int>(r)), items);
+            }
+        };
+        {
+            std::vector<std::jthread> threads;
+            for (std::size_t w = 1; w < workers; ++w)
+                threads.emplace_back(work, w);
+            work(0);
+        }
+        for (const auto& rows_of_worker : too_wide)
+            for (const std::size_t r : rows_of_worker)
+                store(static_cast<int>(r), rows[r], warnings);
     }
 
     TextGrid finish(int base_columns) {
@@ -315,8 +359,7 @@ private:
         }
         const int row_count = static_cast<int>(rows.size());
         TableBuilder builder(row_count, base_columns);
-        for (int r = 0; r < row_count; ++r)
-            builder.store(r, rows[static_cast<std::size_t>(r)], m_result.warnings);
+        builder.store_all(rows, m_result.warnings);
         AnalysisTable& table = m_document.table;
         table.grid = builder.finish(base_columns);
         table.analysis_count = row_count - 1;
