@@ -33,9 +33,9 @@ struct QzdRead {
 [[nodiscard]] QzdRead lire_qzd(const std::string& path, bool full, const Document& current,
                                UserDialogs& dialogs);
 
-/// The question asked before the groups of a file replace a group table that has legends.
-inline constexpr std::string_view k_keep_groups_question =
-    "Garder les groupes et légendes du tableau actuel ?  O = garder   N = prendre ceux du fichier";
+/// Language text of the question asked before the groups of a file replace a group table that
+/// has legends (answers "O" keep, "N" take the file's).
+inline constexpr int k_keep_groups_question_text = 825;
 
 /// The bytes of a data file and the number of characters Windows-1252 could not hold.
 struct QzdBytes {

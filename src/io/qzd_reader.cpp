@@ -1,3 +1,4 @@
+#include "app/language.h"
 #include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/comma_text.h"
@@ -376,7 +377,7 @@ private:
                                 !trim_view(groups.cell(1, 1)).empty();
         if (has_legend) {
             const std::string answer = m_dialogs.choose(
-                "Groupes", "\r\r" + std::string(k_keep_groups_question), {"O", "N"});
+                "Groupes", "\r\r" + texte_langue(k_keep_groups_question_text), {"O", "N"});
             if (answer != "N")
                 return;
         }

@@ -1,3 +1,4 @@
+#include "app/language.h"
 #include "core/document.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
@@ -359,7 +360,8 @@ TEST(ParseQzd, AsksBeforeReplacingGroupsWithLegends) {
         ASSERT_TRUE(result.ok);
         EXPECT_EQ(result.document.groups.cell(1, 1), c.legend_after);
         const std::vector<std::string> expected_questions =
-            c.asked ? std::vector<std::string>{"Groupes|\r\r" + std::string(k_keep_groups_question)}
+            c.asked ? std::vector<std::string>{"Groupes|\r\r" +
+                                               texte_langue(k_keep_groups_question_text)}
                     : std::vector<std::string>{};
         EXPECT_EQ(dialogs.asked, expected_questions);
     }
