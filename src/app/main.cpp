@@ -1,4 +1,8 @@
+#include "app/app_folders.h"
+#include "app/language.h"
 #include "app/main_window.h"
+#include "app/message_box_dialogs.h"
+#include "app/settings_store.h"
 #include "core/analysis_table.h"
 #include "core/numbers.h"
 
@@ -12,16 +16,26 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
-// Where the user's lists live until the settings store decides: OSTREVA_HOME when set,
-// otherwise beside the executable.
-std::filesystem::path program_folder() {
-    if (const char* home = std::getenv("OSTREVA_HOME"); home != nullptr && *home != '\0') {
-        return home;
+// Every setting is read once at start, in the order of the registry, so that a first start
+// writes the settings file with every key at its default. Returns the language file's name and
+// the messages of a settings file that cannot be read or written.
+std::string read_start_settings(const ostreva::AppFolders& folders,
+                                std::vector<std::string>& problems) {
+    const std::filesystem::path file = ostreva::settings_file(folders);
+    std::string language;
+    for (const ostreva::SettingKey& key : ostreva::all_setting_keys()) {
+        const ostreva::SettingValue value = ostreva::lire_parametre(file, key, folders);
+        if (value.error && problems.empty())
+            problems.push_back(value.error.message);
+        if (key.key == ostreva::settings::langage.key)
+            language = value.value;
     }
-    return QCoreApplication::applicationDirPath().toStdString();
+    return language;
 }
 
 // A reserved name on the command line: it names no file to open.
@@ -37,12 +51,21 @@ int main(int argc, char** argv) {
     const QString system_point = QLocale::system().decimalPoint();
     ostreva::set_decimal_separator(system_point == QStringLiteral(",") ? ',' : '.');
 
+    const ostreva::AppFolders folders = ostreva::app_folders(ostreva::executable_folder());
+    std::vector<std::string> problems;
+    const std::string language = read_start_settings(folders, problems);
+
     ostreva::MainWindow window;
-    const ostreva::ExtraColumns extra = ostreva::lire_colonnes_supplementaires(program_folder());
+    ostreva::MessageBoxDialogs dialogs(&window);
+    // A language file that cannot be read leaves the built-in French texts in place.
+    (void)ostreva::current_language_texts().charge_langue(folders.resources, language, false,
+                                                          dialogs);
+    const ostreva::ExtraColumns extra = ostreva::lire_colonnes_supplementaires(folders.writable);
     window.set_extra_columns(extra.headings);
     window.set_document(ostreva::new_document(extra.headings));
     window.show();
-    for (const auto& warning : extra.warnings) {
+    problems.insert(problems.end(), extra.warnings.begin(), extra.warnings.end());
+    for (const auto& warning : problems) {
         QMessageBox::information(&window, QStringLiteral("Ostreva"),
                                  QString::fromStdString(warning));
     }

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/analysis_table_model.h"
+#include "app/message_box_dialogs.h"
 #include "core/atomic_file.h"
 #include "core/user_dialogs.h"
 #include "io/data_file.h"
@@ -23,51 +24,6 @@
 namespace ostreva {
 
 namespace {
-
-// The readers' messages were written for a dialog that also took "\n\r" as a line break.
-QString dialog_text(const std::string& text) {
-    QString result = QString::fromStdString(text);
-    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    result.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return result;
-}
-
-// Questions of the readers, asked with plain message boxes until the program's own message
-// dialog takes over.
-class MessageBoxDialogs final : public UserDialogs {
-public:
-    explicit MessageBoxDialogs(QWidget* parent) : m_parent(parent) {}
-
-    void inform(const std::string& text) override {
-        QMessageBox::information(m_parent, QStringLiteral("Ostreva"), dialog_text(text));
-    }
-
-    bool confirm(const std::string& text) override {
-        return QMessageBox::question(m_parent, QStringLiteral("Ostreva"), dialog_text(text),
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    }
-
-    std::string choose(const std::string& title, const std::string& text,
-                       const std::vector<std::string>& buttons) override {
-        QMessageBox box(QMessageBox::Question, dialog_text(title), dialog_text(text),
-                        QMessageBox::NoButton, m_parent);
-        std::vector<QPushButton*> pushed;
-        for (const auto& caption : buttons) {
-            pushed.push_back(
-                box.addButton(QString::fromStdString(caption), QMessageBox::AcceptRole));
-        }
-        box.exec();
-        for (std::size_t i = 0; i < pushed.size(); ++i) {
-            if (box.clickedButton() == pushed[i])
-                return buttons[i];
-        }
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-
-private:
-    QWidget* m_parent;
-};
 
 constexpr int k_cell_padding = 12;
 constexpr int k_min_column_width = 28;
