@@ -1,0 +1,1 @@
+#include "chem/wateq4f.h"
