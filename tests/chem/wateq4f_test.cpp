@@ -1,1 +1,395 @@
+#include "chem/wateq4f.h"
+#include "core/analysis_table.h"
+#include "core/atomic_file.h"
+#include "core/codec.h"
+#include "core/comma_text.h"
+#include "core/numbers.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace ostreva {
+namespace {
+
+namespace fs = std::filesystem;
+using Cells = std::vector<std::string>;
+
+const std::string& cell(const ConstantsTable& table, int row, std::string_view heading) {
+    return table.grid.cell(row, indice_grid(table.grid, heading));
+}
+
+Cells row_cells(const ConstantsTable& table, int row) {
+    const auto cells = table.grid.row(row);
+    return Cells(cells.begin(), cells.end());
+}
+
+struct ExpectedRow {
+    int row;
+    Cells cells; // n°, minéral_ions, équilibre, cste, Log(K(T)), Log(K(25)), K(T), dH, A .. E
+};
+
+void expect_rows(const ConstantsTable& table, const std::vector<ExpectedRow>& rows) {
+    for (const ExpectedRow& r : rows) {
+        SCOPED_TRACE("row " + std::to_string(r.row));
+        ASSERT_LT(r.row, table.grid.row_count());
+        EXPECT_EQ(row_cells(table, r.row), r.cells);
+    }
+}
+
+// Written to go through every rule of the blank layout once.
+constexpr std::string_view k_blank_database =
+    "SOLUTION_MASTER_SPECIES\n"
+    "#Calcite 99\n"
+    "  SOLUTION_SPECIES  \n"
+    "        log_k 99\n"
+    "#H+ primary master species\n"
+    "        H+ = H+\n"
+    "        log_k 0\n"
+    "        -gamma 9 0\n"
+    "\n"
+    "#H3SiO4-             13\n"
+    "        H4SiO4 = H3SiO4- + H+\n"
+    "        log_k -9.83\n"
+    "        delta_h 6.12 kcal\n"
+    "        -analytical -302.3724 -0.050698 15669.69 108.18466 -1119669\n"
+    "        -gamma 4 0\n"
+    "\n"
+    "#H2CO3               35\n"
+    "#       HCO3- + H+ = H2CO3\n"
+    "#       log_k           6.351\n"
+    "#       delta_h -2.247 kcal\n"
+    "#\n"
+    "#  TURNING OFF CHECKING\n"
+    "#NH3                 26\n"
+    "        NH4+ = NH3 + H+\n"
+    "        log_k -9.252\n"
+    "        delta_h 12.48 kcal\n"
+    "        -analytic 0.6322 -0.001225 -2835.76\n"
+    "PHASES\n"
+    "H2O(g)\n"
+    "        H2O = H2O\n"
+    "        log_k 1.51\n"
+    "        delta_h -44.03 kJ\n"
+    "Dolomite(d) 11\n"
+    "        log_k -16.54\n"
+    "Calcite 12\n"
+    "        CaCO3 = Ca+2 + CO3-2\n"
+    "        log_k -8.48\n"
+    "        delta_h -2.297 kcal\n"
+    "        -analytical -171.9065 -0.077993 2839.319 71.595 0\n"
+    "Aragonite 21\n"
+    "Gypsum 18\n"
+    "Anhydrite 17\n"
+    "Dolomite 401\n"
+    "        log_k -17.09\n"
+    "        delta_h -9.436 kcal\n"
+    "Forsterite 27\n"
+    "EXCHANGE_MASTER_SPECIES\n"
+    "        X X-\n"
+    "Zeolite 5\n";
+
+// The same kind of content with tabs, and the rules where the tab layout differs.
+constexpr std::string_view k_tab_database =
+    "SOLUTION_SPECIES\r\n"
+    "\tlog_k\t99\r\n"
+    "#H3SiO4-\t13\r\n"
+    "\tH4SiO4 = H3SiO4- + H+\r\n"
+    "\tlog_k\t-9.83\r\n"
+    "\tdelta_h\t6.12 kcal\r\n"
+    "\t-analytical\t-302.3724\t-0.050698\t15669.69\t108.18466\t-1119669\r\n"
+    "#H2CO3\t35\r\n"
+    "#\tHCO3- + H+ = H2CO3\r\n"
+    "#\tlog_k\t6.351\r\n"
+    "#\tdelta_h\t-2.247\tkcal\r\n"
+    "#  commented entry 5\r\n"
+    "#NH3\t26\r\n"
+    "\tNH4+ = NH3 + H+\r\n"
+    "\t-analytic\t0.6322\t-0.001225\r\n"
+    "\tlog_k 1.5\r\n"
+    "PHASES\r\n"
+    "Calcite\t12\r\n"
+    "\tCaCO3 = Ca+2 + CO3-2\r\n"
+    "\tlog_k\t-8,48\r\n"
+    "Quartz\r\n"
+    "EXCHANGE_MASTER_SPECIES\r\n"
+    "Zeolite\t5\r\n";
+
+class Wateq4fTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_decimal_separator('.');
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = fs::temp_directory_path() /
+                   ("ostreva_wateq4f_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override {
+        set_decimal_separator('.');
+        fs::remove_all(m_folder);
+    }
+    void put(std::string_view name, std::string_view bytes) const {
+        std::ofstream(m_folder / name, std::ios::binary) << bytes;
+    }
+    std::string bytes_of(std::string_view name) const {
+        FileError error;
+        return read_file(m_folder / name, error).value_or("");
+    }
+    fs::path m_folder;
+};
+
+TEST_F(Wateq4fTest, ReadsTheBlankLayout) {
+    ConstantsTable table = builtin_constants(false);
+    const ConstantsTable builtin = table;
+    traite_wateq4f_espace(k_blank_database, table);
+    ASSERT_EQ(table.grid.row_count(), 17);
+    for (int row = 0; row <= 3; ++row)
+        EXPECT_EQ(row_cells(table, row), row_cells(builtin, row)); // "log_k 99" went nowhere
+    EXPECT_EQ(table.last_species_row, 7);
+    // Expected cells worked from the reading rules; the 25 °C values of rows with an expression
+    // are the expression at 298.15 K rounded to two decimals (-9.8314, -9.2442, -8.4798).
+    expect_rows(
+        table,
+        {
+            {4, {"4", "H+", "H+ = H+", "KH+", "", "0", "", "", "", "", "", "", ""}},
+            {5,
+             {"5", "H3SiO4-", "H4SiO4 = H3SiO4- + H+", "Ki13", "", "-9.83", "", "6.12", "-302.3724",
+              "-0.050698", "15669.69", "108.18466", "-1119669"}},
+            {6,
+             {"6", "H2CO3", "HCO3- + H+ = H2CO3", "Ki35", "", "6.351", "", "-2.247", "", "", "", "",
+              ""}},
+            {7,
+             {"7", "NH3", "NH4+ = NH3 + H+", "Ki26", "", "-9.24", "", "12.48", "0.6322",
+              "-0.001225", "-2835.76", "", ""}},
+            {8, {"8", "H2O(g)", "H2O = H2O", "KH2O", "", "1.51", "", "-44.03", "", "", "", "", ""}},
+            {9, {"9", "Dolomite(d)", "", "Kp11", "", "-16.54", "", "", "", "", "", "", ""}},
+            {10,
+             {"10", "Calcite", "CaCO3 = Ca+2 + CO3-2", "Kc", "", "-8.48", "", "-2.297", "-171.9065",
+              "-0.077993", "2839.319", "71.595", "0"}},
+            {11, {"11", "Aragonite", "", "Kr", "", "", "", "", "", "", "", "", ""}},
+            {12, {"12", "Gypsum", "", "Kg", "", "", "", "", "", "", "", "", ""}},
+            {13, {"13", "Anhydrite", "", "Ka", "", "", "", "", "", "", "", "", ""}},
+            {14, {"14", "Dolomite", "", "Kd", "", "-17.09", "", "-9.436", "", "", "", "", ""}},
+            {15, {"15", "Forsterite", "", "Kp27", "", "", "", "", "", "", "", "", ""}},
+            // the line that ends the reading is read itself
+            {16, {"16", "EXCHANGE_MASTER_SPECIES", "", "KEXC", "", "", "", "", "", "", "", "", ""}},
+        });
+}
+
+TEST_F(Wateq4fTest, ReadsTheTabLayout) {
+    ConstantsTable table = builtin_constants(false);
+    const ConstantsTable builtin = table;
+    traite_wateq4f_tab(k_tab_database, table);
+    ASSERT_EQ(table.grid.row_count(), 10);
+    EXPECT_EQ(row_cells(table, 3), row_cells(builtin, 3));
+    EXPECT_EQ(table.last_species_row, 6);
+    expect_rows(
+        table,
+        {
+            {4,
+             {"4", "H3SiO4-", "H4SiO4 = H3SiO4- + H+", "Ki13", "", "-9.83", "", "6.12", "-302.3724",
+              "-0.050698", "15669.69", "108.18466", "-1119669"}},
+            // "#" and a tab: a commented property line that the program reads
+            {5,
+             {"5", "H2CO3", "HCO3- + H+ = H2CO3", "Ki35", "", "6.351", "", "-2.247", "", "", "", "",
+              ""}},
+            // "-analytic" is not the tab layout's keyword; "log_k 1.5" has no second tab field
+            {6, {"6", "NH3", "NH4+ = NH3 + H+", "Ki26", "", "", "", "", "", "", "", "", ""}},
+            {7,
+             {"7", "Calcite", "CaCO3 = Ca+2 + CO3-2", "Kc", "", "-8.48", "", "", "", "", "", "",
+              ""}},
+            {8, {"8", "Quartz", "", "KQua", "", "", "", "", "", "", "", "", ""}},
+            {9, {"9", "EXCHANGE_MASTER_SPECIES", "", "KEXC", "", "", "", "", "", "", "", "", ""}},
+        });
+}
+
+TEST_F(Wateq4fTest, AdaptsNumbersToTheSystemSeparator) {
+    set_decimal_separator(',');
+    struct Case {
+        const char* name;
+        std::string_view text;
+        int silica_row;
+        int calcite_row;
+    };
+    const Case cases[] = {{"blank", k_blank_database, 5, 10}, {"tab", k_tab_database, 4, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConstantsTable table = read_wateq4f(c.text);
+        EXPECT_EQ(cell(table, c.silica_row, "A"), "-302,3724");
+        EXPECT_EQ(cell(table, c.silica_row, "Log(K(25))"), "-9,83");
+        EXPECT_EQ(cell(table, c.silica_row, "dH[kcal/Mol]"), "6,12");
+        EXPECT_EQ(cell(table, c.calcite_row, "Log(K(25))"), "-8,48");
+        EXPECT_NEAR(log_k(table, "Ki13", 298.15), -9.8314, 1e-4);
+    }
+}
+
+TEST_F(Wateq4fTest, ChoosesTheLayoutByTheTabs) {
+    ConstantsTable blank = builtin_constants(false);
+    traite_wateq4f_espace(k_blank_database, blank);
+    ConstantsTable tab = builtin_constants(false);
+    traite_wateq4f_tab(k_tab_database, tab);
+    EXPECT_EQ(read_wateq4f(k_blank_database), blank);
+    EXPECT_EQ(read_wateq4f(k_tab_database), tab);
+
+    // one tab anywhere makes it the tab layout, where indented blank lines are entries
+    const std::string one_tab = "SOLUTION_MASTER_SPECIES\t\n" + std::string(k_blank_database);
+    ConstantsTable as_tab = builtin_constants(false);
+    traite_wateq4f_tab(one_tab, as_tab);
+    EXPECT_EQ(read_wateq4f(one_tab), as_tab);
+    EXPECT_EQ(cell(as_tab, 4, "minéral_ions"), "log_k");
+
+    EXPECT_EQ(read_wateq4f("no species part\n"), builtin_constants(false));
+}
+
+TEST_F(Wateq4fTest, ReadsTheRealDatabase) {
+    FileError error;
+    const auto bytes = read_file(fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat", error);
+    ASSERT_TRUE(bytes) << error.message;
+    const ConstantsTable table = read_wateq4f(cp1252_to_utf8(*bytes));
+    ASSERT_GT(table.grid.row_count(), 500);
+
+    struct Case {
+        const char* short_name;
+        const char* name;
+        bool species;
+        double tk, log_k;
+    };
+    // log K at 25 °C as the database gives it (its log_k line), to 0.005; dolomite at 10 °C by
+    // van 't Hoff from -17.09 and -9.436 kcal/mol: -16.7239
+    const Case cases[] = {
+        {"Kc", "Calcite", false, 298.15, -8.48},   {"Kr", "Aragonite", false, 298.15, -8.336},
+        {"Kd", "Dolomite", false, 298.15, -17.09}, {"Kd", "Dolomite", false, 283.15, -16.7239},
+        {"Kg", "Gypsum", false, 298.15, -4.58},    {"Ka", "Anhydrite", false, 298.15, -4.36},
+        {"Ki13", "H3SiO4-", true, 298.15, -9.83},  {"Ki14", "H2SiO4-2", true, 298.15, -23.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.short_name);
+        const int row = constant_row(table, c.short_name);
+        ASSERT_GT(row, 3);
+        EXPECT_EQ(cell(table, row, "minéral_ions"), c.name);
+        EXPECT_EQ(row <= table.last_species_row, c.species);
+        EXPECT_NEAR(log_k(table, c.short_name, c.tk), c.log_k, 0.005);
+    }
+    const ConstantSet set = find_run_constants(table);
+    EXPECT_EQ(set.kc.rule, ConstantExpression::Rule::analytical);
+    EXPECT_EQ(set.kd.rule, ConstantExpression::Rule::van_t_hoff);
+    EXPECT_NEAR(set.k1.at(298.15), -6.3519, 1e-4); // the built-in row, not the database's
+}
+
+TEST_F(Wateq4fTest, LoadsTheRealDatabaseFromItsFolder) {
+    const ConstantsLoad load = load_constants(OSTREVA_SHARED_DATA_DIR);
+    EXPECT_EQ(load.error, "");
+    EXPECT_EQ(load.warning, "");
+    EXPECT_EQ(load.table.source_label, "de wateq4f.dat");
+    const int calcite = constant_row(load.table, "Kc");
+    EXPECT_EQ(cell(load.table, calcite, "Log(K(T))"), "-8.4798"); // evaluated at 25 °C
+}
+
+TEST_F(Wateq4fTest, WritesTheSavedTableAsWindowsCommaText) {
+    ConstantsTable table = builtin_constants(false);
+    (void)calcul_tous_les_KT(table, 25);
+    ASSERT_FALSE(write_wateq4f_comma(table, m_folder));
+    // worked from the quoting rule: cells with blanks quoted, "°" and "é" as Windows-1252 bytes
+    const std::string expected_start =
+        "n\xB0,min\xE9ral_ions,\xE9quilibre,cste,Log(K(T)),Log(K(25)),K(T),dH[kcal/Mol],A,B,C,D,E"
+        "\r\n1,Carbone,\"H2O + CO2  <=> H2CO3\",K0,-1.4679,-1.47,0.0340455307,-4.776,108.3865,"
+        "0.01985076,-6919.53,-40.45154,669365.0\r\n";
+    const std::string bytes = bytes_of(k_wateq4f_comma_file);
+    EXPECT_EQ(bytes.substr(0, expected_start.size()), expected_start);
+    EXPECT_TRUE(bytes.ends_with("\r\n"));
+
+    const auto back = lire_wateq4f_comma(cp1252_to_utf8(bytes));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->grid, table.grid);
+
+    EXPECT_TRUE(write_wateq4f_comma(table, m_folder / "missing" / "folder"));
+}
+
+TEST_F(Wateq4fTest, ReadsCommaTextRows) {
+    const auto table = lire_wateq4f_comma(
+        "n°,minéral_ions,équilibre,cste,Log(K(T)),Log(K(25)),K(T),dH[kcal/Mol],A,B,C,D,E\n"
+        "1,\"say \"\"hi\"\"\",\"a, b\",Kz,,-2,,,,,,,,extra,items\n"
+        "2 short Ky\n");
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->grid.row_count(), 3);
+    EXPECT_EQ(row_cells(*table, 1),
+              (Cells{"1", "say \"hi\"", "a, b", "Kz", "", "-2", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(row_cells(*table, 2),
+              (Cells{"2", "short", "Ky", "", "", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(log_k(*table, "Kz", 350), -2);
+
+    EXPECT_FALSE(lire_wateq4f_comma(""));
+    EXPECT_FALSE(lire_wateq4f_comma("not,a,table\n1,2,3\n"));
+}
+
+TEST_F(Wateq4fTest, LoadsTheFirstUsableSource) {
+    struct Case {
+        const char* name;
+        const char* comma; // nullptr: no such file
+        const char* database;
+        const char* label;
+        const char* kc_name; // "minéral_ions" of "Kc", nullptr when absent
+        bool error;
+    };
+    const std::string saved =
+        comma_text(builtin_constants(false).grid.row(0)) + "\r\n4,mine,,Kc,,-1,,,,,,,\r\n";
+    const char* const database = "SOLUTION_SPECIES\nCalcite 12\n  log_k -8.48\n";
+    const Case cases[] = {
+        {"nothing: the fallback", nullptr, nullptr, "", "calcite", false},
+        {"the database", nullptr, database, "de wateq4f.dat", "Calcite", false},
+        {"the saved table first", saved.c_str(), database, "de wateq4f_comma.dat", "mine", false},
+        {"a broken saved table is skipped", "junk\r\n", database, "de wateq4f.dat", "Calcite",
+         true},
+        {"a database without species is skipped", nullptr, "hello\n", "", "calcite", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_folder / k_wateq4f_comma_file);
+        fs::remove(m_folder / k_wateq4f_file);
+        if (c.comma != nullptr)
+            put(k_wateq4f_comma_file, utf8_to_cp1252(c.comma).bytes);
+        if (c.database != nullptr)
+            put(k_wateq4f_file, c.database);
+        const ConstantsLoad load = load_constants(m_folder);
+        EXPECT_EQ(load.table.source_label, c.label);
+        EXPECT_EQ(cell(load.table, constant_row(load.table, "Kc"), "minéral_ions"), c.kc_name);
+        EXPECT_EQ(!load.error.empty(), c.error) << load.error;
+        EXPECT_NE(cell(load.table, 1, "Log(K(T))"), "x"); // evaluated at once
+    }
+    const ConstantsLoad fallback = load_constants(m_folder / "no such folder");
+    EXPECT_EQ(fallback.table.source_label, "");
+    EXPECT_GT(constant_row(fallback.table, "Ki14"), 0);
+}
+
+TEST_F(Wateq4fTest, LoadsANamedFile) {
+    put("my.dat", "SOLUTION_SPECIES\nGypsum 18\n  log_k -4.58\n");
+    put(k_wateq4f_comma_file,
+        utf8_to_cp1252(comma_text(builtin_constants(false).grid.row(0)) + "\r\n").bytes);
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* label;
+        int rows;
+        bool error;
+    };
+    const Case cases[] = {
+        {"a database by any name", "my.dat", "de my.dat", 5, false},
+        {"a saved table by its name", "wateq4f_comma.dat", "de wateq4f_comma.dat", 1, false},
+        {"a missing file gives the fallback", "gone.dat", "", 11, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConstantsLoad load = load_constants_file(m_folder / c.file);
+        EXPECT_EQ(load.table.source_label, c.label);
+        EXPECT_EQ(load.table.grid.row_count(), c.rows);
+        EXPECT_EQ(!load.error.empty(), c.error) << load.error;
+    }
+}
+
+} // namespace
+} // namespace ostreva
