@@ -1,4 +1,5 @@
 #include "app/app_folders.h"
+#include "app/calc_settings.h"
 #include "app/language.h"
 #include "app/main_window.h"
 #include "app/message_box_dialogs.h"
@@ -16,26 +17,27 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 // Every setting is read once at start, in the order of the registry, so that a first start
-// writes the settings file with every key at its default. Returns the language file's name and
-// the messages of a settings file that cannot be read or written.
-std::string read_start_settings(const ostreva::AppFolders& folders,
-                                std::vector<std::string>& problems) {
+// writes the settings file with every key at its default. Keeps the values by key and the
+// message of a settings file that cannot be read or written.
+std::map<std::string_view, std::string> read_start_settings(const ostreva::AppFolders& folders,
+                                                            std::vector<std::string>& problems) {
     const std::filesystem::path file = ostreva::settings_file(folders);
-    std::string language;
+    std::map<std::string_view, std::string> values;
     for (const ostreva::SettingKey& key : ostreva::all_setting_keys()) {
-        const ostreva::SettingValue value = ostreva::lire_parametre(file, key, folders);
+        ostreva::SettingValue value = ostreva::lire_parametre(file, key, folders);
         if (value.error && problems.empty())
             problems.push_back(value.error.message);
-        if (key.key == ostreva::settings::langage.key)
-            language = value.value;
+        values[key.key] = std::move(value.value);
     }
-    return language;
+    return values;
 }
 
 // A reserved name on the command line: it names no file to open.
@@ -53,13 +55,18 @@ int main(int argc, char** argv) {
 
     const ostreva::AppFolders folders = ostreva::app_folders(ostreva::executable_folder());
     std::vector<std::string> problems;
-    const std::string language = read_start_settings(folders, problems);
+    const std::map<std::string_view, std::string> settings = read_start_settings(folders, problems);
+    const auto setting = [&](const ostreva::SettingKey& key) { return settings.at(key.key); };
 
     ostreva::MainWindow window;
     ostreva::MessageBoxDialogs dialogs(&window);
     // A language file that cannot be read leaves the built-in French texts in place.
-    (void)ostreva::current_language_texts().charge_langue(folders.resources, language, false,
-                                                          dialogs);
+    (void)ostreva::current_language_texts().charge_langue(
+        folders.resources, setting(ostreva::settings::langage), false, dialogs);
+    const ostreva::ConstantsLoad constants = ostreva::load_program_constants(folders);
+    if (!constants.error.empty())
+        problems.push_back(constants.error);
+    window.set_calculation(constants.table, ostreva::calc_options_from_settings(setting));
     const ostreva::ExtraColumns extra = ostreva::lire_colonnes_supplementaires(folders.writable);
     window.set_extra_columns(extra.headings);
     window.set_document(ostreva::new_document(extra.headings));

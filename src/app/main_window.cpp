@@ -2,6 +2,7 @@
 
 #include "app/analysis_table_model.h"
 #include "app/message_box_dialogs.h"
+#include "chem/calculation.h"
 #include "core/atomic_file.h"
 #include "core/user_dialogs.h"
 #include "io/data_file.h"
@@ -15,8 +16,10 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStatusBar>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -177,8 +180,7 @@ void FrozenColumnsTableView::update_frozen_geometry() {
 }
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_document(new_document()),
-      m_model(new AnalysisTableModel(&m_document.table, this)),
+    : QMainWindow(parent), m_model(new AnalysisTableModel(&m_workspace.document.table, this)),
       StringGrid1(new FrozenColumnsTableView(this)) {
     setObjectName(QStringLiteral("TForm1"));
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -196,7 +198,7 @@ void MainWindow::set_extra_columns(std::vector<std::string> extra_columns) {
 }
 
 void MainWindow::set_document(Document document, const QString& file_name) {
-    m_model->change_table([&] { m_document = std::move(document); });
+    m_model->change_table([&] { m_workspace.document = std::move(document); });
     StringGrid1->size_columns_from_sample();
     StringGrid1->scrollToTop();
     setWindowTitle(window_title(file_name));
@@ -209,6 +211,7 @@ QString MainWindow::load_file(const QString& path) {
     std::optional<Document> read;
     std::string error;
     std::vector<std::string> warnings;
+    const auto reading_start = std::chrono::steady_clock::now();
 
     if (file_kind(file) == FileKind::tsv_table) {
         FileError file_error;
@@ -246,8 +249,23 @@ QString MainWindow::load_file(const QString& path) {
         set_document(new_document(m_extra_columns));
         return dialog_text(error);
     }
+    // Every reading ends with a calculation run over the whole table.
+    NoProgress progress;
+    RunStart start;
+    start.asked_by_user = false;
+    start.reading_start = reading_start;
+    const RunSummary summary = calcul_general(*read, m_workspace.options, m_workspace.constants,
+                                              m_workspace.ions, progress, dialogs, start);
     set_document(std::move(*read), QFileInfo(path).fileName());
+    statusBar()->showMessage(QString::fromStdString(summary.label8 + summary.label10 + "   " +
+                                                    summary.label4 + summary.label45 + "   " +
+                                                    summary.label66));
     return {};
+}
+
+void MainWindow::set_calculation(ConstantsTable constants, CalcOptions options) {
+    m_workspace.constants = std::move(constants);
+    m_workspace.options = std::move(options);
 }
 
 bool MainWindow::open_file(const QString& path) {

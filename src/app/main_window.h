@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/workspace.h"
 #include "core/document.h"
 
 #include <QMainWindow>
@@ -60,10 +61,12 @@ public:
     /// Shows a document; file_name (without folder) goes into the window title.
     void set_document(Document document, const QString& file_name = QString());
     /// The document shown.
-    const Document& document() const { return m_document; }
+    const Document& document() const { return m_workspace.document; }
+    /// The constants table and the options the calculation of every read file uses.
+    void set_calculation(ConstantsTable constants, CalcOptions options);
 
-    /// Reads a data file (or a tab-separated table) into the window and returns the reader's
-    /// error, empty on success; after a failure the window shows an empty table.
+    /// Reads a data file (or a tab-separated table) into the window, computes it and returns
+    /// the reader's error, empty on success; after a failure the window shows an empty table.
     QString load_file(const QString& path);
     /// What the last load_file found worth telling beside its error (a file cut short, a row
     /// too wide), one text per line.
@@ -73,7 +76,7 @@ public:
     bool open_file(const QString& path);
 
 private:
-    Document m_document;
+    Workspace m_workspace;
     std::vector<std::string> m_extra_columns;
     QStringList m_load_warnings;
     AnalysisTableModel* m_model = nullptr;

@@ -1,1 +1,692 @@
 #include "chem/calculation.h"
+
+#include "app/language.h"
+#include "chem/activity.h"
+#include "chem/carbonate.h"
+#include "chem/constants.h"
+#include "chem/corrections.h"
+#include "chem/indices.h"
+#include "chem/row_state.h"
+#include "core/analysis_table.h"
+#include "core/document.h"
+#include "core/ions.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "core/user_dialogs.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace ostreva {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How many row numbers a summary of repeated messages names.
+constexpr std::size_t k_rows_named = 10;
+constexpr double k_long_run_seconds = 30;
+
+std::string int_text(long long value) {
+    return general_form(static_cast<double>(value));
+}
+
+// A message that would come back row after row: the first is shown at once, the others are
+// counted and named in one message at the end of the run.
+class RepeatedMessage {
+public:
+    explicit RepeatedMessage(UserDialogs& dialogs) : m_dialogs(dialogs) {}
+
+    void report(int row, const std::string& text) {
+        if (!m_shown) {
+            m_shown = true;
+            m_dialogs.inform(text);
+            return;
+        }
+        ++m_further;
+        if (row > 0 && (m_rows.empty() || m_rows.back() != row))
+            m_rows.push_back(row);
+    }
+
+    // "<count> <what>" and the first rows concerned; empty when nothing repeated.
+    std::string summary(std::string_view what) const {
+        if (m_further == 0)
+            return {};
+        std::string text = int_text(m_further);
+        text += ' ';
+        text += what;
+        if (!m_rows.empty()) {
+            text += " : ligne";
+            if (m_rows.size() > 1)
+                text += 's';
+            text += " n° ";
+            const std::size_t named = std::min(m_rows.size(), k_rows_named);
+            for (std::size_t i = 0; i < named; ++i) {
+                if (i > 0)
+                    text += ", ";
+                text += int_text(m_rows[i]);
+            }
+            if (m_rows.size() > named)
+                text += " ...";
+        }
+        return text;
+    }
+
+private:
+    UserDialogs& m_dialogs;
+    bool m_shown = false;
+    long long m_further = 0;
+    std::vector<int> m_rows; // increasing: rows are visited in order
+};
+
+// Takes the conversion reports of `lire_nombre` during the run, and restores the reporter
+// afterwards.
+class ConversionReports final : public UserDialogs {
+public:
+    explicit ConversionReports(UserDialogs& dialogs) : m_dialogs(dialogs), m_repeated(dialogs) {
+        set_number_error_reporter(this);
+    }
+    ~ConversionReports() override { set_number_error_reporter(nullptr); }
+    ConversionReports(const ConversionReports&) = delete;
+    ConversionReports& operator=(const ConversionReports&) = delete;
+
+    void set_row(int row) { m_row = row; }
+    std::string summary() const { return m_repeated.summary("autres erreurs de conversion"); }
+
+    void inform(const std::string& text) override { m_repeated.report(m_row, text); }
+    bool confirm(const std::string& text) override { return m_dialogs.confirm(text); }
+    std::string choose(const std::string& title, const std::string& text,
+                       const std::vector<std::string>& buttons) override {
+        return m_dialogs.choose(title, text, buttons);
+    }
+
+private:
+    UserDialogs& m_dialogs;
+    RepeatedMessage m_repeated;
+    int m_row = 0;
+};
+
+// Sum, minimum and maximum of a quantity over the rows that have it.
+struct RunStatistic {
+    double sum = 0;
+    double minimum = 300000;
+    double maximum = -300000;
+    long long count = 0;
+
+    void add(double x) {
+        sum += x;
+        minimum = std::min(minimum, x);
+        maximum = std::max(maximum, x);
+        ++count;
+    }
+    // The mean over the rows that have the quantity: rows without it would pull it to 0.
+    double rounded_mean() const {
+        return count > 0 ? std::nearbyint(sum / static_cast<double>(count)) : 0;
+    }
+    double rounded_range() const { return count > 0 ? std::nearbyint(maximum - minimum) : 0; }
+};
+
+// One column of the ion sums, with what `sommes_ions` needs of its species.
+struct SumColumn {
+    int column = -1;
+    int ion = 0;
+    int charge = 0;
+    double z2 = 0;
+    double abs_z = 0;
+    double molar_mass = 0;
+    double factor = 1;
+};
+
+struct DriverColumns {
+    int t = -1, ph = -1, c25 = -1, cc_pct = -1, refaire = -1, cations = -1, anions = -1, fi = -1;
+    int h3o = -1, oh = -1, hco3 = -1, al = -1;
+    int balance = -1, tds = -1, ccalc = -1;
+};
+
+bool empty_or_separator(std::string_view trimmed) {
+    return trimmed.empty() || trimmed == "," || trimmed == ".";
+}
+
+std::string percent_text(double x) {
+    return format_pattern(x > -0.5 ? "+0%" : "0%", x > -0.5 ? std::fabs(x) : x);
+}
+
+std::string clock_text(double seconds) {
+    const auto whole = static_cast<long long>(std::max(seconds, 0.0));
+    std::string text = format_pattern("00", static_cast<double>(whole / 3600));
+    text += ':';
+    text += format_pattern("00", static_cast<double>(whole / 60 % 60));
+    text += ':';
+    text += format_pattern("00", static_cast<double>(whole % 60));
+    return text;
+}
+
+double seconds_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// The run over the rows: columns and species found once, a working record reused row by row.
+class CalculationRun {
+public:
+    CalculationRun(Document& document, const CalcOptions& options, const ConstantsTable& constants,
+                   const IonTable& ions, Progress& progress, UserDialogs& dialogs)
+        : m_document(document), m_table(document.table.grid), m_options(options), m_ions(ions),
+          m_progress(progress), m_dialogs(dialogs), m_index(find_ion_index(ions)),
+          m_row(RowContext{m_table, 0, ions, m_index, constants, options, m_species}),
+          m_constant_set(find_run_constants(constants)),
+          m_activity_columns(find_activity_columns(m_table, ions)),
+          m_activity_fields(m_table, ions), m_carbonate_columns(find_carbonate_columns(m_table)),
+          m_index_columns(find_index_columns(m_table)), m_bca(m_table, options),
+          m_ph_messages(dialogs) {}
+
+    void run(const DriverColumns& columns, ConversionReports& reports, RunSummary& summary);
+
+    const RunStatistic& balances() const { return m_balances; }
+    const RunStatistic& deviations() const { return m_deviations; }
+    bool other_water_type_seen() const { return m_bca.other_water_type_seen(); }
+    std::string ph_summary() const {
+        return m_ph_messages.summary("autres lignes avec un pH erroné");
+    }
+
+private:
+    void prepare(const DriverColumns& columns);
+    void read_ion_cells();
+    void reread(int sum_position);
+    void sommes_ions();
+    bool ionic_strength_ok() const { return m_row.ionic_strength >= 0; }
+    void h3o_oh(double& h3o_mg, double& oh_mg) const;
+    void write_water_ions(double h3o_mg, double oh_mg);
+    void water_ion_gammas();
+    [[nodiscard]] bool hydronium_and_ionic_strength();
+    void balance_sums_tds();
+    void conductivity();
+    void refaire();
+    void ionic_strength_cell();
+    double row_temperature() const;
+    void check_ph();
+
+    Document& m_document;
+    TextGrid& m_table;
+    const CalcOptions& m_options;
+    const IonTable& m_ions;
+    Progress& m_progress;
+    UserDialogs& m_dialogs;
+    IonIndex m_index;
+    std::array<SpeciesState, k_ion_count + 1> m_species{};
+    RowContext m_row;
+    ConstantSet m_constant_set;
+    std::vector<ActivityColumn> m_activity_columns;
+    ActivityFieldWriter m_activity_fields;
+    CarbonateColumns m_carbonate_columns;
+    IndexColumns m_index_columns;
+    BcaCorrection m_bca;
+    RepeatedMessage m_ph_messages;
+
+    DriverColumns m_columns;
+    std::vector<SumColumn> m_sums;
+    std::vector<double> m_values; // the cells of the ion sums of the current row, as read
+    int m_h3o_sum = -1, m_oh_sum = -1, m_hco3_sum = -1; // their positions in m_sums
+    ActivityColumn m_h3o_activity, m_oh_activity;       // ion 0 when outside the range
+    double m_edit3 = 25;                                // the temperature field, read once
+    double m_tc = 25;                                   // reference temperature of cCALC
+    std::string m_h3o_text, m_oh_text;
+    std::string m_buffer;
+    double m_fi_conductivity = 0;
+    double m_log_k_tk = -1;
+    CarbonateLogK m_log_k;
+
+    RunStatistic m_balances;
+    RunStatistic m_deviations;
+};
+
+void CalculationRun::prepare(const DriverColumns& columns) {
+    m_columns = columns;
+    const std::vector<double> factors = correction_factors_by_column(m_table, m_options);
+    ColumnRange block = ion_block(m_table);
+    if (block.valid() && m_options.tds_without_sio2)
+        --block.last;
+    if (block.valid()) {
+        for (int c = block.first; c <= block.last; ++c) {
+            const std::string_view heading = trim_view(m_table.cell(0, c));
+            if (heading == "H2SiO4" || heading == "H3SiO4")
+                continue;
+            const int ion = indice_ion(m_ions, heading);
+            if (ion <= 0)
+                continue;
+            const IonProperties& properties = m_ions.entries[static_cast<std::size_t>(ion)];
+            SumColumn sum;
+            sum.column = c;
+            sum.ion = ion;
+            sum.charge = properties.charge;
+            sum.z2 = static_cast<double>(properties.charge) * properties.charge;
+            sum.abs_z = std::abs(properties.charge);
+            sum.molar_mass = properties.molar_mass;
+            if (static_cast<std::size_t>(c) < factors.size())
+                sum.factor = factors[static_cast<std::size_t>(c)];
+            if (c == m_columns.h3o)
+                m_h3o_sum = static_cast<int>(m_sums.size());
+            if (c == m_columns.oh)
+                m_oh_sum = static_cast<int>(m_sums.size());
+            if (c == m_columns.hco3)
+                m_hco3_sum = static_cast<int>(m_sums.size());
+            m_sums.push_back(sum);
+        }
+    }
+    m_values.assign(m_sums.size(), 0);
+    for (const ActivityColumn& column : m_activity_columns) {
+        if (column.ion == m_index.h3o && m_h3o_activity.ion == 0)
+            m_h3o_activity = column;
+        if (column.ion == m_index.oh && m_oh_activity.ion == 0)
+            m_oh_activity = column;
+    }
+    m_edit3 = lire_nombre(trim_view(m_options.temperature_text));
+    m_tc = m_edit3 == 0 ? 25 : m_edit3;
+    m_species.fill(SpeciesState{});
+}
+
+void CalculationRun::read_ion_cells() {
+    for (std::size_t k = 0; k < m_sums.size(); ++k)
+        m_values[k] = lire_nombre(m_table.cell(m_row.row, m_sums[k].column));
+}
+
+void CalculationRun::reread(int sum_position) {
+    if (sum_position < 0)
+        return;
+    const auto k = static_cast<std::size_t>(sum_position);
+    m_values[k] = lire_nombre(m_table.cell(m_row.row, m_sums[k].column));
+}
+
+void CalculationRun::sommes_ions() {
+    RowContext& row = m_row;
+    const bool factors_on = m_options.correction_factors_on;
+    for (std::size_t k = 0; k < m_sums.size(); ++k) {
+        const SumColumn& sum = m_sums[k];
+        double c = m_values[k];
+        if (c < 0)
+            c = 0;
+        if (factors_on)
+            c = c * sum.factor;
+        row.tds = row.tds + c;
+        const double mmol = c / sum.molar_mass;
+        const double meq = sum.abs_z * mmol;
+        row.ionic_strength = row.ionic_strength + mmol / 1000 * sum.z2 / 2;
+        if (sum.charge > 0)
+            row.cations = row.cations + meq;
+        else if (sum.charge < 0)
+            row.anions = row.anions + meq;
+        SpeciesState& state = m_species[static_cast<std::size_t>(sum.ion)];
+        state.mg = c;
+        state.mmol = mmol;
+        state.meq = meq;
+    }
+    row.sqrt_i = row.ionic_strength >= 0 ? std::sqrt(row.ionic_strength) : 0;
+}
+
+void CalculationRun::h3o_oh(double& h3o_mg, double& oh_mg) const {
+    const double gamma_h = m_row.of(m_index.h3o).gamma;
+    const double gamma_oh = m_row.of(m_index.oh).gamma;
+    const double ph = m_row.ph;
+    double h = 1E-7;
+    double oh = 1E-7;
+    // The ion product of water is taken as 1E-14 at every temperature.
+    if (ph > 0 && gamma_h > 0 && gamma_oh > 0) {
+        h = power_of_ten(-ph) / gamma_h;
+        oh = power_of_ten(-(14 - ph)) / gamma_oh;
+    }
+    h3o_mg = h * m_ions.entries[static_cast<std::size_t>(m_index.h3o)].molar_mass * 1000;
+    oh_mg = oh * m_ions.entries[static_cast<std::size_t>(m_index.oh)].molar_mass * 1000;
+}
+
+void CalculationRun::write_water_ions(double h3o_mg, double oh_mg) {
+    const int r = m_row.row;
+    if (m_columns.h3o >= 0)
+        m_table.cell(r, m_columns.h3o).assign(general_form(h3o_mg));
+    if (m_columns.oh >= 0)
+        m_table.cell(r, m_columns.oh).assign(general_form(oh_mg));
+    // The sums read what the cells now hold, as rounded by the general form.
+    reread(m_h3o_sum);
+    reread(m_oh_sum);
+}
+
+// After a pass only the γ of H3O+ and OH- are read (by the next `h3o_oh`; the HCO3 choice reads
+// concentrations only), and the `coefficients_activite` after the last sums of the row writes
+// every species: the passes compute just these two.
+void CalculationRun::water_ion_gammas() {
+    const DebyeHuckel dh = debye_huckel_constants(298.15);
+    for (const ActivityColumn* column : {&m_h3o_activity, &m_oh_activity}) {
+        if (column->ion <= 0)
+            continue;
+        SpeciesState& state = m_species[static_cast<std::size_t>(column->ion)];
+        state.log_gamma = log_gamma(m_options.activity_model,
+                                    m_ions.entries[static_cast<std::size_t>(column->ion)], dh,
+                                    m_row.ionic_strength, m_row.sqrt_i);
+        state.gamma = power_of_ten(state.log_gamma);
+    }
+}
+
+bool CalculationRun::hydronium_and_ionic_strength() {
+    RowContext& row = m_row;
+    read_ion_cells();
+    if (!m_options.with_h) {
+        row.reset_sums();
+        write_water_ions(0, 0);
+        sommes_ions();
+        if (!ionic_strength_ok())
+            return false;
+        coefficients_activite(row, m_activity_columns);
+        return true;
+    }
+    constexpr int k_passes = 3;
+    for (int pass = 1; pass <= k_passes; ++pass) {
+        row.reset_sums();
+        double h3o_mg = 0;
+        double oh_mg = 0;
+        h3o_oh(h3o_mg, oh_mg);
+        write_water_ions(h3o_mg, oh_mg);
+        sommes_ions();
+        if (!ionic_strength_ok())
+            break;
+        water_ion_gammas();
+    }
+    apply_hco3_choice(row, m_columns.hco3);
+    reread(m_hco3_sum);
+    row.reset_sums();
+    sommes_ions();
+    if (!ionic_strength_ok())
+        return false;
+    coefficients_activite(row, m_activity_columns);
+    return true;
+}
+
+void CalculationRun::balance_sums_tds() {
+    RowContext& row = m_row;
+    const double total = row.cations + row.anions;
+    // A row with no ions has no balance: its four cells keep their previous text.
+    if (total == 0)
+        return;
+    const double balance = (row.cations - row.anions) / total * 100;
+    row.balance = balance;
+    m_balances.add(balance);
+    const int r = row.row;
+    if (m_columns.balance >= 0) {
+        std::string& cell = m_table.cell(r, m_columns.balance);
+        if (balance > -0.5) {
+            cell.assign(format_pattern("+0%", std::fabs(balance)));
+        } else {
+            cell.assign(" ");
+            cell += format_pattern("0%", balance);
+        }
+    }
+    if (m_columns.tds >= 0) {
+        m_buffer.clear();
+        m_buffer += format_fixe(5, 0, row.tds);
+        m_buffer += "      | ";
+        // the dry residue: each meq of HCO3 leaves as CO2 and water, 31 mg
+        m_buffer += format_fixe(4, 0, row.tds - 31 * row.of(m_index.hco3).meq);
+        m_table.cell(r, m_columns.tds).assign(m_buffer);
+    }
+    if (m_columns.cations >= 0)
+        m_table.cell(r, m_columns.cations).assign(format_fixe(5, 5, row.cations));
+    if (m_columns.anions >= 0)
+        m_table.cell(r, m_columns.anions).assign(format_fixe(5, 5, row.anions));
+}
+
+void CalculationRun::conductivity() {
+    RowContext& row = m_row;
+    const int r = row.row;
+    const double ccalc = ccalc_value(row.conductivity_sum, m_tc);
+    row.ccalc = ccalc;
+    m_fi_conductivity = ccalc;
+    std::string& ccalc_cell = m_table.cell(r, m_columns.ccalc);
+
+    const std::string_view measured =
+        m_columns.c25 >= 0 ? trim_view(m_table.cell(r, m_columns.c25)) : std::string_view();
+    if (empty_or_separator(measured)) {
+        if (ccalc > 0)
+            ccalc_cell.assign(ccalc_text(ccalc));
+        else
+            ccalc_cell.clear();
+        return;
+    }
+    const double c = lire_nombre(measured);
+    row.measured_c = c;
+    const double deviation = ccalc + c == 0 ? 100 : (ccalc - c) * 100 / (ccalc + c);
+    row.deviation = deviation;
+    ccalc_cell.assign(ccalc_text(ccalc));
+    if (m_columns.cc_pct >= 0)
+        m_table.cell(r, m_columns.cc_pct).assign(percent_text(deviation));
+    m_deviations.add(deviation);
+    if (m_columns.refaire >= 0)
+        refaire();
+}
+
+void CalculationRun::refaire() {
+    const RowContext& row = m_row;
+    // A row without ions has no balance of its own; it counts as 0 here.
+    const double b = row.balance.value_or(0);
+    const double d = row.deviation.value_or(0);
+    std::string_view advice;
+    if (std::fabs(b) > 7)
+        advice = b * d > 0 ? "+ cations" : "- anions";
+    else if (std::fabs(d) >= 10)
+        advice = "tout +et-";
+    else
+        advice = b * d > 0 ? "+" : "-";
+
+    const IonIndex& i = m_index;
+    const auto meq = [&row](int ion) { return row.of(ion).meq; };
+    const double no3_mass = m_ions.entries[static_cast<std::size_t>(i.no3)].molar_mass;
+    // each note goes in front of the ones before it
+    const std::array<std::pair<bool, std::string_view>, 6> notes = {{
+        {meq(i.cl) < meq(i.no2), "? NO2 <=> Cl "},
+        {meq(i.so4) < meq(i.po4), "? PO4 <=> SO4 "},
+        {meq(i.no3) < meq(i.br), "? Br <=> NO3"},
+        {meq(i.no3) * no3_mass > 50, "? (H)NO3 >50"},
+        {meq(i.na) < meq(i.k), "? Na <=> K "},
+        {meq(i.ca) < meq(i.f), "? F et Ca  "},
+    }};
+    m_buffer.clear();
+    for (auto note = notes.rbegin(); note != notes.rend(); ++note)
+        if (note->first)
+            m_buffer += note->second;
+    m_buffer += advice;
+    m_table.cell(row.row, m_columns.refaire).assign(m_buffer);
+}
+
+void CalculationRun::ionic_strength_cell() {
+    m_buffer.clear();
+    m_buffer += format_fixe(5, 5, m_row.ionic_strength * 1000);
+    m_buffer += "  |  ";
+    // the ionic strength from the conductivity, mmol/L
+    m_buffer += format_fixe(5, 5, m_fi_conductivity * 0.016230838593327321911);
+    m_table.cell(m_row.row, m_columns.fi).assign(m_buffer);
+}
+
+double CalculationRun::row_temperature() const {
+    if (m_columns.t >= 0) {
+        const std::string_view cell = trim_view(m_table.cell(m_row.row, m_columns.t));
+        if (!cell.empty())
+            return lire_nombre(cell);
+    }
+    return m_edit3;
+}
+
+void CalculationRun::check_ph() {
+    const int r = m_row.row;
+    const std::string empty_cell;
+    const std::string& cell = m_columns.ph >= 0 ? m_table.cell(r, m_columns.ph) : empty_cell;
+    const std::string_view trimmed = trim_view(cell);
+    if (empty_or_separator(trimmed)) {
+        m_row.ph = 7;
+        return;
+    }
+    m_row.ph = lire_nombre(trimmed);
+    // A pH cell that is no number is as wrong as one out of range: say so too.
+    const bool wrong = !est_nombre(trimmed) || m_row.ph < 0 || m_row.ph > 14;
+    if (wrong && !m_options.frequency_panel_shown)
+        m_ph_messages.report(r, "la ligne n° " + int_text(r) + " contient un pH erroné de " + cell);
+}
+
+void CalculationRun::run(const DriverColumns& columns, ConversionReports& reports,
+                         RunSummary& summary) {
+    prepare(columns);
+    const int n = std::min(m_document.table.analysis_count, m_table.row_count() - 1);
+    RowContext& row = m_row;
+    for (int r = 1; r <= n; ++r) {
+        if (r == 1 || r == n || r % 10 == 0)
+            m_progress.step(r, n);
+        reports.set_row(r);
+        row.start_row(r);
+        row.t = row_temperature();
+        check_ph();
+
+        const double tk = row.t + 273.15;
+        if (tk != m_log_k_tk) {
+            m_log_k = carbonate_log_k(m_constant_set, tk);
+            m_log_k_tk = tk;
+        }
+        write_silica_species(row, m_carbonate_columns, m_log_k);
+
+        if (!hydronium_and_ionic_strength()) {
+            summary.ionic_strength_stop = true;
+            break;
+        }
+        apply_al_choice(row, m_columns.al);
+
+        row.tk = tk;
+        const DebyeHuckel dh = debye_huckel_constants(tk);
+        row.a = dh.a;
+        row.b = dh.b;
+        m_activity_fields.write(row);
+
+        balance_sums_tds();
+        m_fi_conductivity = row.conductivity_sum;
+        if (m_columns.ccalc >= 0)
+            conductivity();
+
+        write_carbonate_system(row, m_carbonate_columns, m_index_columns, m_log_k);
+        write_indices(row, m_index_columns);
+        apply_hco3_balance_zero(row, m_columns.hco3);
+
+        if (m_columns.fi >= 0)
+            ionic_strength_cell();
+        if (m_bca.active())
+            m_bca.correct_row(row, m_document);
+        summary.rows_computed = r;
+
+        if (m_progress.stop_requested()) {
+            summary.stopped = true;
+            break;
+        }
+    }
+    reports.set_row(0);
+}
+
+} // namespace
+
+double ccalc_value(double conductivity_sum, double tc) {
+    double ccalc = conductivity_sum / ((25 - tc) * 0.023 + 1);
+    if (ccalc > 40000)
+        ccalc = (ccalc - 40000) / 1.5 + 40000;
+    return ccalc;
+}
+
+std::string ccalc_text(double ccalc) {
+    const int decimals = ccalc >= 10 ? 0 : (ccalc >= 1 ? 1 : 3);
+    return format_fixe(5, decimals, ccalc);
+}
+
+RunSummary calcul_general(Document& document, const CalcOptions& options,
+                          const ConstantsTable& constants, const IonTable& ions, Progress& progress,
+                          UserDialogs& dialogs, const RunStart& start) {
+    RunSummary summary;
+    const Clock::time_point run_start = Clock::now();
+    if (progress.stop_requested()) {
+        summary.stopped = true;
+        return summary;
+    }
+    AnalysisTable& table = document.table;
+    if (table.analysis_count <= 0)
+        return summary;
+
+    DriverColumns columns;
+    for (const auto& [heading, column] :
+         {std::pair<std::string_view, int*>{"Balance", &columns.balance},
+          {"TDS", &columns.tds},
+          {"cCALC", &columns.ccalc}}) {
+        const ColumnLookup lookup = indice_grid(table, heading, dialogs);
+        if (lookup.quit_requested) {
+            summary.quit_requested = true;
+            return summary;
+        }
+        *column = lookup.index;
+    }
+    const TextGrid& grid = table.grid;
+    columns.t = indice_grid(grid, "T°C");
+    columns.ph = indice_grid(grid, "pH");
+    columns.c25 = indice_grid(grid, "c25°C");
+    columns.cc_pct = indice_grid(grid, "cC±%");
+    columns.refaire = indice_grid(grid, "refaire");
+    columns.cations = indice_grid(grid, "Cations[meq]");
+    columns.anions = indice_grid(grid, "Anions[meq]");
+    columns.fi = indice_grid(grid, "FI");
+    columns.h3o = indice_grid(grid, "H3O+");
+    columns.oh = indice_grid(grid, "OH-");
+    columns.hco3 = indice_grid(grid, "HCO3");
+    columns.al = indice_grid(grid, "Al");
+
+    ConversionReports reports(dialogs);
+    CalculationRun run(document, options, constants, ions, progress, dialogs);
+    run.run(columns, reports, summary);
+
+    const auto gather = [&](std::string text) {
+        if (text.empty())
+            return;
+        dialogs.inform(text);
+        summary.messages.push_back(std::move(text));
+    };
+    gather(run.ph_summary());
+    gather(reports.summary());
+    if (run.other_water_type_seen())
+        summary.label68 = texte_langue(967);
+    if (summary.stopped)
+        return summary;
+
+    if (options.concentration_factors &&
+        !concentration_factors(table.grid, table.analysis_count, ions, progress)) {
+        summary.stopped = true;
+        return summary;
+    }
+
+    const RunStatistic& balances = run.balances();
+    const RunStatistic& deviations = run.deviations();
+    summary.label8 = " Bal% = " + general_form(balances.rounded_mean()) + " % ";
+    summary.label4 = "  cC% = " + general_form(deviations.rounded_mean()) + " % ";
+    summary.label10 = " étendue = " + general_form(balances.rounded_range()) + " % ";
+    summary.label45 = " étendue = " + general_form(deviations.rounded_range()) + " % ";
+
+    const Clock::time_point run_end = Clock::now();
+    summary.seconds = seconds_between(run_start, run_end);
+    const Clock::time_point from = start.reading_start.value_or(run_start);
+    summary.total_seconds = seconds_between(from, run_end);
+    const std::string run_seconds = format_pattern("0.0 s", summary.seconds);
+    if (start.asked_by_user) {
+        summary.label66 = "OK     " + texte_langue(971) + " : " + run_seconds;
+    } else {
+        summary.label66 = "OK =>  " + texte_langue(972) + " : " +
+                          format_pattern("0.0 s", seconds_between(from, run_start)) + " " +
+                          "     " + texte_langue(971) + " : " + run_seconds;
+    }
+    summary.total_text = "TOTAL   " + clock_text(summary.total_seconds);
+    if (summary.total_seconds > k_long_run_seconds && !start.batch) {
+        summary.long_run = true;
+        dialogs.choose("    \n" + texte_langue(972) + ", " + texte_langue(971),
+                       "\n\n       " + texte_langue(973), {"Ok"});
+    }
+    return summary;
+}
+
+} // namespace ostreva

@@ -2,6 +2,8 @@
 
 #include "chem/calc_options.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,23 +18,45 @@ struct UserDialogs;
 /// What a calculation run tells the caller for its labels and messages.
 struct RunSummary {
     int rows_computed = 0;
-    bool stopped = false;            // the escape request ended the run
-    bool ionic_strength_stop = false;  // an ionic strength that is not a number ≥ 0 ended it
-    bool quit_requested = false;     // the user chose to quit at a missing-column question
-    std::string label8;   // " Bal% = " + mean balance + " % "
-    std::string label4;   // "  cC% = " + mean deviation + " % "
-    std::string label10;  // " étendue = " + balance range + " % "
-    std::string label45;  // " étendue = " + deviation range + " % "
-    std::string label66;  // duration message
-    std::string label68;  // language text 967 when the BCa correction met another water type
-    /// Messages gathered over the run (the first occurrence of each kind was shown at once).
+    bool stopped = false;             // the escape request ended the run
+    bool ionic_strength_stop = false; // an ionic strength that is not a number ≥ 0 ended it
+    bool quit_requested = false;      // the user chose to quit at a missing-column question
+    std::string label8;               // " Bal% = " + mean balance + " % "
+    std::string label4;               // "  cC% = " + mean deviation + " % "
+    std::string label10;              // " étendue = " + balance range + " % "
+    std::string label45;              // " étendue = " + deviation range + " % "
+    std::string label66;              // duration message
+    std::string label68;    // language text 967 when the BCa correction met another water type
+    std::string total_text; // "TOTAL   " + the time from the reading's start to the run's end
+    /// Summaries of the messages that repeated over the rows; the first occurrence of each kind
+    /// was shown at once and the summaries at the end, both through the dialogs.
     std::vector<std::string> messages;
-    double seconds = 0;
+    double seconds = 0;       // the run
+    double total_seconds = 0; // from the start of the reading (the run alone without one)
+    bool long_run = false;    // over 30 s from the reading's start: the caller beeps
 };
 
-/// Runs the calculation over every analysis of the document's table.
+/// How a run was started, for its closing texts.
+struct RunStart {
+    /// Asked for by the user ("Calculer", the mode check boxes); otherwise it ends a reading.
+    bool asked_by_user = true;
+    /// Start of the last reading, when a reading started the run.
+    std::optional<std::chrono::steady_clock::time_point> reading_start;
+    /// One of several files of a batch: no long-run message.
+    bool batch = false;
+};
+
+/// cCALC in µS/cm at the reference temperature tc (°C) from the conductivity sum S at 25 °C;
+/// above 40 000 the excess counts for two thirds.
+double ccalc_value(double conductivity_sum, double tc);
+/// cCALC as its cell shows it: no decimal from 10 µS/cm on, one from 1, three below.
+std::string ccalc_text(double ccalc);
+
+/// Runs the calculation over every analysis of the document's table. Progress is told at the
+/// first row, every tenth and the last; the stop request is looked at after every row.
 [[nodiscard]] RunSummary calcul_general(Document& document, const CalcOptions& options,
                                         const ConstantsTable& constants, const IonTable& ions,
-                                        Progress& progress, UserDialogs& dialogs);
+                                        Progress& progress, UserDialogs& dialogs,
+                                        const RunStart& start = {});
 
 } // namespace ostreva

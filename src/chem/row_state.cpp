@@ -32,4 +32,25 @@ IonIndex find_ion_index(const IonTable& ions) {
     return i;
 }
 
+void RowContext::start_row(int r) {
+    row = r;
+    balance.reset();
+    deviation.reset();
+    carbonate = {};
+    measured_c = 0;
+    ccalc = 0;
+    for (const int ion : {index.h3o, index.oh})
+        if (ion > 0)
+            species[static_cast<std::size_t>(ion)].gamma = 1;
+}
+
+void RowContext::reset_sums() {
+    cations = 0;
+    anions = 0;
+    tds = 0;
+    conductivity_sum = 0;
+    ionic_strength = 0;
+    measured_c = 0;
+}
+
 } // namespace ostreva

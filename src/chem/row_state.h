@@ -13,12 +13,12 @@ struct ConstantsTable;
 
 /// One species of the working record of a row.
 struct SpeciesState {
-    double mg = 0;         // mg/L as read (after any correction factor)
-    double mmol = 0;       // mmol/L
-    double meq = 0;        // meq/L
+    double mg = 0;   // mg/L as read (after any correction factor)
+    double mmol = 0; // mmol/L
+    double meq = 0;  // meq/L
     double log_gamma = 0;
     double gamma = 0;
-    double activity = 0;   // mmol/L
+    double activity = 0; // mmol/L
 };
 
 /// Positions in `table_ions` of the species the steps name, found once per run; 0 when the
@@ -34,12 +34,13 @@ IonIndex find_ion_index(const IonTable& ions);
 /// Results of the carbonate step of a row. They belong to that row only: a row whose HCO3
 /// activity is not positive has none, and later steps treat them as absent.
 struct CarbonateResults {
-    double log_a_co3 = 0;                 // L (0 when the HCO3 activity is not positive)
-    std::optional<double> ph_s_calcite;   // saturation pH of calcite
-    bool valid = false;                   // the HCO3 activity was positive: the values below hold
-    double log_a_h2co3 = 0;               // W
-    double co3calc_mmol = 0;              // 10^L × 1000
-    double total_carbon = 0;              // CT, mmol/L
+    double log_a_co3 = 0;               // L (0 when the HCO3 activity is not positive)
+    std::optional<double> ph_s_calcite; // saturation pH of calcite
+    bool valid = false;                 // the HCO3 activity was positive: the values below hold
+    double log_a_h2co3 = 0;             // W
+    double co3calc_mmol = 0;            // 10^L × 1000
+    double co3calc_mg = 0;              // M(CO3) × 10^L × 1000, the "CO3calc" mg/L
+    double total_carbon = 0;            // CT, mmol/L
     double alpha0 = 0, alpha1 = 0, alpha2 = 0;
 };
 
@@ -54,25 +55,31 @@ struct RowContext {
     const CalcOptions& options;
     std::array<SpeciesState, k_ion_count + 1>& species;
 
-    double t = 25;            // °C
-    double tk = 298.15;       // K (298.15 while activity coefficients at 25 °C are computed)
+    double t = 25;      // °C
+    double tk = 298.15; // K (298.15 while activity coefficients at 25 °C are computed)
     double ph = 7;
-    double ionic_strength = 0;  // I, mol/L
+    double ionic_strength = 0; // I, mol/L
     double sqrt_i = 0;
-    double a = 0;             // Debye-Hückel A and B at tk
+    double a = 0; // Debye-Hückel A and B at tk
     double b = 0;
-    double cations = 0;       // meq/L
+    double cations = 0; // meq/L
     double anions = 0;
-    double tds = 0;           // mg/L
-    double conductivity_sum = 0;  // S, µS/cm
-    double measured_c = 0;        // c25°C, 0 when absent
-    double ccalc = 0;             // cCALC after its corrections
-    std::optional<double> balance;    // B, % (absent when the row has no ions)
-    std::optional<double> deviation;  // D, % (absent without a measured conductivity)
-    CarbonateResults carbonate;
+    double tds = 0;                    // mg/L
+    double conductivity_sum = 0;       // S, µS/cm
+    double measured_c = 0;             // c25°C, 0 when absent
+    double ccalc = 0;                  // cCALC after its corrections
+    std::optional<double> balance{};   // B, % (absent when the row has no ions)
+    std::optional<double> deviation{}; // D, % (absent without a measured conductivity)
+    CarbonateResults carbonate{};
 
     /// The working record entry of a species index (entry 0 for an absent species).
     const SpeciesState& of(int ion) const { return species[static_cast<std::size_t>(ion)]; }
+
+    /// Moves to row r: what a row computes for itself (balance, deviation, conductivities,
+    /// carbonate results) starts absent, and the γ of H3O+ and OH- start at 1.
+    void start_row(int r);
+    /// Sets the cation and anion sums, the TDS, S, I and the measured conductivity to 0.
+    void reset_sums();
 };
 
 } // namespace ostreva

@@ -1,5 +1,6 @@
 #include "cli/convert.h"
 
+#include "cli/cli_common.h"
 #include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/document.h"
@@ -17,18 +18,20 @@
 
 namespace ostreva {
 
-namespace {
+namespace cli {
 
-constexpr std::string_view k_program = "ostreva-cli";
+const std::string_view k_program = "ostreva-cli";
 
-constexpr std::string_view k_usage =
+const std::string_view k_usage =
     "Usage:\n"
     "  ostreva-cli convert INPUT -o OUTPUT [--sep , | .] [--settings FILE]\n"
+    "  ostreva-cli calc INPUT -o OUTPUT [--sep , | .] [--settings FILE] [calculation options]\n"
     "  ostreva-cli settings [--settings FILE]\n"
     "  ostreva-cli --help\n"
     "\n"
     "Commands:\n"
     "  convert   Reads a table of water analyses and writes it in another format.\n"
+    "  calc      Reads a table, computes every analysis and writes the completed table.\n"
     "  settings  Shows the settings the batch tool works with, one \"key = value\" line each.\n"
     "\n"
     "Files, chosen by extension:\n"
@@ -46,9 +49,29 @@ constexpr std::string_view k_usage =
     "              the command line take precedence\n"
     "  -h, --help  shows this text\n"
     "\n"
+    "Calculation options (defaults: the program's, or those of the settings file):\n"
+    "  --model 0..4      activity model: 0 WATEQ Debye-Hückel, 1 Debye-Hückel simple,\n"
+    "                    2 Debye-Hückel, 3 Güntelberg, 4 Davies (default 0)\n"
+    "  --mode avec|sans  with or without H+ and OH- (default avec)\n"
+    "  --tc T            reference temperature of cCALC, and temperature of the analyses\n"
+    "                    without T°C, in °C (default 25)\n"
+    "  --db FILE         thermodynamic database in the WATEQ4F format, or a saved\n"
+    "                    wateq4f_comma.dat (default: the one of the program folder, if any)\n"
+    "  --tds-sans-sio2   leave SiO2 out of the ion sums and the TDS\n"
+    "  --cf              concentration factors\n"
+    "  --hco3 0..4       HCO3: 0 = H+, 1 = ka1 x CO2 / H+, 2 unchanged (default), 3 = 0,\n"
+    "                    4 such that the balance is 0\n"
+    "  --alu 0..3        Al 3+: 0 = H+, 1 = 4 H+, 2 unchanged, 3 = 0\n"
+    "  --factors HEADING=F,...\n"
+    "                    correction factors of ion columns, e.g. Na=2,Cl=0.5\n"
+    "  --bca k,L,sT,Lb,sB\n"
+    "                    calcium bicarbonate precipitation correction: TDS coefficient,\n"
+    "                    TDS limit, TDS blurring, balance limit, balance blurring\n"
+    "  --seed N          seed of the blurring, so that a run can be repeated\n"
+    "  --runs N          runs of the calculation, as pressing \"Calculer\" again (default 1)\n"
+    "  --alu, --factors and --bca exclude one another.\n"
+    "\n"
     "Exit status: 0 success, 2 bad usage, unreadable input or failed write.\n";
-
-constexpr int k_failure = 2;
 
 // Languages whose usual decimal separator is a comma; a few territories of these languages
 // write a point and are listed below.
@@ -97,8 +120,6 @@ struct ConvertArguments {
     std::optional<char> separator;
     std::optional<std::string> settings_file;
 };
-
-enum class OptionParse { not_this_option, taken, failed };
 
 // Takes "--settings FILE" or "--settings=FILE" at args[i]; a usage error is written to err.
 OptionParse parse_settings_option(const std::vector<std::string>& args, std::size_t& i,
@@ -187,12 +208,13 @@ int run_settings(const std::vector<std::string>& args, std::ostream& out, std::o
 }
 
 // Resets the number reporter when the run ends, so that it never points at a dead object.
-struct NumberReporterScope {
-    explicit NumberReporterScope(UserDialogs& dialogs) { set_number_error_reporter(&dialogs); }
-    ~NumberReporterScope() { set_number_error_reporter(nullptr); }
-    NumberReporterScope(const NumberReporterScope&) = delete;
-    NumberReporterScope& operator=(const NumberReporterScope&) = delete;
-};
+NumberReporterScope::NumberReporterScope(UserDialogs& dialogs) {
+    set_number_error_reporter(&dialogs);
+}
+
+NumberReporterScope::~NumberReporterScope() {
+    set_number_error_reporter(nullptr);
+}
 
 std::optional<char> parse_separator(std::string_view text) {
     if (text == ",")
@@ -388,7 +410,7 @@ int run_convert(const std::vector<std::string>& args, std::ostream& out, std::os
     return write_output(parsed.output, *document, err) ? 0 : k_failure;
 }
 
-} // namespace
+} // namespace cli
 
 std::string one_line(std::string_view text) {
     std::string result;
@@ -416,7 +438,7 @@ std::string one_line(std::string_view text) {
 }
 
 char decimal_separator_for_locale(std::string_view locale_name) {
-    const std::string name = lower_ascii(locale_name);
+    const std::string name = cli::lower_ascii(locale_name);
     const std::size_t language_end = name.find_first_of("_.@-");
     const std::string language = name.substr(0, language_end);
     std::string territory_key = language;
@@ -424,11 +446,11 @@ char decimal_separator_for_locale(std::string_view locale_name) {
         const std::size_t territory_end = name.find_first_of(".@", language_end);
         territory_key = name.substr(0, territory_end);
     }
-    if (contains(k_comma_territories, territory_key))
+    if (cli::contains(cli::k_comma_territories, territory_key))
         return ',';
-    if (contains(k_point_territories, territory_key))
+    if (cli::contains(cli::k_point_territories, territory_key))
         return '.';
-    return contains(k_comma_languages, language) ? ',' : '.';
+    return cli::contains(cli::k_comma_languages, language) ? ',' : '.';
 }
 
 std::string numeric_locale_from_environment() {
@@ -441,18 +463,18 @@ std::string numeric_locale_from_environment() {
 }
 
 void CliDialogs::inform(const std::string& text) {
-    m_err << k_program << ": " << one_line(text) << '\n';
+    m_err << cli::k_program << ": " << one_line(text) << '\n';
 }
 
 bool CliDialogs::confirm(const std::string& text) {
-    m_err << k_program << ": " << one_line(text) << " (yes)\n";
+    m_err << cli::k_program << ": " << one_line(text) << " (yes)\n";
     return true;
 }
 
 std::string CliDialogs::choose(const std::string& title, const std::string& text,
                                const std::vector<std::string>& buttons) {
     const std::string answer = buttons.empty() ? std::string() : buttons.front();
-    m_err << k_program << ": " << one_line(title) << ": " << one_line(text) << " (" << answer
+    m_err << cli::k_program << ": " << one_line(title) << ": " << one_line(text) << " (" << answer
           << ")\n";
     return answer;
 }
@@ -472,19 +494,21 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
             const AppFolders& folders) {
     if (args.empty()) {
-        err << k_usage;
-        return k_failure;
+        err << cli::k_usage;
+        return cli::k_failure;
     }
     const std::string& command = args.front();
     if (command == "-h" || command == "--help" || command == "help") {
-        out << k_usage;
+        out << cli::k_usage;
         return 0;
     }
     if (command == "convert")
-        return run_convert(args, out, err, folders);
+        return cli::run_convert(args, out, err, folders);
+    if (command == "calc")
+        return cli::run_calc(args, out, err, folders);
     if (command == "settings")
-        return run_settings(args, out, err, folders);
-    return usage_error(err, "unknown command \"" + command + "\"");
+        return cli::run_settings(args, out, err, folders);
+    return cli::usage_error(err, "unknown command \"" + command + "\"");
 }
 
 } // namespace ostreva

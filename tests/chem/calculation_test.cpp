@@ -1,1 +1,442 @@
+#include "app/language.h"
+#include "chem/calc_options.h"
+#include "chem/calculation.h"
+#include "chem/constants.h"
+#include "core/analysis_table.h"
+#include "core/document.h"
+#include "core/ions.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "core/user_dialogs.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ostreva {
+namespace {
+
+class SeparatorScope {
+public:
+    explicit SeparatorScope(char separator) { set_decimal_separator(separator); }
+    ~SeparatorScope() { set_decimal_separator('.'); }
+    SeparatorScope(const SeparatorScope&) = delete;
+    SeparatorScope& operator=(const SeparatorScope&) = delete;
+};
+
+struct RecordingDialogs final : UserDialogs {
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    bool answer = true;
+    void inform(const std::string& text) override { messages.push_back(text); }
+    bool confirm(const std::string& text) override {
+        questions.push_back(text);
+        return answer;
+    }
+    std::string choose(const std::string&, const std::string& text,
+                       const std::vector<std::string>& buttons) override {
+        questions.push_back(text);
+        return buttons.empty() ? std::string() : buttons.front();
+    }
+};
+
+// Asks to stop once `rows` rows have been computed: the run asks once before its first row and
+// then after every row.
+struct StopAfter final : Progress {
+    explicit StopAfter(int rows) : m_rows(rows) {}
+    void step(int, int) override {}
+    bool stop_requested() const override { return ++m_asked > m_rows; }
+
+private:
+    int m_rows;
+    mutable int m_asked = 0;
+};
+
+using Cells = std::vector<std::pair<const char*, const char*>>;
+
+struct Calculation {
+    Document document = new_document();
+    CalcOptions options;
+    ConstantsTable constants = builtin_constants(true);
+    IonTable ions = table_ions_defaut();
+    RecordingDialogs dialogs;
+    NoProgress progress;
+
+    explicit Calculation(int rows) {
+        document.table.grid.set_row_count(rows + 1);
+        document.table.analysis_count = rows;
+    }
+    std::string& cell(int row, std::string_view heading) {
+        const int column = indice_grid(document.table.grid, heading);
+        EXPECT_GE(column, 0) << heading;
+        return document.table.grid.cell(row, column);
+    }
+    void fill(int row, const Cells& cells) {
+        for (const auto& [heading, text] : cells)
+            cell(row, heading) = text;
+    }
+    RunSummary run() {
+        return calcul_general(document, options, constants, ions, progress, dialogs);
+    }
+    RunSummary run(Progress& other) {
+        return calcul_general(document, options, constants, ions, other, dialogs);
+    }
+    double number(int row, std::string_view heading) {
+        return lire_nombre(field(cell(row, heading), 1));
+    }
+};
+
+// 1 mmol/L of Ca and 2 mmol/L of Cl: 2 meq/L each.
+const Cells calcium_chloride = {{"Ca", "40.08"}, {"Cl", "70.906"}};
+
+TEST(Calculation, BalancesTwoIonsWithoutHydronium) {
+    SeparatorScope comma(',');
+    Calculation c(1);
+    c.options.with_h = false;
+    c.fill(1, calcium_chloride);
+    const RunSummary summary = c.run();
+    EXPECT_EQ(summary.rows_computed, 1);
+
+    // TDS 110.986 mg/L without decimals; I = (1 × 4 + 2 × 1) / 2000 = 0.003 mol/L; S =
+    // 1.109 (2 × 0.79736 × 56 + 0.94502 × 2 × 68) = 241.57 µS/cm with the WATEQ γ at that I
+    // (worked by hand), and the ionic strength from it 241.57 × 0.0162308 = 3.92090 mmol/L.
+    const Cells expected = {
+        {"Balance", "+0%"},          {"TDS", "    111      |   111"},
+        {"Cations[meq]", "2,00000"}, {"Anions[meq]", "2,00000"},
+        {"cCALC", "    242"},        {"FI", "3,00000  |  3,92090"},
+    };
+    for (const auto& [heading, text] : expected)
+        EXPECT_EQ(c.cell(1, heading), text) << heading;
+    EXPECT_EQ(field(c.cell(1, "H3O+"), 1), "0");
+    EXPECT_EQ(field(c.cell(1, "OH-"), 1), "0");
+    EXPECT_EQ(c.dialogs.messages, std::vector<std::string>{});
+}
+
+TEST(Calculation, IteratesHydroniumAndHydroxideAtPh7) {
+    // 10^-7 mol/L × 19.02322 g/mol = 1.90E-3 mg/L of H3O+ and 1.70E-3 of OH-, divided by a γ
+    // close to 1 in this dilute water
+    Calculation c(1);
+    c.fill(1, {{"Ca", "4.008"}, {"Cl", "7.0906"}, {"pH", "7"}});
+    (void)c.run();
+    EXPECT_NEAR(c.number(1, "H3O+"), 1.9E-3, 0.05E-3);
+    EXPECT_NEAR(c.number(1, "OH-"), 1.7E-3, 0.05E-3);
+    EXPECT_GT(c.number(1, "H3O+"), 1.90232E-3);
+}
+
+TEST(Calculation, KeepsTheBalanceCellsOfARowWithoutIons) {
+    Calculation c(2);
+    c.options.with_h = false;
+    c.fill(1, calcium_chloride);
+    const Cells earlier = {
+        {"Balance", "-3%"}, {"TDS", "old"}, {"Cations[meq]", "1"}, {"Anions[meq]", "2"}};
+    c.fill(2, earlier);
+    (void)c.run();
+    for (const auto& [heading, text] : earlier)
+        EXPECT_EQ(c.cell(2, heading), text) << heading;
+}
+
+struct SumCase {
+    const char* name;
+    Cells cells;
+    bool tds_without_sio2;
+    const char* tds;
+    const char* cations;
+};
+// TDS and sums worked by hand from the mg/L and the molar masses of the default table.
+const SumCase sum_cases[] = {
+    {"negative ion counts 0",
+     {{"Ca", "40.08"}, {"Cl", "70.906"}, {"Na", "-23"}},
+     false,
+     "    111      |   111",
+     "2.00000"},
+    {"silica in the TDS",
+     {{"Ca", "40.08"}, {"Cl", "70.906"}, {"SiO2", "10"}},
+     false,
+     "    121      |   121",
+     "2.00000"},
+    {"TDS sans SiO2",
+     {{"Ca", "40.08"}, {"Cl", "70.906"}, {"SiO2", "10"}},
+     true,
+     "    111      |   111",
+     "2.00000"},
+    {"dry residue",
+     {{"Ca", "40.08"}, {"Cl", "35.453"}, {"HCO3", "61.0171"}},
+     false,
+     "    137      |   106",
+     "2.00000"}, // 136.55 - 31 × 1
+};
+
+TEST(Calculation, SumsTheIonsIntoTheTds) {
+    for (const SumCase& s : sum_cases) {
+        SCOPED_TRACE(s.name);
+        Calculation c(1);
+        c.options.with_h = false;
+        c.options.tds_without_sio2 = s.tds_without_sio2;
+        c.fill(1, s.cells);
+        (void)c.run();
+        EXPECT_EQ(c.cell(1, "TDS"), s.tds);
+        EXPECT_EQ(c.cell(1, "Cations[meq]"), s.cations);
+    }
+}
+
+struct CcalcCase {
+    double sum, tc;
+    const char* expected;
+};
+// Worked by hand: above 40 000 the excess counts for two thirds; 1 decimal from 1 to 10,
+// 3 below 1; at Tc = 20 °C the sum is divided by 1 + 5 × 0.023.
+constexpr CcalcCase ccalc_cases[] = {
+    {46000, 25, "44000"},
+    {0.5, 25, "0.500"},
+    {5, 25, "    5.0"},
+    {100, 20, "      90"},
+};
+
+TEST(Calculation, ShowsTheComputedConductivity) {
+    for (const CcalcCase& k : ccalc_cases) {
+        SCOPED_TRACE(k.expected);
+        EXPECT_EQ(ccalc_text(ccalc_value(k.sum, k.tc)), k.expected);
+    }
+}
+
+struct AdviceCase {
+    const char* name;
+    Cells cells;
+    double measured_share; // c25°C as a share of the computed conductivity
+    const char* deviation;
+    const char* advice;
+};
+// Balances and notes worked by hand from the meq/L; the deviation follows from c25°C.
+const AdviceCase advice_cases[] = {
+    {"equal conductivities", calcium_chloride, 1, "+0%", "-"},
+    {"conductivity too high", calcium_chloride, 0.96, "+2%", "-"},
+    {"conductivity far off", calcium_chloride, 0.5, "+33%", "tout +et-"},
+    {"cation excess", {{"Ca", "40.08"}, {"Cl", "35.453"}}, 0.5, "+33%", "+ cations"},
+    {"cation excess, low", {{"Ca", "40.08"}, {"Cl", "35.453"}}, 2, "-33%", "- anions"},
+    {"small cation excess", {{"Ca", "40.08"}, {"Cl", "67.36"}}, 0.96, "+2%", "+"},
+    {"K above Na",
+     {{"Ca", "40.08"}, {"K", "39.0983"}, {"Cl", "70.906"}, {"F", "18.998403"}},
+     1,
+     "+0%",
+     "? Na <=> K -"},
+    {"NO2 above Cl", {{"Ca", "40.08"}, {"NO2", "92.011"}}, 1, "+0%", "? NO2 <=> Cl -"},
+    {"two notes, the later first",
+     {{"Ca", "40.08"}, {"K", "39.0983"}, {"NO2", "92.011"}, {"F", "18.998403"}},
+     1,
+     "+0%",
+     "? Na <=> K ? NO2 <=> Cl -"},
+    {"nitrate above 50 mg/L", {{"Ca", "40.08"}, {"NO3", "124.0098"}}, 1, "+0%", "? (H)NO3 >50-"},
+    {"F above Ca", {{"Na", "22.98977"}, {"F", "18.998403"}}, 1, "+0%", "? F et Ca  -"},
+};
+
+TEST(Calculation, AdvisesWhatToMeasureAgain) {
+    for (const AdviceCase& a : advice_cases) {
+        SCOPED_TRACE(a.name);
+        Calculation c(1);
+        c.options.with_h = false;
+        c.fill(1, a.cells);
+        (void)c.run();
+        const double ccalc = c.number(1, "cCALC");
+        c.cell(1, "c25°C") = general_form(ccalc * a.measured_share);
+        (void)c.run();
+        EXPECT_EQ(c.cell(1, "cC±%"), a.deviation);
+        EXPECT_EQ(c.cell(1, "refaire"), a.advice);
+    }
+}
+
+TEST(Calculation, LeavesTheDeviationWithoutAMeasuredConductivity) {
+    Calculation c(1);
+    c.options.with_h = false;
+    c.fill(1, calcium_chloride);
+    c.fill(1, {{"c25°C", " , "}, {"cC±%", "earlier"}, {"refaire", "earlier"}});
+    (void)c.run();
+    EXPECT_EQ(c.cell(1, "cC±%"), "earlier");
+    EXPECT_EQ(c.cell(1, "refaire"), "earlier");
+    EXPECT_EQ(c.cell(1, "cCALC"), "    242");
+}
+
+// A ground water with every input column filled.
+const Cells full_analysis = {
+    {"T°C", "12.5"},  {"pH", "7.35"},   {"c25°C", "620"}, {"c25Lab", "615"}, {"Ca", "98.2"},
+    {"Mg", "12.4"},   {"Na", "15.1"},   {"K", "2.3"},     {"Fer", "0.05"},   {"Mn", "0.01"},
+    {"Sr", "0.35"},   {"Li+", "0.004"}, {"Al", "0.02"},   {"NH4", "0.05"},   {"HCO3", "305"},
+    {"CO3", "0"},     {"Cl", "24.5"},   {"SO4", "38.7"},  {"PO4", "0.1"},    {"NO3", "12.3"},
+    {"NO2", "0.02"},  {"F", "0.15"},    {"Br", "0.05"},   {"CO2", "18"},     {"SiO2", "11.2"},
+    {"13C", "-12.4"}, {"3H", "5.2"},    {"eH", "250"},    {"TAC", "5.1"},
+};
+
+TEST(Calculation, GivesTheSameCellsOnASecondRun) {
+    for (const bool factors : {false, true}) {
+        SCOPED_TRACE(factors ? "with concentration factors" : "plain");
+        Calculation c(3);
+        c.options.concentration_factors = factors;
+        for (int r = 1; r <= 3; ++r)
+            c.fill(r, full_analysis);
+        c.cell(2, "Ca") = "45";
+        c.cell(3, "T°C") = "";
+        (void)c.run();
+        const TextGrid first = c.document.table.grid;
+        (void)c.run();
+        EXPECT_EQ(c.document.table.grid, first);
+        EXPECT_NE(c.cell(1, "IsCalcite"), "");
+        EXPECT_NE(c.cell(1, "CMTD"), "");
+    }
+}
+
+TEST(Calculation, StopsAfterTheCurrentRowOnEscape) {
+    Calculation c(4);
+    c.options.with_h = false;
+    for (int r = 1; r <= 4; ++r) {
+        c.fill(r, calcium_chloride);
+        c.cell(r, "Balance") = "old";
+    }
+    StopAfter stop(2);
+    const RunSummary summary = c.run(stop);
+    EXPECT_TRUE(summary.stopped);
+    EXPECT_EQ(summary.rows_computed, 2);
+    EXPECT_EQ(c.cell(2, "Balance"), "+0%");
+    EXPECT_EQ(c.cell(3, "Balance"), "old");
+    EXPECT_EQ(summary.label8, "");
+}
+
+TEST(Calculation, StopsAtAnIonicStrengthBelowZero) {
+    // a correction factor of -1 gives Ca -1 mmol/L: I = (-4 + 2) / 2000 < 0
+    Calculation c(2);
+    c.options.with_h = false;
+    c.options.correction_factors_on = true;
+    c.options.correction_factors = {{"Ca", "-1"}};
+    for (int r = 1; r <= 2; ++r) {
+        c.fill(r, calcium_chloride);
+        c.cell(r, "Balance") = "old";
+    }
+    const RunSummary summary = c.run();
+    EXPECT_TRUE(summary.ionic_strength_stop);
+    EXPECT_EQ(summary.rows_computed, 0);
+    EXPECT_EQ(c.cell(1, "Balance"), "old");
+    EXPECT_EQ(summary.label8, " Bal% = 0 % ");
+}
+
+TEST(Calculation, ShowsAWrongPhOnceAndSumsUpTheOthers) {
+    Calculation c(5);
+    const char* const ph[] = {"15", "7", "-1", "sept", "14"};
+    for (int r = 1; r <= 5; ++r) {
+        c.fill(r, calcium_chloride);
+        c.cell(r, "pH") = ph[r - 1];
+    }
+    const RunSummary summary = c.run();
+    ASSERT_EQ(c.dialogs.messages.size(), 2U);
+    EXPECT_EQ(c.dialogs.messages[0], "la ligne n° 1 contient un pH erroné de 15");
+    EXPECT_NE(c.dialogs.messages[1].find("2 "), std::string::npos);
+    EXPECT_NE(c.dialogs.messages[1].find("3, 4"), std::string::npos);
+    EXPECT_EQ(summary.messages, std::vector<std::string>{c.dialogs.messages[1]});
+}
+
+TEST(Calculation, NoPhMessageWhileTheFrequencyPanelIsShown) {
+    Calculation c(1);
+    c.options.frequency_panel_shown = true;
+    c.fill(1, calcium_chloride);
+    c.cell(1, "pH") = "15";
+    (void)c.run();
+    EXPECT_TRUE(c.dialogs.messages.empty());
+}
+
+TEST(Calculation, GathersTheConversionErrorsOfTheRun) {
+    SeparatorScope comma(',');
+    Calculation c(3);
+    for (int r = 1; r <= 3; ++r) {
+        c.fill(r, calcium_chloride);
+        c.cell(r, "Na") = "1.234,5";
+    }
+    const RunSummary summary = c.run();
+    ASSERT_EQ(c.dialogs.messages.size(), 2U);
+    EXPECT_NE(c.dialogs.messages[0].find("Erreur de conversion"), std::string::npos);
+    EXPECT_NE(c.dialogs.messages[1].find("2, 3"), std::string::npos);
+    EXPECT_EQ(summary.messages.size(), 1U);
+    // the reporter is the run's only while it runs
+    (void)lire_nombre("1.234,5");
+    EXPECT_EQ(c.dialogs.messages.size(), 2U);
+}
+
+TEST(Calculation, AsksForAMissingColumnOrCreatesIt) {
+    for (const bool creation : {false, true}) {
+        for (const bool go_on : {true, false}) {
+            SCOPED_TRACE(std::string(creation ? "creation" : "question") +
+                         (go_on ? " yes" : " no"));
+            Calculation c(1);
+            TextGrid& grid = c.document.table.grid;
+            grid.cell(0, indice_grid(grid, "cCALC")) = "";
+            c.document.table.creation_mode = creation;
+            c.dialogs.answer = go_on;
+            c.options.with_h = false;
+            c.fill(1, calcium_chloride);
+            const RunSummary summary = c.run();
+            EXPECT_EQ(c.dialogs.questions.size(), creation ? 0U : 1U);
+            EXPECT_EQ(summary.quit_requested, !creation && !go_on);
+            EXPECT_EQ(indice_grid(grid, "cCALC") >= 0, creation);
+            EXPECT_EQ(c.cell(1, "Balance"), !creation && !go_on ? "" : "+0%");
+        }
+    }
+}
+
+struct MeanCase {
+    int cation_only_rows; // B = 100 %
+    int balanced_rows;    // B = 0
+    const char* label8;
+    const char* label10;
+};
+// 100 / 8 = 12.5 and 300 / 8 = 37.5, both rounded half to even.
+const MeanCase mean_cases[] = {
+    {1, 7, " Bal% = 12 % ", " étendue = 100 % "},
+    {3, 5, " Bal% = 38 % ", " étendue = 100 % "},
+    {0, 2, " Bal% = 0 % ", " étendue = 0 % "},
+};
+
+TEST(Calculation, WritesTheRoundedMeansOfTheRun) {
+    for (const MeanCase& m : mean_cases) {
+        SCOPED_TRACE(m.label8);
+        const int rows = m.cation_only_rows + m.balanced_rows;
+        Calculation c(rows);
+        c.options.with_h = false;
+        for (int r = 1; r <= rows; ++r)
+            c.fill(r, r <= m.cation_only_rows ? Cells{{"Ca", "40.08"}} : calcium_chloride);
+        const RunSummary summary = c.run();
+        EXPECT_EQ(summary.label8, m.label8);
+        EXPECT_EQ(summary.label10, m.label10);
+        // no row has a measured conductivity: nothing to average
+        EXPECT_EQ(summary.label4, "  cC% = 0 % ");
+        EXPECT_EQ(summary.label45, " étendue = 0 % ");
+    }
+}
+
+TEST(Calculation, WritesTheDurationOfTheRun) {
+    SeparatorScope comma(',');
+    Calculation c(1);
+    c.fill(1, calcium_chloride);
+    RunSummary summary = c.run();
+    const std::string asked = "OK     " + texte_langue(971) + " : 0,";
+    EXPECT_EQ(summary.label66.substr(0, asked.size()), asked);
+    EXPECT_EQ(summary.label66.substr(summary.label66.size() - 2), " s");
+    EXPECT_EQ(summary.total_text, "TOTAL   00:00:00");
+    EXPECT_FALSE(summary.long_run);
+
+    RunStart reading;
+    reading.asked_by_user = false;
+    reading.reading_start = std::chrono::steady_clock::now();
+    summary =
+        calcul_general(c.document, c.options, c.constants, c.ions, c.progress, c.dialogs, reading);
+    const std::string after_reading = "OK =>  " + texte_langue(972) + " : 0,";
+    EXPECT_EQ(summary.label66.substr(0, after_reading.size()), after_reading);
+    EXPECT_NE(summary.label66.find(" s      " + texte_langue(971) + " : 0,"), std::string::npos);
+}
+
+TEST(Calculation, DoesNothingOnAnEmptyTable) {
+    Calculation c(0);
+    const RunSummary summary = c.run();
+    EXPECT_EQ(summary.rows_computed, 0);
+    EXPECT_EQ(summary.label8, "");
+}
+
+} // namespace
+} // namespace ostreva

@@ -1,4 +1,5 @@
 #include "cli/convert.h"
+#include "cli_test_support.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/numbers.h"
@@ -21,65 +22,6 @@
 
 namespace ostreva {
 namespace {
-
-namespace fs = std::filesystem;
-
-// A folder of its own for each test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_path = fs::temp_directory_path() /
-                 ("ostreva_cli_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-}
-
-std::string read_bytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// A program folder that is never created, so that a run in this process reads no real
-// settings: every key has its default.
-AppFolders no_program_folder() {
-    const fs::path nowhere =
-        fs::temp_directory_path() / ("ostreva_cli_no_home_" + std::to_string(getpid()));
-    return {nowhere, nowhere};
-}
-
-CliRun run(const std::vector<std::string>& args, const AppFolders& folders = no_program_folder()) {
-    std::ostringstream out;
-    std::ostringstream err;
-    CliRun result;
-    result.status = run_cli(args, out, err, folders);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
-}
 
 // Every cell kind the data file must carry: commas, quotes, blanks, a tab, an accent, a
 // composite cell, empty cells; groups with legends, colours, every window setting and labels.
@@ -358,7 +300,7 @@ TEST(CommandLine, AnswersUsageErrorsWithStatusTwo) {
         {"help", {"--help"}, 0, "ostreva-cli convert INPUT -o OUTPUT", ""},
         {"help of convert", {"convert", "-h"}, 0, "Usage:", ""},
         {"no command", {}, 2, "", "Usage:"},
-        {"command to come", {"calc", "a.qzd", "-o", "b.qzd"}, 2, "", "unknown command \"calc\""},
+        {"command to come", {"draw", "piper", "a.qzd"}, 2, "", "unknown command \"draw\""},
         {"no input", {"convert", "-o", "b.qzd"}, 2, "", "needs an input file"},
         {"no output", {"convert", "a.qzd"}, 2, "", "needs an output file"},
         {"-o without a name", {"convert", "a.qzd", "-o"}, 2, "", "option -o needs"},

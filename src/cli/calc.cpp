@@ -1,0 +1,341 @@
+#include "app/calc_settings.h"
+#include "app/settings_store.h"
+#include "chem/calc_options.h"
+#include "chem/calculation.h"
+#include "chem/wateq4f.h"
+#include "cli/cli_common.h"
+#include "core/ions.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "core/user_dialogs.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace ostreva::cli {
+
+namespace {
+
+struct CalcArguments {
+    std::string input;
+    std::string output;
+    std::optional<char> separator;
+    std::optional<std::string> settings_file;
+    std::optional<std::string> database;
+    std::optional<int> model;
+    std::optional<bool> with_h;
+    std::optional<std::string> temperature;
+    bool tds_without_sio2 = false;
+    bool concentration_factors = false;
+    std::optional<int> hco3;
+    std::optional<int> alu;
+    std::optional<std::string> factors;
+    std::optional<std::string> bca;
+    std::optional<std::uint64_t> seed;
+    int runs = 1;
+};
+
+template <typename Integer>
+std::optional<Integer> parse_integer(std::string_view text, Integer lowest, Integer highest) {
+    Integer value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < lowest ||
+        value > highest)
+        return std::nullopt;
+    return value;
+}
+
+// A draw of the progress on a terminal: one line rewritten in place, only when the shown
+// percentage changes.
+class TerminalProgress final : public Progress {
+public:
+    explicit TerminalProgress(std::ostream& err, bool shown) : m_err(err), m_shown(shown) {}
+    ~TerminalProgress() override {
+        if (m_shown && m_last >= 0)
+            m_err << '\n';
+    }
+    TerminalProgress(const TerminalProgress&) = delete;
+    TerminalProgress& operator=(const TerminalProgress&) = delete;
+
+    void step(int row, int rows) override {
+        if (!m_shown || rows <= 0)
+            return;
+        const int percent = static_cast<int>(static_cast<long long>(row) * 100 / rows);
+        if (percent == m_last)
+            return;
+        m_last = percent;
+        constexpr int k_width = 40;
+        const int filled = percent * k_width / 100;
+        m_err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+              << std::string(static_cast<std::size_t>(k_width - filled), ' ') << "] " << percent
+              << " %" << std::flush;
+    }
+    bool stop_requested() const override { return false; }
+
+private:
+    std::ostream& m_err;
+    bool m_shown;
+    int m_last = -1;
+};
+
+// Takes the value of an option written "--name VALUE" or "--name=VALUE" at args[i].
+std::optional<std::string> option_value(const std::vector<std::string>& args, std::size_t& i,
+                                        std::string_view name) {
+    const std::string& arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        return args[++i];
+    }
+    return arg.substr(name.size() + 1);
+}
+
+bool is_option(const std::string& arg, std::string_view name) {
+    return arg == name ||
+           (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=');
+}
+
+// "Na=2,Cl=0.5" into the factor texts by heading; nullopt when a pair has no "=" or heading.
+std::optional<std::vector<std::pair<std::string, std::string>>>
+parse_factors(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> factors;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string_view pair = text.substr(0, comma);
+        const std::size_t equals = pair.find('=');
+        if (equals == std::string_view::npos || trim_view(pair.substr(0, equals)).empty())
+            return std::nullopt;
+        factors.emplace_back(trim(pair.substr(0, equals)), trim(pair.substr(equals + 1)));
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    if (factors.empty())
+        return std::nullopt;
+    return factors;
+}
+
+// The five values of the BCa correction, separated by commas and written with a point.
+std::optional<BcaOptions> parse_bca(std::string_view text, BcaOptions bca) {
+    std::vector<std::string> values;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        values.push_back(trim(text.substr(0, comma)));
+        if (comma == std::string_view::npos)
+            break;
+        text.remove_prefix(comma + 1);
+    }
+    if (values.size() != 5)
+        return std::nullopt;
+    for (const std::string& value : values)
+        if (!est_nombre(value))
+            return std::nullopt;
+    bca.tds_coefficient = lire_nombre(values[0]);
+    bca.tds_limit = lire_nombre(values[1]);
+    bca.tds_limit_text = values[1];
+    bca.tds_blur = lire_nombre(values[2]);
+    bca.balance_limit = lire_nombre(values[3]);
+    bca.balance_blur = lire_nombre(values[4]);
+    return bca;
+}
+
+} // namespace
+
+int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const AppFolders& folders) {
+    CalcArguments parsed;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            out << k_usage;
+            return 0;
+        }
+        switch (parse_settings_option(args, i, parsed.settings_file, err)) {
+        case OptionParse::taken:
+            continue;
+        case OptionParse::failed:
+            return k_failure;
+        case OptionParse::not_this_option:
+            break;
+        }
+        if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                return usage_error(err, "option -o needs a file name");
+            if (!parsed.output.empty())
+                return usage_error(err, "option -o given twice");
+            parsed.output = args[++i];
+            continue;
+        }
+        if (arg == "--tds-sans-sio2") {
+            parsed.tds_without_sio2 = true;
+            continue;
+        }
+        if (arg == "--cf") {
+            parsed.concentration_factors = true;
+            continue;
+        }
+        bool known = false;
+        for (const std::string_view name : {"--sep", "--db", "--model", "--mode", "--tc", "--hco3",
+                                            "--alu", "--factors", "--bca", "--seed", "--runs"}) {
+            if (!is_option(arg, name))
+                continue;
+            known = true;
+            const std::optional<std::string> value = option_value(args, i, name);
+            if (!value)
+                return usage_error(err, "option " + std::string(name) + " needs a value");
+            const auto bad = [&] {
+                return usage_error(err, "option " + std::string(name) + ": wrong value \"" +
+                                            *value + "\"");
+            };
+            if (name == "--sep") {
+                if (!(parsed.separator = parse_separator(*value)))
+                    return bad();
+            } else if (name == "--db") {
+                if (value->empty())
+                    return bad();
+                parsed.database = *value;
+            } else if (name == "--model") {
+                if (!(parsed.model = parse_integer(*value, 0, 4)))
+                    return bad();
+            } else if (name == "--mode") {
+                if (*value != "avec" && *value != "sans")
+                    return bad();
+                parsed.with_h = *value == "avec";
+            } else if (name == "--tc") {
+                if (!est_nombre(*value))
+                    return bad();
+                parsed.temperature = *value;
+            } else if (name == "--hco3") {
+                if (!(parsed.hco3 = parse_integer(*value, 0, 4)))
+                    return bad();
+            } else if (name == "--alu") {
+                if (!(parsed.alu = parse_integer(*value, 0, 3)))
+                    return bad();
+            } else if (name == "--factors") {
+                parsed.factors = *value;
+            } else if (name == "--bca") {
+                parsed.bca = *value;
+            } else if (name == "--seed") {
+                if (!(parsed.seed = parse_integer<std::uint64_t>(*value, 0, UINT64_MAX)))
+                    return bad();
+            } else if (name == "--runs") {
+                const std::optional<int> runs = parse_integer(*value, 1, 1000);
+                if (!runs)
+                    return bad();
+                parsed.runs = *runs;
+            }
+            break;
+        }
+        if (known)
+            continue;
+        if (arg.size() > 1 && arg.front() == '-')
+            return usage_error(err, "unknown option \"" + arg + "\"");
+        if (!parsed.input.empty())
+            return usage_error(err, "unexpected argument \"" + arg + "\"");
+        parsed.input = arg;
+    }
+    if (parsed.input.empty())
+        return usage_error(err, "calc needs an input file");
+    if (parsed.output.empty())
+        return usage_error(err, "calc needs an output file (-o)");
+    if ((parsed.alu ? 1 : 0) + (parsed.factors ? 1 : 0) + (parsed.bca ? 1 : 0) > 1)
+        return usage_error(err, "--alu, --factors and --bca exclude one another");
+
+    const std::optional<CliSettings> settings = load_settings(parsed.settings_file, folders, err);
+    if (!settings)
+        return k_failure;
+    set_decimal_separator(
+        parsed.separator.value_or(decimal_separator_for_locale(numeric_locale_from_environment())));
+
+    // The options are read after the separator is set: their numbers are read with it.
+    CalcOptions options = calc_options_from_settings(
+        [&](const SettingKey& key) { return cli_setting(*settings, key); });
+    options.activity_model = parsed.model.value_or(options.activity_model);
+    options.with_h = parsed.with_h.value_or(options.with_h);
+    options.temperature_text = parsed.temperature.value_or(options.temperature_text);
+    options.tds_without_sio2 = options.tds_without_sio2 || parsed.tds_without_sio2;
+    options.concentration_factors = options.concentration_factors || parsed.concentration_factors;
+    options.hco3_choice = parsed.hco3.value_or(options.hco3_choice);
+    if (parsed.alu) {
+        options.alu_on = true;
+        options.alu_choice = *parsed.alu;
+    }
+    if (parsed.factors) {
+        const auto factors = parse_factors(*parsed.factors);
+        if (!factors)
+            return usage_error(err, "option --factors takes HEADING=FACTOR pairs separated by "
+                                    "commas, e.g. Na=2,Cl=0.5");
+        options.correction_factors_on = true;
+        options.correction_factors = *factors;
+    }
+    if (parsed.bca) {
+        const auto bca = parse_bca(*parsed.bca, options.bca);
+        if (!bca)
+            return usage_error(err, "option --bca takes five numbers separated by commas: "
+                                    "k,L,sT,Lb,sB (e.g. 0.85,20,20,5,5)");
+        options.bca_on = true;
+        options.bca = *bca;
+    }
+    options.seed = parsed.seed;
+
+    if (!readable_kind(file_kind(parsed.input))) {
+        report(err, parsed.input, "unknown input type (expected .qzd or .tsv)");
+        return k_failure;
+    }
+    if (!readable_kind(file_kind(parsed.output))) {
+        report(err, parsed.output, "unknown output type (expected .qzd or .tsv)");
+        return k_failure;
+    }
+
+    const ConstantsLoad constants =
+        parsed.database ? load_constants_file(*parsed.database) : load_program_constants(folders);
+    if (parsed.database && !constants.error.empty()) {
+        report(err, *parsed.database, constants.error);
+        return k_failure;
+    }
+    if (!constants.error.empty())
+        report(err, "constants", "warning: " + constants.error);
+
+    CliDialogs dialogs(err);
+    const NumberReporterScope reporter(dialogs);
+    const auto reading_start = std::chrono::steady_clock::now();
+    std::optional<Document> document = read_input(parsed.input, dialogs, err);
+    if (!document)
+        return k_failure;
+
+    const IonTable ions = table_ions_defaut();
+    const bool terminal = &err == &std::cerr && isatty(STDERR_FILENO) == 1;
+    RunSummary summary;
+    for (int run = 0; run < parsed.runs; ++run) {
+        TerminalProgress progress(err, terminal);
+        RunStart start;
+        // The first run ends the reading; the others are asked for, as "Calculer" is.
+        start.asked_by_user = run > 0;
+        if (run == 0)
+            start.reading_start = reading_start;
+        start.batch = true;
+        summary =
+            calcul_general(*document, options, constants.table, ions, progress, dialogs, start);
+        if (summary.quit_requested || summary.stopped)
+            break;
+    }
+    if (summary.quit_requested) {
+        report(err, parsed.input, "stopped at a missing column");
+        return k_failure;
+    }
+    if (!write_output(parsed.output, *document, err))
+        return k_failure;
+    out << trim(summary.label8) << '\n' << trim(summary.label4) << '\n';
+    return 0;
+}
+
+} // namespace ostreva::cli

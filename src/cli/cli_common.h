@@ -1,0 +1,62 @@
+#pragma once
+
+#include "cli/convert.h"
+#include "core/document.h"
+#include "io/data_file.h"
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostreva::cli {
+
+inline constexpr int k_failure = 2;
+extern const std::string_view k_program;
+extern const std::string_view k_usage;
+
+/// Writes "ostreva-cli: FILE: reason" on one line.
+void report(std::ostream& err, const std::string& file, std::string_view reason);
+/// Writes each warning as "ostreva-cli: FILE: warning: ...".
+void report_warnings(std::ostream& err, const std::string& file,
+                     const std::vector<std::string>& warnings);
+/// Writes a usage error and returns the failure status.
+int usage_error(std::ostream& err, std::string_view message);
+
+enum class OptionParse { not_this_option, taken, failed };
+/// Takes "--settings FILE" or "--settings=FILE" at args[i].
+OptionParse parse_settings_option(const std::vector<std::string>& args, std::size_t& i,
+                                  std::optional<std::string>& file, std::ostream& err);
+/// The settings of the named file or of the program folder, read only; nullopt after a
+/// reported failure.
+std::optional<CliSettings> load_settings(const std::optional<std::string>& named,
+                                         const AppFolders& folders, std::ostream& err);
+/// "," or "." from the text of --sep.
+std::optional<char> parse_separator(std::string_view text);
+/// Whether the batch tool reads and writes files of that kind.
+bool readable_kind(FileKind kind);
+/// The whole input as a document, or nullopt after a reported failure.
+std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs,
+                                   std::ostream& err);
+/// Writes the document by the output's extension; false after a reported failure.
+bool write_output(const std::string& output, const Document& document, std::ostream& err);
+
+/// Sends the conversion messages of the numbers to the dialogs while it lives.
+struct NumberReporterScope {
+    explicit NumberReporterScope(UserDialogs& dialogs);
+    ~NumberReporterScope();
+    NumberReporterScope(const NumberReporterScope&) = delete;
+    NumberReporterScope& operator=(const NumberReporterScope&) = delete;
+};
+
+int run_convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const AppFolders& folders);
+int run_settings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                 const AppFolders& folders);
+/// `ostreva-cli calc INPUT -o OUTPUT [options]`: reads, runs the calculation, writes.
+int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const AppFolders& folders);
+
+} // namespace ostreva::cli

@@ -1,0 +1,85 @@
+#include "cli_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ostreva {
+namespace {
+
+// Two analyses in the program's table layout: a calcium bicarbonate spring and a sodium
+// chloride water, in mg/L.
+constexpr const char* k_table = "Nom\tT°C\tpH\tc25°C\tCa\tMg\tNa\tK\tHCO3\tCl\tSO4\tNO3\tSiO2\n"
+                                "Karst\t12\t7.3\t520\t98\t6.1\t5.2\t1.1\t305\t9.8\t14\t6.5\t8.2\n"
+                                "Salée\t15\t7.6\t4100\t80\t95\t760\t25\t240\t1350\t190\t2\t11\n";
+
+TEST(Calc, WritesTheSameBytesForTheSameInputAndDoesNotAccumulateFields) {
+    TempFolder folder;
+    write_bytes(folder / "in.tsv", k_table);
+    ASSERT_EQ(run({"calc", folder / "in.tsv", "-o", folder / "a.qzd", "--sep", "."}).status, 0);
+    ASSERT_EQ(run({"calc", folder / "in.tsv", "-o", folder / "b.qzd", "--sep", "."}).status, 0);
+    EXPECT_EQ(read_bytes(folder / "a.qzd"), read_bytes(folder / "b.qzd"));
+    // a second run over the computed table, as pressing "Calculer" again, changes no cell
+    ASSERT_EQ(run({"calc", folder / "a.qzd", "-o", folder / "c.qzd", "--sep", "."}).status, 0);
+    EXPECT_EQ(read_bytes(folder / "a.qzd"), read_bytes(folder / "c.qzd"));
+    ASSERT_EQ(run({"calc", folder / "in.tsv", "-o", folder / "d.qzd", "--sep", ".", "--runs", "3",
+                   "--cf"})
+                  .status,
+              0);
+    ASSERT_EQ(run({"calc", folder / "d.qzd", "-o", folder / "e.qzd", "--sep", ".", "--cf"}).status,
+              0);
+    EXPECT_EQ(read_bytes(folder / "d.qzd"), read_bytes(folder / "e.qzd"));
+}
+
+TEST(Calc, FillsTheComputedColumnsAndPrintsTheMeanBalance) {
+    TempFolder folder;
+    write_bytes(folder / "in.tsv", k_table);
+    const CliRun result = run({"calc", folder / "in.tsv", "-o", folder / "out.tsv", "--sep", "."});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("Bal% = "), std::string::npos);
+    EXPECT_NE(result.out.find("cC% = "), std::string::npos);
+    const std::string out = read_bytes(folder / "out.tsv");
+    // the heading line, then each analysis with a balance, an ionic strength and saturation
+    for (const char* expected : {"Balance", "FI", "IsCalcite", "%\t"})
+        EXPECT_NE(out.find(expected), std::string::npos) << expected;
+}
+
+TEST(Calc, RefusesBadOptionsWithStatusTwoAndWritesNothing) {
+    TempFolder folder;
+    write_bytes(folder / "in.tsv", k_table);
+    const std::vector<std::vector<std::string>> cases = {{"--model", "5"},
+                                                         {"--mode", "avec-sans"},
+                                                         {"--hco3", "x"},
+                                                         {"--tc", "vingt"},
+                                                         {"--runs", "0"},
+                                                         {"--bca", "1,2,3"},
+                                                         {"--factors", "=2"},
+                                                         {"--alu", "1", "--bca", "0.85,20,20,5,5"},
+                                                         {"--db", folder / "missing.dat"},
+                                                         {"--frobnicate"}};
+    for (const auto& options : cases) {
+        std::vector<std::string> args = {"calc", folder / "in.tsv", "-o", folder / "out.qzd"};
+        args.insert(args.end(), options.begin(), options.end());
+        SCOPED_TRACE(options.front());
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_FALSE(result.err.empty());
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.qzd"));
+    }
+}
+
+TEST(Calc, UsesTheNamedDatabase) {
+    TempFolder folder;
+    write_bytes(folder / "in.tsv", k_table);
+    const std::string database = std::string(OSTREVA_SHARED_DATA_DIR) + "/wateq4f.dat";
+    const CliRun result =
+        run({"calc", folder / "in.tsv", "-o", folder / "db.tsv", "--sep", ".", "--db", database});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(run({"calc", folder / "in.tsv", "-o", folder / "built_in.tsv", "--sep", "."}).status,
+              0);
+    // the database's constants differ from the built-in rows in their last digits
+    EXPECT_NE(read_bytes(folder / "db.tsv"), read_bytes(folder / "built_in.tsv"));
+}
+
+} // namespace
+} // namespace ostreva
