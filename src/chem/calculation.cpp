@@ -82,8 +82,8 @@ private:
     std::vector<int> m_rows; // increasing: rows are visited in order
 };
 
-// Takes the conversion reports of `lire_nombre` during the run, and restores the reporter
-// afterwards.
+// Takes the conversion reports of `lire_nombre` during the run. The reporter cannot be read
+// back, so none is left set afterwards, as outside a run.
 class ConversionReports final : public UserDialogs {
 public:
     explicit ConversionReports(UserDialogs& dialogs) : m_dialogs(dialogs), m_repeated(dialogs) {
@@ -123,6 +123,7 @@ struct RunStatistic {
         ++count;
     }
     // The mean over the rows that have the quantity: rows without it would pull it to 0.
+    // `nearbyint` rounds halves to even in the default rounding mode.
     double rounded_mean() const {
         return count > 0 ? std::nearbyint(sum / static_cast<double>(count)) : 0;
     }
@@ -174,7 +175,7 @@ public:
     CalculationRun(Document& document, const CalcOptions& options, const ConstantsTable& constants,
                    const IonTable& ions, Progress& progress, UserDialogs& dialogs)
         : m_document(document), m_table(document.table.grid), m_options(options), m_ions(ions),
-          m_progress(progress), m_dialogs(dialogs), m_index(find_ion_index(ions)),
+          m_progress(progress), m_index(find_ion_index(ions)),
           m_row(RowContext{m_table, 0, ions, m_index, constants, options, m_species}),
           m_constant_set(find_run_constants(constants)),
           m_activity_columns(find_activity_columns(m_table, ions)),
@@ -213,7 +214,6 @@ private:
     const CalcOptions& m_options;
     const IonTable& m_ions;
     Progress& m_progress;
-    UserDialogs& m_dialogs;
     IonIndex m_index;
     std::array<SpeciesState, k_ion_count + 1> m_species{};
     RowContext m_row;
@@ -232,7 +232,6 @@ private:
     ActivityColumn m_h3o_activity, m_oh_activity;       // ion 0 when outside the range
     double m_edit3 = 25;                                // the temperature field, read once
     double m_tc = 25;                                   // reference temperature of cCALC
-    std::string m_h3o_text, m_oh_text;
     std::string m_buffer;
     double m_fi_conductivity = 0;
     double m_log_k_tk = -1;
@@ -641,6 +640,9 @@ RunSummary calcul_general(Document& document, const CalcOptions& options,
     ConversionReports reports(dialogs);
     CalculationRun run(document, options, constants, ions, progress, dialogs);
     run.run(columns, reports, summary);
+    if (!summary.stopped && options.concentration_factors &&
+        !concentration_factors(table.grid, table.analysis_count, ions, progress))
+        summary.stopped = true;
 
     const auto gather = [&](std::string text) {
         if (text.empty())
@@ -652,14 +654,10 @@ RunSummary calcul_general(Document& document, const CalcOptions& options,
     gather(reports.summary());
     if (run.other_water_type_seen())
         summary.label68 = texte_langue(967);
+    summary.seconds = seconds_between(run_start, Clock::now());
+    // an escape ends the run at once: the labels keep what the previous run wrote
     if (summary.stopped)
         return summary;
-
-    if (options.concentration_factors &&
-        !concentration_factors(table.grid, table.analysis_count, ions, progress)) {
-        summary.stopped = true;
-        return summary;
-    }
 
     const RunStatistic& balances = run.balances();
     const RunStatistic& deviations = run.deviations();

@@ -31,6 +31,7 @@ struct CarbonateColumns {
     int pco2 = -1, h2co3 = -1, co3calc = -1, cmtd = -1, tac_out = -1;       // tac_out: "_TAC"
     int h2co3_share = -1, hco3_share = -1, co3_share = -1, pco2_share = -1; // "_H2CO3" ...
 };
+/// Finds them by heading.
 CarbonateColumns find_carbonate_columns(const TextGrid& table);
 
 /// Writes the silica species and the "SiO2" fields of a row when field 1 of its "SiO2" cell is
@@ -46,7 +47,9 @@ void write_carbonate_system(RowContext& row, const CarbonateColumns& columns,
 /// into the working record. The row's A and B must be those of its own TK.
 class ActivityFieldWriter {
 public:
+    /// Finds the columns of the range in the table, once per run.
     ActivityFieldWriter(const TextGrid& table, const IonTable& ions);
+    /// Rewrites the cells of row.row and stores log γ, γ and the activities of its species.
     void write(RowContext& row);
 
 private:
@@ -54,7 +57,7 @@ private:
         int column = -1;
         int ion = 0;
         bool neutral = false; // charge 0: the second field holds mmol/L
-        int kind = 0;         // columns of one kind (same charge, size and b) share their γ
+        int kind = 0;         // as `ActivityColumn::kind`: one γ per kind
     };
     std::vector<Column> m_columns;
     int m_kind_count = 0;

@@ -285,6 +285,28 @@ TEST(Calculation, GivesTheSameCellsOnASecondRun) {
     }
 }
 
+TEST(Calculation, TakesTheTemperatureForSaturationButNotForTheConductivity) {
+    // cCALC uses the γ at 25 °C and depends on the temperature only through Tc
+    Calculation c(2);
+    c.fill(1, full_analysis);
+    c.fill(2, full_analysis);
+    c.cell(2, "T°C") = "25";
+    (void)c.run();
+    EXPECT_EQ(c.cell(1, "cCALC"), c.cell(2, "cCALC"));
+    EXPECT_NE(c.cell(1, "IsCalcite"), c.cell(2, "IsCalcite"));
+    EXPECT_NE(c.cell(1, "CMTD"), c.cell(2, "CMTD"));
+}
+
+TEST(Calculation, LeavesTheSilicaSpeciesOfARowWithoutSilica) {
+    Calculation c(1);
+    c.fill(1, calcium_chloride);
+    c.cell(1, "H4SiO4") = "7.5";
+    (void)c.run();
+    // still rewritten with its activity fields, from the value it had
+    EXPECT_EQ(field(c.cell(1, "H4SiO4"), 1), "7.5");
+    EXPECT_EQ(field(c.cell(1, "H4SiO4"), 2), "0.00000");
+}
+
 TEST(Calculation, StopsAfterTheCurrentRowOnEscape) {
     Calculation c(4);
     c.options.with_h = false;
