@@ -1,0 +1,1 @@
+#include "core/table_edit.h"
