@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
+#include "support/separator_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@
 
 namespace ostreva {
 namespace {
-
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) { set_decimal_separator(separator); }
-    ~SeparatorScope() { set_decimal_separator('.'); }
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-};
 
 struct RecordingDialogs final : UserDialogs {
     std::vector<std::string> messages;

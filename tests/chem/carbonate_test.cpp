@@ -7,6 +7,7 @@
 #include "core/ions.h"
 #include "core/numbers.h"
 #include "core/text.h"
+#include "support/separator_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@
 
 namespace ostreva {
 namespace {
-
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) { set_decimal_separator(separator); }
-    ~SeparatorScope() { set_decimal_separator('.'); }
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-};
 
 const IonTable& default_ions() {
     static const IonTable ions = table_ions_defaut();

@@ -5,6 +5,7 @@
 #include "core/ions.h"
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
+#include "support/separator_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,6 @@
 
 namespace ostreva {
 namespace {
-
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) { set_decimal_separator(separator); }
-    ~SeparatorScope() { set_decimal_separator('.'); }
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-};
 
 // Expected texts are written with a comma; this gives them with the separator under test.
 std::string with_separator(std::string text, char separator) {

@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
+#include "support/separator_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@ namespace ostreva {
 namespace {
 
 // Sets the process-wide separator for one test and puts the default back afterwards.
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) { set_decimal_separator(separator); }
-    ~SeparatorScope() { set_decimal_separator('.'); }
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-};
-
 struct RecordingDialogs final : UserDialogs {
     std::vector<std::string> messages;
     void inform(const std::string& text) override { messages.push_back(text); }

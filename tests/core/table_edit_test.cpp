@@ -3,6 +3,7 @@
 #include "core/ions.h"
 #include "core/numbers.h"
 #include "core/table_edit.h"
+#include "support/separator_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@ namespace ostreva {
 namespace {
 
 // Sets the process-wide separator for one test and puts the default back afterwards.
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) { set_decimal_separator(separator); }
-    ~SeparatorScope() { set_decimal_separator('.'); }
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-};
-
 struct ExpressionCase {
     const char* text;
     double expected;

@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 #include "core/text.h"
+#include "support/separator_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,6 @@
 
 namespace ostreva {
 namespace {
-
-class SeparatorScope {
-public:
-    explicit SeparatorScope(char separator) { set_decimal_separator(separator); }
-    ~SeparatorScope() { set_decimal_separator('.'); }
-    SeparatorScope(const SeparatorScope&) = delete;
-    SeparatorScope& operator=(const SeparatorScope&) = delete;
-};
 
 TEST(TextCharacters, TrimsAndRemovesOnlyWhatItSays) {
     EXPECT_EQ(trim("  a b  "), "a b");
@@ -124,7 +117,7 @@ TEST(TextFields, ReplacesAFieldKeepingTheEnteredValue) {
         SCOPED_TRACE(std::string("[") + c.text + "] " + std::to_string(c.n));
         const std::string replaced = replace_field(c.text, c.n, c.value);
         EXPECT_EQ(replaced, c.expected);
-        EXPECT_EQ(field(replaced, c.n), c.value);  // reads back at its place
+        EXPECT_EQ(field(replaced, c.n), c.value); // reads back at its place
     }
 }
 
