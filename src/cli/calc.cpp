@@ -26,10 +26,7 @@ namespace ostreva::cli {
 namespace {
 
 struct CalcArguments {
-    std::string input;
-    std::string output;
-    std::optional<char> separator;
-    std::optional<std::string> settings_file;
+    FileArguments files;
     std::optional<std::string> database;
     std::optional<int> model;
     std::optional<bool> with_h;
@@ -159,21 +156,13 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
             out << k_usage;
             return 0;
         }
-        switch (parse_settings_option(args, i, parsed.settings_file, err)) {
+        switch (parse_file_option(args, i, parsed.files, err)) {
         case OptionParse::taken:
             continue;
         case OptionParse::failed:
             return k_failure;
         case OptionParse::not_this_option:
             break;
-        }
-        if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return usage_error(err, "option -o needs a file name");
-            if (!parsed.output.empty())
-                return usage_error(err, "option -o given twice");
-            parsed.output = args[++i];
-            continue;
         }
         if (arg == "--tds-sans-sio2") {
             parsed.tds_without_sio2 = true;
@@ -196,10 +185,7 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 return usage_error(err, "option " + std::string(name) + ": wrong value \"" +
                                             *value + "\"");
             };
-            if (name == "--sep") {
-                if (!(parsed.separator = parse_separator(*value)))
-                    return bad();
-            } else if (name == "--db") {
+            if (name == "--db") {
                 if (value->empty())
                     return bad();
                 parsed.database = *value;
@@ -237,24 +223,15 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
         if (known)
             continue;
-        if (arg.size() > 1 && arg.front() == '-')
-            return usage_error(err, "unknown option \"" + arg + "\"");
-        if (!parsed.input.empty())
-            return usage_error(err, "unexpected argument \"" + arg + "\"");
-        parsed.input = arg;
+        if (!take_input(arg, parsed.files, err))
+            return k_failure;
     }
-    if (parsed.input.empty())
-        return usage_error(err, "calc needs an input file");
-    if (parsed.output.empty())
-        return usage_error(err, "calc needs an output file (-o)");
     if ((parsed.alu ? 1 : 0) + (parsed.factors ? 1 : 0) + (parsed.bca ? 1 : 0) > 1)
         return usage_error(err, "--alu, --factors and --bca exclude one another");
 
-    const std::optional<CliSettings> settings = load_settings(parsed.settings_file, folders, err);
+    const std::optional<CliSettings> settings = prepare_files(parsed.files, "calc", folders, err);
     if (!settings)
         return k_failure;
-    set_decimal_separator(
-        parsed.separator.value_or(decimal_separator_for_locale(numeric_locale_from_environment())));
 
     // The options are read after the separator is set: their numbers are read with it.
     CalcOptions options = calc_options_from_settings(
@@ -287,15 +264,6 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     options.seed = parsed.seed;
 
-    if (!readable_kind(file_kind(parsed.input))) {
-        report(err, parsed.input, "unknown input type (expected .qzd or .tsv)");
-        return k_failure;
-    }
-    if (!readable_kind(file_kind(parsed.output))) {
-        report(err, parsed.output, "unknown output type (expected .qzd or .tsv)");
-        return k_failure;
-    }
-
     const ConstantsLoad constants =
         parsed.database ? load_constants_file(*parsed.database) : load_program_constants(folders);
     if (parsed.database && !constants.error.empty()) {
@@ -308,7 +276,7 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
     CliDialogs dialogs(err);
     const NumberReporterScope reporter(dialogs);
     const auto reading_start = std::chrono::steady_clock::now();
-    std::optional<Document> document = read_input(parsed.input, dialogs, err);
+    std::optional<Document> document = read_input(parsed.files.input, dialogs, err);
     if (!document)
         return k_failure;
 
@@ -329,10 +297,10 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
             break;
     }
     if (summary.quit_requested) {
-        report(err, parsed.input, "stopped at a missing column");
+        report(err, parsed.files.input, "stopped at a missing column");
         return k_failure;
     }
-    if (!write_output(parsed.output, *document, err))
+    if (!write_output(parsed.files.output, *document, err))
         return k_failure;
     out << trim(summary.label8) << '\n' << trim(summary.label4) << '\n';
     return 0;

@@ -29,6 +29,23 @@ enum class OptionParse { not_this_option, taken, failed };
 /// Takes "--settings FILE" or "--settings=FILE" at args[i].
 OptionParse parse_settings_option(const std::vector<std::string>& args, std::size_t& i,
                                   std::optional<std::string>& file, std::ostream& err);
+/// The arguments every file command takes: INPUT, -o OUTPUT, --sep and --settings.
+struct FileArguments {
+    std::string input;
+    std::string output;
+    std::optional<char> separator;
+    std::optional<std::string> settings_file;
+};
+/// Takes args[i] when it is -o, --sep or --settings (with its value).
+OptionParse parse_file_option(const std::vector<std::string>& args, std::size_t& i,
+                              FileArguments& parsed, std::ostream& err);
+/// Takes an argument that is no option as the input; false after a reported usage error.
+bool take_input(const std::string& arg, FileArguments& parsed, std::ostream& err);
+/// Checks the input and output names, reads the settings and sets the decimal separator;
+/// nullopt after a reported failure.
+std::optional<CliSettings> prepare_files(const FileArguments& parsed, std::string_view command,
+                                         const AppFolders& folders, std::ostream& err);
+
 /// The settings of the named file or of the program folder, read only; nullopt after a
 /// reported failure.
 std::optional<CliSettings> load_settings(const std::optional<std::string>& named,

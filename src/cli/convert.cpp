@@ -114,13 +114,6 @@ int usage_error(std::ostream& err, std::string_view message) {
     return k_failure;
 }
 
-struct ConvertArguments {
-    std::string input;
-    std::string output;
-    std::optional<char> separator;
-    std::optional<std::string> settings_file;
-};
-
 // Takes "--settings FILE" or "--settings=FILE" at args[i]; a usage error is written to err.
 OptionParse parse_settings_option(const std::vector<std::string>& args, std::size_t& i,
                                   std::optional<std::string>& file, std::ostream& err) {
@@ -327,65 +320,71 @@ bool write_output(const std::string& output, const Document& document, std::ostr
     return true;
 }
 
-int run_convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                const AppFolders& folders) {
-    ConvertArguments parsed;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            out << k_usage;
-            return 0;
+OptionParse parse_file_option(const std::vector<std::string>& args, std::size_t& i,
+                              FileArguments& parsed, std::ostream& err) {
+    const std::string& arg = args[i];
+    const OptionParse settings = parse_settings_option(args, i, parsed.settings_file, err);
+    if (settings != OptionParse::not_this_option)
+        return settings;
+    if (arg == "-o" || arg == "--output") {
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+            usage_error(err, "option -o needs a file name");
+            return OptionParse::failed;
         }
-        switch (parse_settings_option(args, i, parsed.settings_file, err)) {
-        case OptionParse::taken:
-            continue;
-        case OptionParse::failed:
-            return k_failure;
-        case OptionParse::not_this_option:
-            break;
+        if (!parsed.output.empty()) {
+            usage_error(err, "option -o given twice");
+            return OptionParse::failed;
         }
-        if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= args.size())
-                return usage_error(err, "option -o needs a file name");
-            if (!parsed.output.empty())
-                return usage_error(err, "option -o given twice");
-            parsed.output = args[++i];
-            if (parsed.output.empty())
-                return usage_error(err, "option -o needs a file name");
-            continue;
-        }
-        if (arg == "--sep" || arg.starts_with("--sep=")) {
-            std::string value;
-            if (arg == "--sep") {
-                if (i + 1 >= args.size())
-                    return usage_error(err, "option --sep needs , or .");
-                value = args[++i];
-            } else {
-                value = arg.substr(6);
-            }
-            parsed.separator = parse_separator(value);
-            if (!parsed.separator) {
-                return usage_error(err, "option --sep takes , or . (not \"" + value + "\")");
-            }
-            continue;
-        }
-        if (arg.size() > 1 && arg.front() == '-') {
-            return usage_error(err, "unknown option \"" + arg + "\"");
-        }
-        if (!parsed.input.empty())
-            return usage_error(err, "unexpected argument \"" + arg + "\"");
-        parsed.input = arg;
+        parsed.output = args[++i];
+        return OptionParse::taken;
     }
-    if (parsed.input.empty())
-        return usage_error(err, "convert needs an input file");
-    if (parsed.output.empty())
-        return usage_error(err, "convert needs an output file (-o)");
+    if (arg == "--sep" || arg.starts_with("--sep=")) {
+        std::string value;
+        if (arg == "--sep") {
+            if (i + 1 >= args.size()) {
+                usage_error(err, "option --sep needs , or .");
+                return OptionParse::failed;
+            }
+            value = args[++i];
+        } else {
+            value = arg.substr(6);
+        }
+        parsed.separator = parse_separator(value);
+        if (!parsed.separator) {
+            usage_error(err, "option --sep takes , or . (not \"" + value + "\")");
+            return OptionParse::failed;
+        }
+        return OptionParse::taken;
+    }
+    return OptionParse::not_this_option;
+}
 
-    // No setting of a conversion comes from the file yet; reading it here makes a wrong
-    // --settings fail before any work, as it will when the calculation takes its options.
-    const std::optional<CliSettings> settings = load_settings(parsed.settings_file, folders, err);
+bool take_input(const std::string& arg, FileArguments& parsed, std::ostream& err) {
+    if (arg.size() > 1 && arg.front() == '-') {
+        usage_error(err, "unknown option \"" + arg + "\"");
+        return false;
+    }
+    if (!parsed.input.empty()) {
+        usage_error(err, "unexpected argument \"" + arg + "\"");
+        return false;
+    }
+    parsed.input = arg;
+    return true;
+}
+
+std::optional<CliSettings> prepare_files(const FileArguments& parsed, std::string_view command,
+                                         const AppFolders& folders, std::ostream& err) {
+    if (parsed.input.empty()) {
+        usage_error(err, std::string(command) + " needs an input file");
+        return std::nullopt;
+    }
+    if (parsed.output.empty()) {
+        usage_error(err, std::string(command) + " needs an output file (-o)");
+        return std::nullopt;
+    }
+    std::optional<CliSettings> settings = load_settings(parsed.settings_file, folders, err);
     if (!settings)
-        return k_failure;
+        return std::nullopt;
 
     // The settings file holds no separator: --sep, else the locale's.
     set_decimal_separator(
@@ -395,12 +394,39 @@ int run_convert(const std::vector<std::string>& args, std::ostream& out, std::os
     // and never leaves a file behind.
     if (!readable_kind(file_kind(parsed.input))) {
         report(err, parsed.input, "unknown input type (expected .qzd or .tsv)");
-        return k_failure;
+        return std::nullopt;
     }
     if (!readable_kind(file_kind(parsed.output))) {
         report(err, parsed.output, "unknown output type (expected .qzd or .tsv)");
-        return k_failure;
+        return std::nullopt;
     }
+    return settings;
+}
+
+int run_convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const AppFolders& folders) {
+    FileArguments parsed;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-h" || arg == "--help") {
+            out << k_usage;
+            return 0;
+        }
+        switch (parse_file_option(args, i, parsed, err)) {
+        case OptionParse::taken:
+            continue;
+        case OptionParse::failed:
+            return k_failure;
+        case OptionParse::not_this_option:
+            break;
+        }
+        if (!take_input(arg, parsed, err))
+            return k_failure;
+    }
+    // No setting of a conversion comes from the file; reading it makes a wrong --settings fail
+    // before any work, as it does for the calculation.
+    if (!prepare_files(parsed, "convert", folders, err))
+        return k_failure;
 
     CliDialogs dialogs(err);
     const NumberReporterScope reporter(dialogs);
