@@ -173,8 +173,8 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
             continue;
         }
         bool known = false;
-        for (const std::string_view name : {"--sep", "--db", "--model", "--mode", "--tc", "--hco3",
-                                            "--alu", "--factors", "--bca", "--seed", "--runs"}) {
+        for (const std::string_view name : {"--db", "--model", "--mode", "--tc", "--hco3", "--alu",
+                                            "--factors", "--bca", "--seed", "--runs"}) {
             if (!is_option(arg, name))
                 continue;
             known = true;
