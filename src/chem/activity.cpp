@@ -92,7 +92,7 @@ std::vector<ActivityColumn> find_activity_columns(const TextGrid& table, const I
 
 void coefficients_activite(RowContext& row, const std::vector<ActivityColumn>& columns) {
     row.tk = 298.15;
-    const DebyeHuckel dh = debye_huckel_constants(row.tk);
+    static const DebyeHuckel dh = debye_huckel_constants(298.15);
     row.a = dh.a;
     row.b = dh.b;
     // Kinds are told apart by the species' properties, so there are no more than species.

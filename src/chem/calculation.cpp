@@ -18,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 namespace ostreva {
@@ -165,6 +166,22 @@ std::string clock_text(double seconds) {
     return text;
 }
 
+// The setters below rewrite a cell in place, so that it keeps its storage from run to run.
+void set_fixe(std::string& cell, int w, int d, double x) {
+    cell.clear();
+    append_fixe(cell, w, d, x);
+}
+
+void set_general_form(std::string& cell, double x) {
+    cell.clear();
+    append_general_form(cell, x);
+}
+
+void set_ccalc_text(std::string& cell, double ccalc) {
+    const int decimals = ccalc >= 10 ? 0 : (ccalc >= 1 ? 1 : 3);
+    set_fixe(cell, 5, decimals, ccalc);
+}
+
 double seconds_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
@@ -198,7 +215,7 @@ private:
     void reread(int sum_position);
     void sommes_ions();
     bool ionic_strength_ok() const { return m_row.ionic_strength >= 0; }
-    void h3o_oh(double& h3o_mg, double& oh_mg) const;
+    void h3o_oh(double free_h, double free_oh, double& h3o_mg, double& oh_mg) const;
     void write_water_ions(double h3o_mg, double oh_mg);
     void water_ion_gammas();
     [[nodiscard]] bool hydronium_and_ionic_strength();
@@ -228,13 +245,27 @@ private:
     DriverColumns m_columns;
     std::vector<SumColumn> m_sums;
     std::vector<double> m_values; // the cells of the ion sums of the current row, as read
+    // What each cell adds to the sums, worked out again only for a cell read anew: between
+    // the passes of a row only the water ions and HCO3 change.
+    struct SumTerms {
+        double c = 0; // mg/L after the correction factor
+        double mmol = 0;
+        double meq = 0;
+        double ionic_strength = 0; // mol/L
+    };
+    std::vector<SumTerms> m_terms;
+    std::vector<char> m_terms_stale;
     int m_h3o_sum = -1, m_oh_sum = -1, m_hco3_sum = -1; // their positions in m_sums
     ActivityColumn m_h3o_activity, m_oh_activity;       // ion 0 when outside the range
     double m_edit3 = 25;                                // the temperature field, read once
     double m_tc = 25;                                   // reference temperature of cCALC
     std::string m_buffer;
     double m_fi_conductivity = 0;
-    double m_log_k_tk = -1;
+    // The temperatures m_log_k and m_dh were computed for; none yet.
+    double m_log_k_tk = std::numeric_limits<double>::quiet_NaN();
+    double m_dh_tk = std::numeric_limits<double>::quiet_NaN();
+    DebyeHuckel m_dh;
+    DebyeHuckel m_dh_25 = debye_huckel_constants(298.15);
     CarbonateLogK m_log_k;
 
     RunStatistic m_balances;
@@ -275,6 +306,8 @@ void CalculationRun::prepare(const DriverColumns& columns) {
         }
     }
     m_values.assign(m_sums.size(), 0);
+    m_terms.assign(m_sums.size(), SumTerms{});
+    m_terms_stale.assign(m_sums.size(), 1);
     for (const ActivityColumn& column : m_activity_columns) {
         if (column.ion == m_index.h3o && m_h3o_activity.ion == 0)
             m_h3o_activity = column;
@@ -289,6 +322,7 @@ void CalculationRun::prepare(const DriverColumns& columns) {
 void CalculationRun::read_ion_cells() {
     for (std::size_t k = 0; k < m_sums.size(); ++k)
         m_values[k] = lire_nombre(m_table.cell(m_row.row, m_sums[k].column));
+    std::fill(m_terms_stale.begin(), m_terms_stale.end(), char{1});
 }
 
 void CalculationRun::reread(int sum_position) {
@@ -296,6 +330,7 @@ void CalculationRun::reread(int sum_position) {
         return;
     const auto k = static_cast<std::size_t>(sum_position);
     m_values[k] = lire_nombre(m_table.cell(m_row.row, m_sums[k].column));
+    m_terms_stale[k] = 1;
 }
 
 void CalculationRun::sommes_ions() {
@@ -303,28 +338,35 @@ void CalculationRun::sommes_ions() {
     const bool factors_on = m_options.correction_factors_on;
     for (std::size_t k = 0; k < m_sums.size(); ++k) {
         const SumColumn& sum = m_sums[k];
-        double c = m_values[k];
-        if (c < 0)
-            c = 0;
-        if (factors_on)
-            c = c * sum.factor;
-        row.tds = row.tds + c;
-        const double mmol = c / sum.molar_mass;
-        const double meq = sum.abs_z * mmol;
-        row.ionic_strength = row.ionic_strength + mmol / 1000 * sum.z2 / 2;
+        SumTerms& terms = m_terms[k];
+        if (m_terms_stale[k]) {
+            double c = m_values[k];
+            if (c < 0)
+                c = 0;
+            if (factors_on)
+                c = c * sum.factor;
+            terms.c = c;
+            terms.mmol = c / sum.molar_mass;
+            terms.meq = sum.abs_z * terms.mmol;
+            terms.ionic_strength = terms.mmol / 1000 * sum.z2 / 2;
+            m_terms_stale[k] = 0;
+        }
+        row.tds = row.tds + terms.c;
+        row.ionic_strength = row.ionic_strength + terms.ionic_strength;
         if (sum.charge > 0)
-            row.cations = row.cations + meq;
+            row.cations = row.cations + terms.meq;
         else if (sum.charge < 0)
-            row.anions = row.anions + meq;
+            row.anions = row.anions + terms.meq;
         SpeciesState& state = m_species[static_cast<std::size_t>(sum.ion)];
-        state.mg = c;
-        state.mmol = mmol;
-        state.meq = meq;
+        state.mg = terms.c;
+        state.mmol = terms.mmol;
+        state.meq = terms.meq;
     }
     row.sqrt_i = row.ionic_strength >= 0 ? std::sqrt(row.ionic_strength) : 0;
 }
 
-void CalculationRun::h3o_oh(double& h3o_mg, double& oh_mg) const {
+// free_h and free_oh are 10^-pH and 10^-(14 - pH), the same for every pass of a row.
+void CalculationRun::h3o_oh(double free_h, double free_oh, double& h3o_mg, double& oh_mg) const {
     const double gamma_h = m_row.of(m_index.h3o).gamma;
     const double gamma_oh = m_row.of(m_index.oh).gamma;
     const double ph = m_row.ph;
@@ -332,8 +374,8 @@ void CalculationRun::h3o_oh(double& h3o_mg, double& oh_mg) const {
     double oh = 1E-7;
     // The ion product of water is taken as 1E-14 at every temperature.
     if (ph > 0 && gamma_h > 0 && gamma_oh > 0) {
-        h = power_of_ten(-ph) / gamma_h;
-        oh = power_of_ten(-(14 - ph)) / gamma_oh;
+        h = free_h / gamma_h;
+        oh = free_oh / gamma_oh;
     }
     h3o_mg = h * m_ions.entries[static_cast<std::size_t>(m_index.h3o)].molar_mass * 1000;
     oh_mg = oh * m_ions.entries[static_cast<std::size_t>(m_index.oh)].molar_mass * 1000;
@@ -342,9 +384,9 @@ void CalculationRun::h3o_oh(double& h3o_mg, double& oh_mg) const {
 void CalculationRun::write_water_ions(double h3o_mg, double oh_mg) {
     const int r = m_row.row;
     if (m_columns.h3o >= 0)
-        m_table.cell(r, m_columns.h3o).assign(general_form(h3o_mg));
+        set_general_form(m_table.cell(r, m_columns.h3o), h3o_mg);
     if (m_columns.oh >= 0)
-        m_table.cell(r, m_columns.oh).assign(general_form(oh_mg));
+        set_general_form(m_table.cell(r, m_columns.oh), oh_mg);
     // The sums read what the cells now hold, as rounded by the general form.
     reread(m_h3o_sum);
     reread(m_oh_sum);
@@ -354,7 +396,7 @@ void CalculationRun::write_water_ions(double h3o_mg, double oh_mg) {
 // concentrations only), and the `coefficients_activite` after the last sums of the row writes
 // every species: the passes compute just these two.
 void CalculationRun::water_ion_gammas() {
-    const DebyeHuckel dh = debye_huckel_constants(298.15);
+    const DebyeHuckel& dh = m_dh_25;
     for (const ActivityColumn* column : {&m_h3o_activity, &m_oh_activity}) {
         if (column->ion <= 0)
             continue;
@@ -379,16 +421,20 @@ bool CalculationRun::hydronium_and_ionic_strength() {
         return true;
     }
     constexpr int k_passes = 3;
+    const double free_h = power_of_ten(-row.ph);
+    const double free_oh = power_of_ten(-(14 - row.ph));
     for (int pass = 1; pass <= k_passes; ++pass) {
         row.reset_sums();
         double h3o_mg = 0;
         double oh_mg = 0;
-        h3o_oh(h3o_mg, oh_mg);
+        h3o_oh(free_h, free_oh, h3o_mg, oh_mg);
         write_water_ions(h3o_mg, oh_mg);
         sommes_ions();
         if (!ionic_strength_ok())
             break;
-        water_ion_gammas();
+        // The last pass's γ would be read by no one: `coefficients_activite` rewrites them.
+        if (pass < k_passes)
+            water_ion_gammas();
     }
     apply_hco3_choice(row, m_columns.hco3);
     reread(m_hco3_sum);
@@ -420,17 +466,17 @@ void CalculationRun::balance_sums_tds() {
         }
     }
     if (m_columns.tds >= 0) {
-        m_buffer.clear();
-        m_buffer += format_fixe(5, 0, row.tds);
-        m_buffer += "      | ";
+        std::string& cell = m_table.cell(r, m_columns.tds);
+        cell.clear();
+        append_fixe(cell, 5, 0, row.tds);
+        cell += "      | ";
         // the dry residue: each meq of HCO3 leaves as CO2 and water, 31 mg
-        m_buffer += format_fixe(4, 0, row.tds - 31 * row.of(m_index.hco3).meq);
-        m_table.cell(r, m_columns.tds).assign(m_buffer);
+        append_fixe(cell, 4, 0, row.tds - 31 * row.of(m_index.hco3).meq);
     }
     if (m_columns.cations >= 0)
-        m_table.cell(r, m_columns.cations).assign(format_fixe(5, 5, row.cations));
+        set_fixe(m_table.cell(r, m_columns.cations), 5, 5, row.cations);
     if (m_columns.anions >= 0)
-        m_table.cell(r, m_columns.anions).assign(format_fixe(5, 5, row.anions));
+        set_fixe(m_table.cell(r, m_columns.anions), 5, 5, row.anions);
 }
 
 void CalculationRun::conductivity() {
@@ -445,7 +491,7 @@ void CalculationRun::conductivity() {
         m_columns.c25 >= 0 ? trim_view(m_table.cell(r, m_columns.c25)) : std::string_view();
     if (empty_or_separator(measured)) {
         if (ccalc > 0)
-            ccalc_cell.assign(ccalc_text(ccalc));
+            set_ccalc_text(ccalc_cell, ccalc);
         else
             ccalc_cell.clear();
         return;
@@ -454,7 +500,7 @@ void CalculationRun::conductivity() {
     row.measured_c = c;
     const double deviation = ccalc + c == 0 ? 100 : (ccalc - c) * 100 / (ccalc + c);
     row.deviation = deviation;
-    ccalc_cell.assign(ccalc_text(ccalc));
+    set_ccalc_text(ccalc_cell, ccalc);
     if (m_columns.cc_pct >= 0)
         m_table.cell(r, m_columns.cc_pct).assign(percent_text(deviation));
     m_deviations.add(deviation);
@@ -496,12 +542,12 @@ void CalculationRun::refaire() {
 }
 
 void CalculationRun::ionic_strength_cell() {
-    m_buffer.clear();
-    m_buffer += format_fixe(5, 5, m_row.ionic_strength * 1000);
-    m_buffer += "  |  ";
+    std::string& cell = m_table.cell(m_row.row, m_columns.fi);
+    cell.clear();
+    append_fixe(cell, 5, 5, m_row.ionic_strength * 1000);
+    cell += "  |  ";
     // the ionic strength from the conductivity, mmol/L
-    m_buffer += format_fixe(5, 5, m_fi_conductivity * 0.016230838593327321911);
-    m_table.cell(m_row.row, m_columns.fi).assign(m_buffer);
+    append_fixe(cell, 5, 5, m_fi_conductivity * 0.016230838593327321911);
 }
 
 double CalculationRun::row_temperature() const {
@@ -556,9 +602,12 @@ void CalculationRun::run(const DriverColumns& columns, ConversionReports& report
         apply_al_choice(row, m_columns.al);
 
         row.tk = tk;
-        const DebyeHuckel dh = debye_huckel_constants(tk);
-        row.a = dh.a;
-        row.b = dh.b;
+        if (tk != m_dh_tk) {
+            m_dh = debye_huckel_constants(tk);
+            m_dh_tk = tk;
+        }
+        row.a = m_dh.a;
+        row.b = m_dh.b;
         m_activity_fields.write(row);
 
         balance_sums_tds();
@@ -594,8 +643,9 @@ double ccalc_value(double conductivity_sum, double tc) {
 }
 
 std::string ccalc_text(double ccalc) {
-    const int decimals = ccalc >= 10 ? 0 : (ccalc >= 1 ? 1 : 3);
-    return format_fixe(5, decimals, ccalc);
+    std::string text;
+    set_ccalc_text(text, ccalc);
+    return text;
 }
 
 RunSummary calcul_general(Document& document, const CalcOptions& options,

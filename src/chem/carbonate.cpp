@@ -9,14 +9,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 namespace ostreva {
 
 namespace {
 
-// Cells are built here and copied into the table, so that a cell keeps its own storage from
-// one run to the next.
+// A cell whose new text quotes its old one is built here and then copied in; the others are
+// written in place, keeping their storage from one run to the next.
 std::string& scratch() {
     thread_local std::string buffer;
     buffer.clear();
@@ -42,25 +43,34 @@ double log_activity(double activity_mmol) {
     return std::log10(activity_mmol / 1000);
 }
 
+// Writes F(w, d, x) into a cell of the row.
+void put_fixe(RowContext& row, int column, int w, int d, double x) {
+    if (column < 0)
+        return;
+    std::string& cell = row.table.cell(row.row, column);
+    cell.clear();
+    append_fixe(cell, w, d, x);
+}
+
 void saturation_cell(RowContext& row, int column, double si) {
     if (column < 0)
         return;
-    std::string& text = scratch();
-    text += format_fixe(5, 2, si);
+    std::string& text = row.table.cell(row.row, column);
+    text.clear();
+    append_fixe(text, 5, 2, si);
     text += "    |  ";
-    text += format_fixe(5, 2, power_of_ten(si));
-    put(row, column, text);
+    append_fixe(text, 5, 2, power_of_ten(si));
 }
 
 void pair_cell(RowContext& row, int column, int w1, int d1, double x1, std::string_view between,
                int w2, int d2, double x2) {
     if (column < 0)
         return;
-    std::string& text = scratch();
-    text += format_fixe(w1, d1, x1);
+    std::string& text = row.table.cell(row.row, column);
+    text.clear();
+    append_fixe(text, w1, d1, x1);
     text += between;
-    text += format_fixe(w2, d2, x2);
-    put(row, column, text);
+    append_fixe(text, w2, d2, x2);
 }
 
 // Shares of the three carbonate (or silica) species at [H+] = h for the two successive
@@ -127,7 +137,7 @@ void write_silica_species(RowContext& row, const CarbonateColumns& columns,
     if (columns.sio2 < 0)
         return;
     const std::string& sio2_cell = row.table.cell(row.row, columns.sio2);
-    const std::string entered = field(sio2_cell, 1);
+    const std::string_view entered = field_view(sio2_cell, 1);
     if (entered.empty())
         return;
     row.tk = row.t + 273.15;
@@ -136,21 +146,20 @@ void write_silica_species(RowContext& row, const CarbonateColumns& columns,
     const Shares shares = dissociation_shares(k1, k2, power_of_ten(-row.ph));
     const double silica = lire_nombre(sio2_cell) / molar_mass(row, row.index.sio2);
 
-    put(row, columns.h4sio4,
-        format_fixe(5, 5, molar_mass(row, row.index.h4sio4) * shares.alpha0 * silica));
-    put(row, columns.h3sio4,
-        format_fixe(5, 5, molar_mass(row, row.index.h3sio4) * shares.alpha1 * silica));
-    put(row, columns.h2sio4,
-        format_fixe(5, 10, molar_mass(row, row.index.h2sio4) * shares.alpha2 * silica));
+    put_fixe(row, columns.h4sio4, 5, 5, molar_mass(row, row.index.h4sio4) * shares.alpha0 * silica);
+    put_fixe(row, columns.h3sio4, 5, 5, molar_mass(row, row.index.h3sio4) * shares.alpha1 * silica);
+    put_fixe(row, columns.h2sio4, 5, 10,
+             molar_mass(row, row.index.h2sio4) * shares.alpha2 * silica);
 
+    // The entered value is a view into the cell being rewritten: the text is built aside.
     std::string& text = scratch();
     text += entered;
     text += " | ";
-    text += format_fixe(5, 4, silica);
+    append_fixe(text, 5, 4, silica);
     text += " | ";
-    text += format_fixe(5, 3, k.ki13);
+    append_fixe(text, 5, 3, k.ki13);
     text += " | ";
-    text += format_fixe(5, 3, k.ki14 - k.ki13);
+    append_fixe(text, 5, 3, k.ki14 - k.ki13);
     put(row, columns.sio2, text);
 }
 
@@ -174,7 +183,7 @@ void write_carbonate_system(RowContext& row, const CarbonateColumns& columns,
         const double si =
             log_activity(ca.activity) + log_activity(mg.activity) + 2 * log_co3 - k.kd;
         saturation_cell(row, columns.is_dolomite, si);
-        put(row, columns.ph_s_dolomite, format_fixe(5, 2, ph - si / 2));
+        put_fixe(row, columns.ph_s_dolomite, 5, 2, ph - si / 2);
     } else {
         empty(row, columns.is_dolomite);
         empty(row, columns.ph_s_dolomite);
@@ -185,13 +194,13 @@ void write_carbonate_system(RowContext& row, const CarbonateColumns& columns,
         const double si_calcite = log_ca + log_co3 - k.kc;
         const double ph_s = ph - si_calcite;
         saturation_cell(row, columns.is_calcite, si_calcite);
-        put(row, columns.ph_s_calcite, format_fixe(5, 2, ph_s));
+        put_fixe(row, columns.ph_s_calcite, 5, 2, ph_s);
         results.ph_s_calcite = ph_s;
         write_ryznar_langelier(row, index_columns, ph_s);
 
         const double si_aragonite = log_ca + log_co3 - k.kr;
         saturation_cell(row, columns.is_aragonite, si_aragonite);
-        put(row, columns.ph_s_aragonite, format_fixe(5, 2, ph - si_aragonite));
+        put_fixe(row, columns.ph_s_aragonite, 5, 2, ph - si_aragonite);
 
         if (so4.activity > 0) {
             const double log_so4 = log_activity(so4.activity);
@@ -222,8 +231,9 @@ void write_carbonate_system(RowContext& row, const CarbonateColumns& columns,
     }
     const double pco2 = power_of_ten(w - k.k0);
     pair_cell(row, columns.pco2, 6, 5, pco2, " | ", 5, 2, std::log10(pco2));
-    const double co3_mmol = power_of_ten(log_co3) * 1000;
-    const double co3_mg = molar_mass(row, ion.co3) * power_of_ten(log_co3) * 1000;
+    const double co3_activity = power_of_ten(log_co3);
+    const double co3_mmol = co3_activity * 1000;
+    const double co3_mg = molar_mass(row, ion.co3) * co3_activity * 1000;
     pair_cell(row, columns.co3calc, 6, 5, co3_mmol, "    | ", 5, 3, co3_mg);
 
     const double k0 = power_of_ten(k.k0);
@@ -238,19 +248,19 @@ void write_carbonate_system(RowContext& row, const CarbonateColumns& columns,
     const double total_carbon = alkalinity / (2 * shares.alpha2 + shares.alpha1);
     if (columns.cmtd >= 0) {
         const double carbon_in_table = hco3.mmol + row.of(ion.co3).mmol + row.of(ion.co2).mmol;
-        std::string& text = scratch();
-        text += format_fixe(9, 8, total_carbon);
+        std::string& text = row.table.cell(row.row, columns.cmtd);
+        text.clear();
+        append_fixe(text, 9, 8, total_carbon);
         text += " | ";
-        text += format_fixe(9, 8, carbon_in_table);
+        append_fixe(text, 9, 8, carbon_in_table);
         text += " | k0=";
-        text += format_fixe(5, 3, k.k0);
+        append_fixe(text, 5, 3, k.k0);
         text += "  k1=";
-        text += format_fixe(5, 3, k.k1);
+        append_fixe(text, 5, 3, k.k1);
         text += "  k2=";
-        text += format_fixe(5, 3, k.k2);
+        append_fixe(text, 5, 3, k.k2);
         text += " T=";
-        text += format_fixe(5, 2, row.t);
-        put(row, columns.cmtd, text);
+        append_fixe(text, 5, 2, row.t);
     }
     pair_cell(row, columns.h2co3_share, 6, 5, shares.alpha0 * total_carbon, " | ", 5, 3,
               shares.alpha0);
@@ -288,15 +298,20 @@ ActivityFieldWriter::ActivityFieldWriter(const TextGrid& table, const IonTable& 
 
 void ActivityFieldWriter::write(RowContext& row) {
     std::fill(m_kind_done.begin(), m_kind_done.end(), char{0});
-    const auto number_text = [this](double x) {
-        return x == 0 ? m_zero_text : format_fixe(5, 5, x);
+    const auto append_number = [this](std::string& text, double x) {
+        if (x == 0)
+            text += m_zero_text;
+        else
+            append_fixe(text, 5, 5, x);
     };
+    const std::span<std::string> cells = row.table.row(row.row);
     for (const Column& column : m_columns) {
         const auto kind = static_cast<std::size_t>(column.kind);
         if (!m_kind_done[kind]) {
             m_kind_log_gamma[kind] = log_gamma(row, column.ion);
             m_kind_gamma[kind] = power_of_ten(m_kind_log_gamma[kind]);
-            m_kind_text[kind] = format_fixe(5, 5, m_kind_gamma[kind]);
+            m_kind_text[kind].clear();
+            append_fixe(m_kind_text[kind], 5, 5, m_kind_gamma[kind]);
             m_kind_done[kind] = 1;
         }
         SpeciesState& state = row.species[static_cast<std::size_t>(column.ion)];
@@ -304,19 +319,26 @@ void ActivityFieldWriter::write(RowContext& row) {
         state.gamma = m_kind_gamma[kind];
         state.activity = state.gamma * state.mmol;
 
-        std::string& cell = row.table.cell(row.row, column.column);
+        std::string& cell = cells[static_cast<std::size_t>(column.column)];
         // Field 1 is aligned whether or not the cell was computed before, so that a second run
-        // writes the same text as the first.
-        const std::string first = fill_right(align_decimal(field(cell, 1), 4), 10);
+        // writes the same text as the first. It is read from the cell itself, so the new text
+        // is built aside; copied in whole, a new cell gets its storage in one allocation. A cell
+        // computed before already starts with the aligned field and keeps it.
         m_buffer.clear();
-        m_buffer += first;
-        m_buffer += " | ";
-        m_buffer += number_text(column.neutral ? state.mmol : state.meq);
-        m_buffer += "  | ";
-        m_buffer += m_kind_text[kind];
-        m_buffer += "  | ";
-        m_buffer += number_text(state.activity);
-        cell.assign(m_buffer);
+        append_aligned(m_buffer, field_view(cell, 1), 4, 10);
+        std::string* text = &m_buffer;
+        if (std::string_view(cell).starts_with(m_buffer)) {
+            cell.resize(m_buffer.size());
+            text = &cell;
+        }
+        *text += " | ";
+        append_number(*text, column.neutral ? state.mmol : state.meq);
+        *text += "  | ";
+        *text += m_kind_text[kind];
+        *text += "  | ";
+        append_number(*text, state.activity);
+        if (text == &m_buffer)
+            cell.assign(m_buffer);
     }
 }
 

@@ -38,6 +38,12 @@ double hydronium_mmol(const RowContext& row) {
     return mass > 0 ? row.of(row.index.h3o).mg / mass : 0;
 }
 
+// Rewrites a cell in place, keeping its storage.
+void set_general_form(std::string& cell, double x) {
+    cell.clear();
+    append_general_form(cell, x);
+}
+
 bool column_ok(const TextGrid& table, int column) {
     return column >= 0 && column < table.col_count();
 }
@@ -76,7 +82,7 @@ void apply_hco3_choice(RowContext& row, int hco3_column) {
     std::string& cell = row.table.cell(row.row, hco3_column);
     switch (choice) {
     case Hco3Choice::equals_h:
-        cell = general_form(molar_mass(row, row.index.hco3) * hydronium_mmol(row));
+        set_general_form(cell, molar_mass(row, row.index.hco3) * hydronium_mmol(row));
         break;
     case Hco3Choice::from_co2: {
         const double co2 = row.of(row.index.co2).mmol;
@@ -84,7 +90,7 @@ void apply_hco3_choice(RowContext& row, int hco3_column) {
         // Without H+ the quotient has no meaning: the measured HCO3 is kept.
         if (co2 > 0 && h > 0) {
             const double k1 = std::pow(10.0, log_k(row.constants, "K1", 298.15));
-            cell = general_form(molar_mass(row, row.index.hco3) * co2 * k1 / (h / 1000));
+            set_general_form(cell, molar_mass(row, row.index.hco3) * co2 * k1 / (h / 1000));
         }
         break;
     }
@@ -101,7 +107,9 @@ void apply_hco3_balance_zero(RowContext& row, int hco3_column) {
     if (row.options.hco3_choice != static_cast<int>(Hco3Choice::balance_zero) ||
         !column_ok(row.table, hco3_column))
         return;
-    row.table.cell(row.row, hco3_column) = format_fixe(5, 0, hco3_closing_balance(row));
+    std::string& cell = row.table.cell(row.row, hco3_column);
+    cell.clear();
+    append_fixe(cell, 5, 0, hco3_closing_balance(row));
 }
 
 void apply_al_choice(RowContext& row, int al_column) {
@@ -112,10 +120,10 @@ void apply_al_choice(RowContext& row, int al_column) {
     std::string& cell = row.table.cell(row.row, al_column);
     switch (static_cast<AlChoice>(row.options.alu_choice)) {
     case AlChoice::equals_h:
-        cell = general_form(mass * h);
+        set_general_form(cell, mass * h);
         break;
     case AlChoice::four_h:
-        cell = general_form(mass * 4 * h);
+        set_general_form(cell, mass * 4 * h);
         break;
     case AlChoice::zero:
         cell = "0";

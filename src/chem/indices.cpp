@@ -48,7 +48,7 @@ std::string* fresh_cell(TextGrid& table, int row, int col) {
 void write_if(TextGrid& table, int row, int col, bool condition, int w, int d, double x) {
     std::string* cell = fresh_cell(table, row, col);
     if (cell != nullptr && condition)
-        *cell += format_fixe(w, d, x);
+        append_fixe(*cell, w, d, x);
 }
 
 double molar_mass(const RowContext& row, int ion) {
@@ -65,9 +65,9 @@ void write_balance_columns(RowContext& row, const IndexColumns& columns) {
     const double meq_ca = row.of(row.index.ca).meq;
     if (std::string* cell = fresh_cell(row.table, row.row, columns.bal_hco3)) {
         const double meq_hco3 = row.of(row.index.hco3).meq;
-        *cell += format_fixe(5, 0, hco3_closing_balance(row));
+        append_fixe(*cell, 5, 0, hco3_closing_balance(row));
         *cell += " |";
-        *cell += format_fixe(4, 1, meq_hco3 * molar_mass(row, row.index.hco3));
+        append_fixe(*cell, 4, 1, meq_hco3 * molar_mass(row, row.index.hco3));
     }
     std::string* cell = fresh_cell(row.table, row.row, columns.bal_ca);
     if (cell == nullptr)
@@ -83,21 +83,24 @@ void write_balance_columns(RowContext& row, const IndexColumns& columns) {
     }
     *cell += "   ";
     if (factor_in_range(f1)) {
-        const std::string f1_text = format_fixe(2, 1, f1);
+        const std::size_t start = cell->size();
+        append_fixe(*cell, 2, 1, f1);
+        const std::string_view f1_text = std::string_view(*cell).substr(start);
         const bool exactly_one = f1_text.size() == 3 && f1_text[0] == '1' &&
                                  f1_text[1] == decimal_separator() && f1_text[2] == '0';
-        *cell += exactly_one ? std::string_view("1") : std::string_view(f1_text);
+        if (exactly_one)
+            cell->resize(start + 1);
     } else {
         *cell += '-';
     }
     *cell += "  |  ";
     if (factor_in_range(f2)) {
-        *cell += format_fixe(2, 1, f2);
+        append_fixe(*cell, 2, 1, f2);
         *cell += "  |  ";
     } else {
         *cell += "-  | ";
     }
-    *cell += format_fixe(5, 2, cb);
+    append_fixe(*cell, 5, 2, cb);
 }
 
 void write_ratios(RowContext& row, const IndexColumns& columns) {
@@ -147,9 +150,9 @@ void write_chadha_durov(RowContext& row, const IndexColumns& columns) {
     const double l = ca + mg - na - k;
     if (std::string* cell = fresh_cell(row.table, row.row, columns.chadha_cations);
         cell != nullptr && t > 0) {
-        *cell += format_fixe(4, 3, l / t * 100);
+        append_fixe(*cell, 4, 3, l / t * 100);
         *cell += " | ";
-        *cell += format_fixe(4, 3, l);
+        append_fixe(*cell, 4, 3, l);
     }
     write_if(row.table, row.row, columns.durov_y, t > 0, 4, 3, (1 - (na + k + mg / 2) / t) * 100);
 
@@ -157,9 +160,9 @@ void write_chadha_durov(RowContext& row, const IndexColumns& columns) {
     const double la = hco3 + co3 - cl - so4;
     if (std::string* cell = fresh_cell(row.table, row.row, columns.chadha_anions);
         cell != nullptr && ta > 0) {
-        *cell += format_fixe(4, 3, la / ta * 100);
+        append_fixe(*cell, 4, 3, la / ta * 100);
         *cell += " | ";
-        *cell += format_fixe(4, 3, la);
+        append_fixe(*cell, 4, 3, la);
     }
     write_if(row.table, row.row, columns.durov_x, ta > 0, 4, 3, (1 - (so4 + cl / 2) / ta) * 100);
 }
@@ -168,15 +171,18 @@ void write_pe(RowContext& row, const IndexColumns& columns) {
     if (columns.eh < 0)
         return;
     std::string& cell = row.table.cell(row.row, columns.eh);
-    std::string entered = field(cell, 1);
+    const std::string_view entered = field_view(cell, 1);
     if (entered.empty())
         return;
     // Nernst: pe = F E / (ln 10 R T), E in volts.
     const double e = lire_nombre(entered);
     const double pe = e / 1000 * 96485.30929 / (std::numbers::ln10 * 8.3145107 * row.tk);
-    cell = std::move(entered);
+    // The cell keeps its first field, cut out in place.
+    const auto start = static_cast<std::size_t>(entered.data() - cell.data());
+    cell.erase(start + entered.size());
+    cell.erase(0, start);
     cell += " | ";
-    cell += format_fixe(5, 5, pe);
+    append_fixe(cell, 5, 5, pe);
 }
 
 void write_sampling_volumes(RowContext& row, const IndexColumns& columns) {
@@ -193,19 +199,19 @@ void write_sampling_volumes(RowContext& row, const IndexColumns& columns) {
         const double v = dic != 0 ? 3000 / dic : 0;
         const double vh = hco3_carbon != 0 ? 3000 / hco3_carbon : 0;
         const double barium = meq_so4 * vh / 1000 * 208.3;
-        *cell += format_fixe(5, 1, v);
+        append_fixe(*cell, 5, 1, v);
         *cell += " L d eau pour 3g de C ( HCO3 seul => ";
-        *cell += format_fixe(5, 1, vh);
+        append_fixe(*cell, 5, 1, vh);
         *cell += " L ) BaSO4 <= ";
-        *cell += format_fixe(5, 1, barium);
+        append_fixe(*cell, 5, 1, barium);
         *cell += "g BaCl2";
     }
     if (std::string* cell = fresh_cell(row.table, row.row, columns.c13calc)) {
         const double v = dic != 0 ? 12 / dic * 1000 : 0;
         const double vh = hco3_carbon != 0 ? 12 / hco3_carbon * 1000 : 0;
-        *cell += format_fixe(4, 0, v);
+        append_fixe(*cell, 4, 0, v);
         *cell += " mL d eau pour 1 mmole de C ( HCO3 seul => ";
-        *cell += format_fixe(4, 0, vh);
+        append_fixe(*cell, 4, 0, vh);
         *cell += " mL )";
     }
 }
@@ -220,9 +226,9 @@ void write_tritium_ages(RowContext& row, const IndexColumns& columns) {
     const double mean_life = row.options.tritium_half_life / std::numbers::ln2;
     std::string& cell = row.table.cell(row.row, columns.age3h);
     cell.clear();
-    cell += format_fixe(5, 1, mean_life * std::log(a0 / x));
+    append_fixe(cell, 5, 1, mean_life * std::log(a0 / x));
     cell += " \t ";
-    cell += format_fixe(5, 1, mean_life * (a0 - x) / x);
+    append_fixe(cell, 5, 1, mean_life * (a0 - x) / x);
 }
 
 void write_carbon13(RowContext& row, const IndexColumns& columns) {
@@ -261,7 +267,7 @@ void write_carbon13(RowContext& row, const IndexColumns& columns) {
             if (!first)
                 cell += " | ";
             first = false;
-            cell += format_fixe(4, 3, v);
+            append_fixe(cell, 4, 3, v);
         }
     };
     join(row.table.cell(row.row, columns.c13_open), {d_open, g_open, e1, e2, e3, e4, e5});
@@ -364,11 +370,11 @@ void write_ryznar_langelier(RowContext& row, const IndexColumns& columns, double
         return;
     const double ri = 2 * ph_s - row.ph;
     const double lsi = row.ph - ph_s;
-    *cell += format_fixe(5, 2, ri);
+    append_fixe(*cell, 5, 2, ri);
     *cell += "  \t";
     *cell += ryznar_class(ri);
     *cell += "  \t";
-    *cell += format_fixe(5, 2, lsi);
+    append_fixe(*cell, 5, 2, lsi);
     *cell += "  \t";
     *cell += lsi >= 0 ? "eau incrustante" : "eau agressive";
 }
@@ -424,7 +430,7 @@ bool concentration_factors(TextGrid& table, int analysis_count, const IonTable& 
             const double value = mmol(cell, column.molar_mass);
             rebuilt.assign(factor_base(cell));
             rebuilt += " | ";
-            rebuilt += format_fixe(4, 2, value / column.minimum);
+            append_fixe(rebuilt, 4, 2, value / column.minimum);
             cell.swap(rebuilt);
             if (!next_cell())
                 return false;

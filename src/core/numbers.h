@@ -43,9 +43,13 @@ std::string normalise_separateurs(std::string_view text);
 /// Fixed-point text of x with d decimals rounded to w significant digits, padded on the left
 /// with two blanks per missing character (w counts one more for a negative x).
 std::string format_fixe(int w, int d, double x);
+/// Appends `format_fixe(w, d, x)` to out, building no string of its own.
+void append_fixe(std::string& out, int w, int d, double x);
 /// General form: shortest text of up to 15 significant digits, scientific with a capital E
 /// outside 1E-5 .. 1E15; system separator.
 std::string general_form(double x);
+/// Appends `general_form(x)` to out.
+void append_general_form(std::string& out, double x);
 /// General form written with "." whatever the system separator.
 std::string point_form(double x);
 /// Formats x by a pattern such as "0 %   ", "+0%", "0.0 s", "0.##".

@@ -117,6 +117,24 @@ std::string align_decimal(std::string_view text, int n) {
     return out;
 }
 
+void append_aligned(std::string& out, std::string_view text, int decimal_column, int width) {
+    const int count = char_count(text);
+    const std::size_t at = text.find(decimal_separator());
+    int lead = 0;
+    if (at == std::string_view::npos) {
+        lead = 2 * (decimal_column - count);
+    } else {
+        const int position = char_count(text.substr(0, at)) + 1;
+        if (decimal_column >= position)
+            lead = 2 * (decimal_column - position + 1);
+    }
+    lead = std::max(lead, 0);
+    const int trail = std::max(2 * (width - (lead + count)), 0);
+    out.append(static_cast<std::size_t>(lead), ' ');
+    out += text;
+    out.append(static_cast<std::size_t>(trail), ' ');
+}
+
 std::string normalise_separator(std::string_view text) {
     std::string out(text);
     const char separator = decimal_separator();
@@ -157,6 +175,12 @@ std::string field(std::string_view cell, int n) {
     if (n < 1)
         return {};
     return std::string(nth_piece(cell, n, '|', true));
+}
+
+std::string_view field_view(std::string_view cell, int n) {
+    if (n < 1)
+        return {};
+    return nth_piece(cell, n, '|', true);
 }
 
 std::string replace_field(std::string_view text, int n, std::string_view value) {

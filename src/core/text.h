@@ -25,6 +25,8 @@ std::string fill_right(std::string_view text, int n);
 std::string fill_left(std::string_view text, int n);
 /// Aligns a number on its decimal separator at column n.
 std::string align_decimal(std::string_view text, int n);
+/// Appends `fill_right(align_decimal(text, decimal_column), width)` to out.
+void append_aligned(std::string& out, std::string_view text, int decimal_column, int width);
 
 /// Every "." and "," becomes the system separator.
 std::string normalise_separator(std::string_view text);
@@ -37,6 +39,8 @@ std::string _extrait(std::string_view text, int n, char delimiter);
 std::string _extrait_vides(std::string_view text, int n, char delimiter);
 /// Field n of a cell: `_extrait` of the text followed by one blank, with "|".
 std::string field(std::string_view cell, int n);
+/// `field` of a cell as a view into it.
+std::string_view field_view(std::string_view cell, int n);
 /// Replaces field n of a "|"-separated text; the fields are re-joined with "|" without blanks.
 std::string replace_field(std::string_view text, int n, std::string_view value);
 
