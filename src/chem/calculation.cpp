@@ -383,10 +383,14 @@ void CalculationRun::h3o_oh(double free_h, double free_oh, double& h3o_mg, doubl
 
 void CalculationRun::write_water_ions(double h3o_mg, double oh_mg) {
     const int r = m_row.row;
-    if (m_columns.h3o >= 0)
+    if (m_columns.h3o >= 0) {
         set_general_form(m_table.cell(r, m_columns.h3o), h3o_mg);
-    if (m_columns.oh >= 0)
+        m_row.mark_plain(m_columns.h3o);
+    }
+    if (m_columns.oh >= 0) {
         set_general_form(m_table.cell(r, m_columns.oh), oh_mg);
+        m_row.mark_plain(m_columns.oh);
+    }
     // The sums read what the cells now hold, as rounded by the general form.
     reread(m_h3o_sum);
     reread(m_oh_sum);

@@ -150,6 +150,9 @@ void write_silica_species(RowContext& row, const CarbonateColumns& columns,
     put_fixe(row, columns.h3sio4, 5, 5, molar_mass(row, row.index.h3sio4) * shares.alpha1 * silica);
     put_fixe(row, columns.h2sio4, 5, 10,
              molar_mass(row, row.index.h2sio4) * shares.alpha2 * silica);
+    for (const int column : {columns.h4sio4, columns.h3sio4, columns.h2sio4})
+        if (column >= 0)
+            row.mark_plain(column);
 
     // The entered value is a view into the cell being rewritten: the text is built aside.
     std::string& text = scratch();
@@ -320,12 +323,20 @@ void ActivityFieldWriter::write(RowContext& row) {
         state.activity = state.gamma * state.mmol;
 
         std::string& cell = cells[static_cast<std::size_t>(column.column)];
-        // Field 1 is aligned whether or not the cell was computed before, so that a second run
-        // writes the same text as the first. It is read from the cell itself, so the new text
-        // is built aside; copied in whole, a new cell gets its storage in one allocation. A cell
-        // computed before already starts with the aligned field and keeps it.
+        // A value the row has just written keeps its text, as every run writes it afresh. Any
+        // other field 1 is aligned whether or not the cell was computed before, so that a
+        // second run writes the same text as the first. It is read from the cell itself, so the
+        // new text is built aside; copied in whole, a new cell gets its storage in one
+        // allocation. A cell computed before already starts with the aligned field and keeps it.
         m_buffer.clear();
-        append_aligned(m_buffer, field_view(cell, 1), 4, 10);
+        if (row.written_plain(column.column) && cell.find('|') == std::string::npos) {
+            m_buffer += cell;
+            const int missing = 10 - char_count(cell);
+            if (missing > 0)
+                m_buffer.append(static_cast<std::size_t>(2 * missing), ' ');
+        } else {
+            append_aligned(m_buffer, field_view(cell, 1), 4, 10);
+        }
         std::string* text = &m_buffer;
         if (std::string_view(cell).starts_with(m_buffer)) {
             cell.resize(m_buffer.size());

@@ -83,6 +83,7 @@ void apply_hco3_choice(RowContext& row, int hco3_column) {
     switch (choice) {
     case Hco3Choice::equals_h:
         set_general_form(cell, molar_mass(row, row.index.hco3) * hydronium_mmol(row));
+        row.mark_plain(hco3_column);
         break;
     case Hco3Choice::from_co2: {
         const double co2 = row.of(row.index.co2).mmol;
@@ -91,11 +92,13 @@ void apply_hco3_choice(RowContext& row, int hco3_column) {
         if (co2 > 0 && h > 0) {
             const double k1 = std::pow(10.0, log_k(row.constants, "K1", 298.15));
             set_general_form(cell, molar_mass(row, row.index.hco3) * co2 * k1 / (h / 1000));
+            row.mark_plain(hco3_column);
         }
         break;
     }
     case Hco3Choice::zero:
         cell = "0";
+        row.mark_plain(hco3_column);
         break;
     case Hco3Choice::unchanged:
     case Hco3Choice::balance_zero:
@@ -121,12 +124,15 @@ void apply_al_choice(RowContext& row, int al_column) {
     switch (static_cast<AlChoice>(row.options.alu_choice)) {
     case AlChoice::equals_h:
         set_general_form(cell, mass * h);
+        row.mark_plain(al_column);
         break;
     case AlChoice::four_h:
         set_general_form(cell, mass * 4 * h);
+        row.mark_plain(al_column);
         break;
     case AlChoice::zero:
         cell = "0";
+        row.mark_plain(al_column);
         break;
     case AlChoice::unchanged:
         break;

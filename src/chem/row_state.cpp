@@ -39,6 +39,7 @@ void RowContext::start_row(int r) {
     carbonate = {};
     measured_c = 0;
     ccalc = 0;
+    plain_count = 0;
     for (const int ion : {index.h3o, index.oh})
         if (ion > 0)
             species[static_cast<std::size_t>(ion)].gamma = 1;

@@ -72,8 +72,26 @@ struct RowContext {
     std::optional<double> deviation{}; // D, % (absent without a measured conductivity)
     CarbonateResults carbonate{};
 
+    /// Columns this row has already written as plain values (H3O+, OH-, the silica species, an
+    /// HCO3 or Al choice): the activity step keeps their text as it stands, since every run
+    /// writes them afresh.
+    std::array<int, 8> plain_columns{};
+    int plain_count = 0;
+
     /// The working record entry of a species index (entry 0 for an absent species).
     const SpeciesState& of(int ion) const { return species[static_cast<std::size_t>(ion)]; }
+    /// Notes that the row wrote a plain value into that column.
+    void mark_plain(int column) {
+        if (!written_plain(column) && plain_count < static_cast<int>(plain_columns.size()))
+            plain_columns[static_cast<std::size_t>(plain_count++)] = column;
+    }
+    /// Whether the row wrote a plain value into that column.
+    bool written_plain(int column) const {
+        for (int i = 0; i < plain_count; ++i)
+            if (plain_columns[static_cast<std::size_t>(i)] == column)
+                return true;
+        return false;
+    }
 
     /// Moves to row r: what a row computes for itself (balance, deviation, conductivities,
     /// carbonate results) starts absent, and the γ of H3O+ and OH- start at 1.

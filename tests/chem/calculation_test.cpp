@@ -107,6 +107,22 @@ TEST(Calculation, BalancesTwoIonsWithoutHydronium) {
     EXPECT_EQ(c.dialogs.messages, std::vector<std::string>{});
 }
 
+TEST(Calculation, KeepsTheValuesTheRowWroteAsTheyStandBeforeTheirActivityFields) {
+    // H3O+ written "0" in mode "sans H+", filled with 2 blanks per missing character up to 10
+    // (18 blanks), then its activity fields; an entered value is aligned on its separator.
+    Calculation c(1);
+    c.options.with_h = false;
+    c.options.hco3_choice = 3; // "HCO3 = 0" applies only in mode "avec H+": HCO3 stays entered
+    c.fill(1, {{"Ca", "40.08"}, {"HCO3", "61.0171"}});
+    (void)c.run();
+    const std::string h3o = c.cell(1, "H3O+");
+    EXPECT_EQ(h3o.substr(0, 22), "0" + std::string(18, ' ') + " | ");
+    EXPECT_EQ(c.cell(1, "Ca").substr(0, 12), "    40.08   ");
+    const std::string first = c.cell(1, "H3O+") + c.cell(1, "Ca");
+    (void)c.run();
+    EXPECT_EQ(c.cell(1, "H3O+") + c.cell(1, "Ca"), first); // a second run writes the same
+}
+
 TEST(Calculation, IteratesHydroniumAndHydroxideAtPh7) {
     // 10^-7 mol/L × 19.02322 g/mol = 1.90E-3 mg/L of H3O+ and 1.70E-3 of OH-, divided by a γ
     // close to 1 in this dilute water
