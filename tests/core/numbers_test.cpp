@@ -333,3 +333,27 @@ TEST(NumbersWrite, FormatsByPattern) {
 
 } // namespace
 } // namespace ostreva
+
+namespace ostreva {
+namespace {
+
+// The appending forms write exactly what the returning ones give, after what is there.
+TEST(NumbersAppend, WritesWhatTheReturningFormsGive) {
+    for (const char separator : {',', '.'}) {
+        SeparatorScope scope(separator);
+        for (const double x : {0.0, 1.0, -1.5, 2.5, 0.125, 2.675, 12345.678, -0.0004, 1E-7, 3.5E20,
+                               40.08, 9999.5, 1E300}) {
+            for (const auto& [w, d] : {std::pair{4, 0}, {5, 5}, {5, 2}, {9, 8}, {2, 1}, {3, 0}}) {
+                std::string out = "x";
+                append_fixe(out, w, d, x);
+                EXPECT_EQ(out, "x" + format_fixe(w, d, x)) << x << " " << w << " " << d;
+            }
+            std::string general = "y";
+            append_general_form(general, x);
+            EXPECT_EQ(general, "y" + general_form(x)) << x;
+        }
+    }
+}
+
+} // namespace
+} // namespace ostreva

@@ -123,3 +123,24 @@ TEST(TextFields, ReplacesAFieldKeepingTheEnteredValue) {
 
 } // namespace
 } // namespace ostreva
+
+namespace ostreva {
+namespace {
+
+// The view and appending forms give what the returning ones give.
+TEST(TextAppend, AlignsAndReadsFieldsAsTheReturningForms) {
+    for (const char separator : {',', '.'}) {
+        SeparatorScope scope(separator);
+        for (const char* text :
+             {"", "5", "40.08", "40,08", "  12,3 | 0,5 | 1", "a||b", "| x", "1234567,25", "é,5"}) {
+            std::string out = "z";
+            append_aligned(out, text, 4, 10);
+            EXPECT_EQ(out, "z" + fill_right(align_decimal(text, 4), 10)) << text;
+            for (int n = 1; n <= 3; ++n)
+                EXPECT_EQ(field_view(text, n), field(text, n)) << text << " " << n;
+        }
+    }
+}
+
+} // namespace
+} // namespace ostreva
