@@ -186,21 +186,6 @@ constexpr DefaultIonText k_default_ion_texts[k_ion_count] = {
     {"S2-", "32.065", "-2", "70", "", "0"},
 };
 
-// The first max_chars characters of a UTF-8 text.
-std::string first_chars(std::string_view text, int max_chars) {
-    std::size_t end = 0;
-    int count = 0;
-    while (end < text.size()) {
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) {
-            if (count == max_chars)
-                break;
-            ++count;
-        }
-        ++end;
-    }
-    return std::string(text.substr(0, end));
-}
-
 // A typing slip such as "2E9" must not overflow the integer.
 int rounded_charge(double value) {
     constexpr double limit = 1000;
@@ -369,7 +354,7 @@ IonTable lire_cond_specifique(const TextGrid& ion_grid) {
     const int last = std::min(k_ion_count, ion_grid.row_count() - 1);
     for (int row = 1; row <= last; ++row) {
         IonProperties& ion = table.entries[static_cast<std::size_t>(row)];
-        ion.name = first_chars(trim_view(cell_or_empty(ion_grid, row, columns[0])), 80);
+        ion.name = first_characters(trim_view(cell_or_empty(ion_grid, row, columns[0])), 80);
         ion.molar_mass_text = cell_or_empty(ion_grid, row, columns[1]);
         ion.molar_mass = lire_nombre(ion.molar_mass_text);
         ion.charge = rounded_charge(lire_nombre(cell_or_empty(ion_grid, row, columns[2])));

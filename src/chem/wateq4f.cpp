@@ -33,20 +33,6 @@ std::string without(std::string_view text, std::string_view part) {
     return out;
 }
 
-std::string first_chars(std::string_view text, int max_chars) {
-    std::size_t end = 0;
-    int count = 0;
-    while (end < text.size()) {
-        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) {
-            if (count == max_chars)
-                break;
-            ++count;
-        }
-        ++end;
-    }
-    return std::string(text.substr(0, end));
-}
-
 std::string short_name_of(std::string_view entry, std::string_view first_word,
                           std::string_view number, char kind) {
     if (contains(entry, "Calcite"))
@@ -64,7 +50,7 @@ std::string short_name_of(std::string_view entry, std::string_view first_word,
         name += kind;
         name += number;
     } else {
-        name += first_chars(first_word, 3);
+        name += first_characters(first_word, 3);
     }
     return name;
 }

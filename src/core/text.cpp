@@ -93,6 +93,20 @@ int char_count(std::string_view text) {
         std::count_if(text.begin(), text.end(), [](char c) { return !is_continuation_byte(c); }));
 }
 
+std::string first_characters(std::string_view text, int count) {
+    std::size_t end = 0;
+    int seen = 0;
+    while (end < text.size()) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80) {
+            if (seen == count)
+                break;
+            ++seen;
+        }
+        ++end;
+    }
+    return std::string(text.substr(0, end));
+}
+
 std::string fill_right(std::string_view text, int n) {
     std::string out(text);
     out += blanks(2 * (n - char_count(text)));

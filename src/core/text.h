@@ -18,6 +18,8 @@ int count_char(std::string_view text, char c);
 std::string repeat_char(char c, int n);
 /// Number of characters (UTF-8 code points) of a text.
 int char_count(std::string_view text);
+/// The first count characters (UTF-8 code points) of a text.
+std::string first_characters(std::string_view text, int count);
 
 /// Appends two blanks per character missing below n.
 std::string fill_right(std::string_view text, int n);
