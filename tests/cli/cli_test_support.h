@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/convert.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +16,6 @@
 namespace ostreva {
 
 namespace fs = std::filesystem;
-
-// A folder of its own for each test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        m_path = fs::temp_directory_path() /
-                 ("ostreva_cli_" + std::string(info->name()) + "_" + std::to_string(getpid()));
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 inline void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary);

@@ -1,6 +1,7 @@
 #include "core/document.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
+#include "support/crlf_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -47,35 +48,17 @@ Document seed_document() {
     return document;
 }
 
-std::vector<std::string> split_crlf(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = bytes.find("\r\n"); end != std::string::npos;
-         end = bytes.find("\r\n", start)) {
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
-std::string join_crlf(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
-
 class Mutator {
 public:
     explicit Mutator(std::mt19937& random) : m_random(random) {}
 
     std::string mutate(const std::string& valid) {
-        std::vector<std::string> lines = split_crlf(valid);
+        std::vector<std::string> lines = crlf_lines(valid);
         const int mutations = 1 + below(6);
         std::string bytes;
         for (int m = 0; m < mutations; ++m)
             line_mutation(lines);
-        bytes = join_crlf(lines);
+        bytes = crlf_joined(lines);
         if (below(3) == 0)
             byte_mutation(bytes);
         return bytes;

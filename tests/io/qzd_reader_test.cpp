@@ -2,6 +2,8 @@
 #include "core/document.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
+#include "support/crlf_lines.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,24 +31,6 @@ struct ScriptedDialogs final : UserDialogs {
         return answer;
     }
 };
-
-std::vector<std::string> lines_of(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = bytes.find("\r\n"); end != std::string::npos;
-         end = bytes.find("\r\n", start)) {
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines)
-        bytes += line + "\r\n";
-    return bytes;
-}
 
 // Index of a section's name line (in Windows-1252) in the lines of a file.
 std::size_t index_of(const std::vector<std::string>& lines, const std::string& name) {
@@ -87,7 +71,7 @@ Document current_document() {
 }
 
 std::vector<std::string> file_lines() {
-    return lines_of(qzd_bytes(file_document()).bytes);
+    return crlf_lines(qzd_bytes(file_document()).bytes);
 }
 
 QzdRead read(const std::string& bytes, bool full = true) {
@@ -197,7 +181,7 @@ TEST(ParseQzd, ClipsACountThatRunsPastTheEndOfTheFile) {
     std::vector<std::string> lines = file_lines();
     const std::size_t colours = index_of(lines, "~COULEURS DES GROUPES");
     lines.resize(colours + 2 + 4); // groups 1 and 2 complete, then the end of the file
-    const QzdRead result = read(joined(lines));
+    const QzdRead result = read(crlf_joined(lines));
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(any_warning_holds(result, "~COULEURS DES GROUPES"));
     const GroupColourTable& read_colours = result.document.couleurs_groupes;
@@ -207,7 +191,7 @@ TEST(ParseQzd, ClipsACountThatRunsPastTheEndOfTheFile) {
 
     std::vector<std::string> huge = file_lines();
     huge[index_of(huge, "~DONNEES") + 1] = "999999999";
-    const QzdRead swallowed = read(joined(huge));
+    const QzdRead swallowed = read(crlf_joined(huge));
     ASSERT_TRUE(swallowed.ok) << swallowed.error;
     // every line after the count became a row; the heading row is the first of them
     EXPECT_EQ(swallowed.document.table.analysis_count, static_cast<int>(huge.size()) - 3);
@@ -221,7 +205,7 @@ TEST(ParseQzd, AnAbsentSectionKeepsItsSettingsAndTheNextOnesAreStillFound) {
         const int declared = std::stoi(*(at + 1));
         lines.erase(at, at + 2 + declared);
     }
-    const QzdRead result = read(joined(lines));
+    const QzdRead result = read(crlf_joined(lines));
     ASSERT_TRUE(result.ok) << result.error;
     const Document& document = result.document;
     EXPECT_EQ(document.piper.title, "Piper actuel"); // "~PIPER_tableau" is not "~PIPER"
@@ -236,7 +220,7 @@ TEST(ParseQzd, ANonIntegerLineSkipsTheRestOfItsSectionWithAWarning) {
     std::vector<std::string> lines = file_lines();
     const std::size_t colours = index_of(lines, "~COULEURS DES GROUPES");
     lines[colours + 2 + 4] = "12a"; // fill colour of group 3, line colours + 7 counted from 1
-    const QzdRead result = read(joined(lines));
+    const QzdRead result = read(crlf_joined(lines));
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(
         any_warning_holds(result, "~COULEURS DES GROUPES, ligne " + std::to_string(colours + 7)));
@@ -255,7 +239,7 @@ TEST(ParseQzd, SkipsALabelWhoseIndexIsOutsideTheLabelTable) {
                 lines.begin() + static_cast<std::ptrdiff_t>(labels + 2 + 6));
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(labels + 1), records.begin(),
                  records.end());
-    const QzdRead result = read(joined(lines));
+    const QzdRead result = read(crlf_joined(lines));
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(any_warning_holds(result, "~& piper étiquettes xy_i_A"));
     const LabelTable& table = result.document.piper_labels_a;
@@ -329,7 +313,7 @@ TEST(ParseQzd, TakesTheXyLabelsOnlyForTheSameQuantities) {
         const std::size_t labels = index_of(lines, "~& XY \xE9tiquettes xy_i");
         lines[labels + 2] = c.x_quantity;
         lines[labels + 3] = c.y_quantity;
-        const QzdRead result = read(joined(lines));
+        const QzdRead result = read(crlf_joined(lines));
         ASSERT_TRUE(result.ok);
         EXPECT_EQ(result.document.xy_labels[2].moved, c.taken);
     }
@@ -369,21 +353,13 @@ TEST(ParseQzd, AsksBeforeReplacingGroupsWithLegends) {
 
 class LireQzd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   (std::string("ostreva_lire_qzd_") +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
     std::string file(const std::string& name) {
         const std::filesystem::path path = m_folder / name;
         std::ofstream(path, std::ios::binary) << qzd_bytes(file_document()).bytes;
         return path.string();
     }
-    std::filesystem::path m_folder;
+    TempFolder m_temp{"ostreva_lire_qzd_"};
+    const std::filesystem::path& m_folder = m_temp.path();
     ScriptedDialogs m_dialogs;
 };
 

@@ -1,6 +1,7 @@
 #include "core/document.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -211,12 +212,12 @@ constexpr MarkerCase marker_cases[] = {
 
 TEST(QzdRoundTrip, EmptyCellsKeepTheFileSizeOverReadingAndSaving) {
     Document document = new_document();
-    document.table.grid.set(1, 1, "P1");  // every other cell of the row is empty
+    document.table.grid.set(1, 1, "P1"); // every other cell of the row is empty
     document.table.analysis_count = 1;
     const std::string first = qzd_bytes(document).bytes;
     const QzdRead read = read_back(first);
     ASSERT_TRUE(read.ok) << read.error;
-    EXPECT_EQ(read.document.table.grid.cell(1, 2), " ");  // an empty item reads as one blank
+    EXPECT_EQ(read.document.table.grid.cell(1, 2), " "); // an empty item reads as one blank
     EXPECT_EQ(qzd_bytes(read.document).bytes, first);    // and is written as nothing again
 }
 
@@ -249,15 +250,8 @@ TEST(QzdRoundTrip, WritesOnlyMovedLabelsOfTheTablesAnalyses) {
 
 class EcrireQzd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   (std::string("ostreva_qzd_write_") +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-    std::filesystem::path m_folder;
+    TempFolder m_temp{"ostreva_qzd_write_"};
+    const std::filesystem::path& m_folder = m_temp.path();
 };
 
 TEST_F(EcrireQzd, WritesTheBytesAndWarnsOfCharactersWindows1252Lacks) {
