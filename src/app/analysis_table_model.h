@@ -1,45 +1,81 @@
 #pragma once
 
 #include "core/analysis_table.h"
+#include "core/document.h"
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 namespace ostreva {
 
-/// The analysis table as a Qt model, read in place: row 0 of the table gives the horizontal
-/// headings, table rows 1..N are the model's rows 0..N-1. Nothing is copied per cell.
+/// The analysis table of a document as a Qt model, read in place: row 0 of the table gives the
+/// horizontal headings, table rows 1..N are the model's rows 0..N-1. Nothing is copied per
+/// cell. Colours and fonts follow the grid's drawing rules (heading colours by column range,
+/// group colours in "Groupe" and "n", the current row in lime with its current cell yellow).
 class AnalysisTableModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    /// A model over the table; the table must outlive the model or be replaced by set_table.
-    explicit AnalysisTableModel(const AnalysisTable* table = nullptr, QObject* parent = nullptr);
+    /// A model over the document; the document must outlive the model or be replaced.
+    explicit AnalysisTableModel(const Document* document = nullptr, QObject* parent = nullptr);
 
-    /// Shows another table (or none), with one reset.
-    void set_table(const AnalysisTable* table);
+    /// Shows another document (or none), with one reset.
+    void set_document(const Document* document);
+    const Document* document() const { return m_document; }
+    /// The table shown, or nullptr.
+    const AnalysisTable* table() const { return m_document ? &m_document->table : nullptr; }
+
     /// Runs a change of the table as a whole (a read, a calculation run, a sort) between the
     /// two halves of one reset, so views never see a half-changed table.
     template <class Change> void change_table(Change&& change) {
         beginResetModel();
         change();
-        endResetModel();
+        end_table_change();
     }
-    /// The table shown, or nullptr.
-    const AnalysisTable* table() const { return m_table; }
+    /// Tells the views that the cells of a block changed (table rows, inclusive), with one
+    /// signal; heading changes (row 0) go to the header.
+    void cells_changed(int top, int left, int bottom, int right);
+
+    /// The current cell (table row 1..N, column) whose row is drawn in lime; repaints the rows
+    /// it leaves and enters.
+    void set_current_cell(int row, int column);
+    int current_row() const { return m_current_row; }
+    int current_column() const { return m_current_column; }
+
+    /// "Saisie globale": every cell is editable; otherwise only the "Groupe" column is.
+    void set_whole_grid_editable(bool editable);
+    bool whole_grid_editable() const { return m_whole_grid_editable; }
+
+    /// Stores what the user typed into a cell (table row, column, text); returns true when the
+    /// cell changed. Without a handler nothing can be edited.
+    using CommitHandler = std::function<bool(int row, int column, const QString& text)>;
+    void set_commit_handler(CommitHandler handler) { m_commit = std::move(handler); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    const AnalysisTable* m_table = nullptr;
+    void end_table_change();
+
+    const Document* m_document = nullptr;
+    int m_current_row = 0;
+    int m_current_column = -1;
+    bool m_whole_grid_editable = false;
+    CommitHandler m_commit;
 };
 
 /// A heading as the grid shows it: the tabs that spread some headings over several spreadsheet
 /// columns become blanks.
 QString heading_text(const std::string& heading);
+
+/// Brightness of a colour, 0..255: round(sqrt(0.241 R² + 0.691 G² + 0.068 B²)); text on a fill
+/// of brightness 130 or more is black, otherwise white.
+int colour_brightness(Colour colour);
 
 } // namespace ostreva

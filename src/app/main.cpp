@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     const std::map<std::string_view, std::string> settings = read_start_settings(folders, problems);
     const auto setting = [&](const ostreva::SettingKey& key) { return settings.at(key.key); };
 
-    ostreva::MainWindow window;
+    ostreva::MainWindow window(folders);
     ostreva::MessageBoxDialogs dialogs(&window);
     // A language file that cannot be read leaves the built-in French texts in place.
     (void)ostreva::current_language_texts().charge_langue(

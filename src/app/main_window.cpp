@@ -1,6 +1,12 @@
 #include "app/main_window.h"
 
+#include "app/analysis_grid.h"
 #include "app/analysis_table_model.h"
+#include "app/calculation_panel.h"
+#include "app/file_commands.h"
+#include "app/language.h"
+#include "app/table_editor.h"
+#include "core/table_flags.h"
 #include "app/message_box_dialogs.h"
 #include "chem/calculation.h"
 #include "core/atomic_file.h"
@@ -12,7 +18,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -26,172 +36,44 @@
 
 namespace ostreva {
 
-namespace {
 
-constexpr int k_cell_padding = 12;
-constexpr int k_min_column_width = 28;
-constexpr int k_max_column_width = 320;
-
-} // namespace
-
-FrozenColumnsTableView::FrozenColumnsTableView(QWidget* parent)
-    : QTableView(parent), m_frozen(new QTableView(this)) {
-    m_frozen->setObjectName(QStringLiteral("StringGrid1_frozen"));
-    m_frozen->setFocusPolicy(Qt::NoFocus);
-    m_frozen->verticalHeader()->hide();
-    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_frozen->setFrameShape(QFrame::NoFrame);
-    m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_frozen->setWordWrap(false);
-    // The fixed columns are drawn like the headings, as in the grid users know.
-    QPalette palette = m_frozen->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    palette.setColor(QPalette::AlternateBase, palette.color(QPalette::Button));
-    m_frozen->setPalette(palette);
-    viewport()->stackUnder(m_frozen);
-
-    setHorizontalScrollMode(ScrollPerPixel);
-    setVerticalScrollMode(ScrollPerPixel);
-    m_frozen->setVerticalScrollMode(ScrollPerPixel);
-    setWordWrap(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    set_fixed_row_height(fontMetrics().height() + 6);
-
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int logical_index, int, int new_size) {
-                if (logical_index < k_frozen_columns) {
-                    m_frozen->setColumnWidth(logical_index, new_size);
-                    update_frozen_geometry();
-                }
-            });
-    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-            &QAbstractSlider::setValue);
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
-            &QAbstractSlider::setValue);
-}
-
-void FrozenColumnsTableView::setModel(QAbstractItemModel* model) {
-    if (QAbstractItemModel* old = this->model(); old != nullptr) {
-        disconnect(old, nullptr, this, nullptr);
-    }
-    QTableView::setModel(model);
-    m_frozen->setModel(model);
-    m_frozen->setSelectionModel(selectionModel());
-    if (model != nullptr) {
-        // After a reset the frozen view's header shows every column again.
-        connect(model, &QAbstractItemModel::modelReset, this,
-                &FrozenColumnsTableView::sync_frozen_columns);
-        connect(model, &QAbstractItemModel::columnsInserted, this,
-                &FrozenColumnsTableView::sync_frozen_columns);
-    }
-    sync_frozen_columns();
-}
-
-void FrozenColumnsTableView::size_columns_from_sample(int sample_rows) {
-    QAbstractItemModel* table = model();
-    if (table == nullptr)
-        return;
-    const QFontMetrics cell_metrics = fontMetrics();
-    const QFontMetrics heading_metrics = horizontalHeader()->fontMetrics();
-    const int rows = std::min(table->rowCount(), sample_rows);
-    const int columns = table->columnCount();
-    for (int column = 0; column < columns; ++column) {
-        const QString heading = table->headerData(column, Qt::Horizontal).toString();
-        int width = heading_metrics.horizontalAdvance(heading) + k_cell_padding;
-        for (int row = 0; row < rows; ++row) {
-            const QString text = table->index(row, column).data().toString();
-            width = std::max(width, cell_metrics.horizontalAdvance(text) + k_cell_padding);
-        }
-        setColumnWidth(column, std::clamp(width, k_min_column_width, k_max_column_width));
-    }
-}
-
-void FrozenColumnsTableView::set_fixed_row_height(int height) {
-    verticalHeader()->setDefaultSectionSize(height);
-    m_frozen->verticalHeader()->setDefaultSectionSize(height);
-}
-
-void FrozenColumnsTableView::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    update_frozen_geometry();
-}
-
-QModelIndex FrozenColumnsTableView::moveCursor(CursorAction cursor_action,
-                                               Qt::KeyboardModifiers modifiers) {
-    const QModelIndex current = QTableView::moveCursor(cursor_action, modifiers);
-    // A cell reached by moving left may lie under the frozen columns: scroll it out.
-    if (cursor_action == MoveLeft && current.column() >= k_frozen_columns) {
-        const int hidden_by = frozen_width() - visualRect(current).left();
-        if (hidden_by > 0) {
-            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - hidden_by);
-        }
-    }
-    return current;
-}
-
-void FrozenColumnsTableView::scrollTo(const QModelIndex& index, ScrollHint hint) {
-    if (!index.isValid() || index.column() >= k_frozen_columns) {
-        QTableView::scrollTo(index, hint);
-        return;
-    }
-    // A frozen cell is always in view sideways: only the rows may need to move.
-    const int horizontal = horizontalScrollBar()->value();
-    QTableView::scrollTo(index, hint);
-    horizontalScrollBar()->setValue(horizontal);
-}
-
-void FrozenColumnsTableView::updateGeometries() {
-    QTableView::updateGeometries();
-    update_frozen_geometry();
-}
-
-void FrozenColumnsTableView::sync_frozen_columns() {
-    const QAbstractItemModel* table = model();
-    const int columns = table == nullptr ? 0 : table->columnCount();
-    for (int column = 0; column < columns; ++column) {
-        m_frozen->setColumnHidden(column, column >= k_frozen_columns);
-        if (column < k_frozen_columns)
-            m_frozen->setColumnWidth(column, columnWidth(column));
-    }
-    m_frozen->setVisible(columns > 0);
-    update_frozen_geometry();
-}
-
-int FrozenColumnsTableView::frozen_width() const {
-    const QAbstractItemModel* table = model();
-    const int columns = table == nullptr ? 0 : std::min(table->columnCount(), k_frozen_columns);
-    int width = 0;
-    for (int column = 0; column < columns; ++column)
-        width += columnWidth(column);
-    return width;
-}
-
-void FrozenColumnsTableView::update_frozen_geometry() {
-    if (m_frozen == nullptr)
-        return;
-    const int left = (verticalHeader()->isVisible() ? verticalHeader()->width() : 0) + frameWidth();
-    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
-    m_frozen->setGeometry(left, frameWidth(), frozen_width(),
-                          viewport()->height() + horizontalHeader()->height());
-}
-
-MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent), m_model(new AnalysisTableModel(&m_workspace.document.table, this)),
-      StringGrid1(new FrozenColumnsTableView(this)) {
+MainWindow::MainWindow(AppFolders folders, QWidget* parent)
+    : QMainWindow(parent), m_folders(std::move(folders)), m_dialogs(this),
+      m_model(new AnalysisTableModel(&m_workspace.document, this)),
+      StringGrid1(new AnalysisGrid(this)) {
     setObjectName(QStringLiteral("TForm1"));
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setModel(m_model);
-    setCentralWidget(StringGrid1);
+    StringGrid1->set_table_model(m_model);
+    m_table_editor = new TableEditor(*this, this);
+    m_file_commands = new FileCommands(*this, this);
+    m_calculation_panel = new CalculationPanel(*this, this);
+    build_layout();
+    build_menus();
     setWindowTitle(window_title(QString()));
     resize(1200, 760);
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::build_layout() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(m_table_editor->edit_bar());
+    layout->addWidget(m_table_editor->command_bar());
+    layout->addWidget(m_calculation_panel->controls());
+    layout->addWidget(m_calculation_panel->corrections());
+    layout->addWidget(m_calculation_panel->statistics());
+    layout->addWidget(m_file_commands->buttons());
+    layout->addWidget(m_file_commands->file_label());
+    Label1 = new QLabel(central);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(Label1);
+    setCentralWidget(central);
+}
+
+void MainWindow::build_menus() {}
 
 void MainWindow::set_extra_columns(std::vector<std::string> extra_columns) {
     m_extra_columns = std::move(extra_columns);
@@ -199,15 +81,93 @@ void MainWindow::set_extra_columns(std::vector<std::string> extra_columns) {
 
 void MainWindow::set_document(Document document, const QString& file_name) {
     m_model->change_table([&] { m_workspace.document = std::move(document); });
-    StringGrid1->size_columns_from_sample();
-    StringGrid1->scrollToTop();
+    table_replaced();
     setWindowTitle(window_title(file_name));
+}
+
+void MainWindow::table_replaced() {
+    StringGrid1->set_default_column_widths();
+    StringGrid1->scrollToTop();
+    if (m_workspace.document.table.analysis_count > 0)
+        StringGrid1->set_current_cell(1, 1);
+    refresh_counter();
+}
+
+RunSummary MainWindow::run_calculation(const RunStart& start) {
+    RunSummary summary;
+    m_model->change_table([&] { summary = m_calculation_panel->run(start); });
+    show_run_summary(summary);
+    return summary;
+}
+
+void MainWindow::show_run_summary(const RunSummary& summary) {
+    statusBar()->showMessage(QString::fromStdString(summary.label8 + summary.label10 + "   " +
+                                                    summary.label4 + summary.label45 + "   " +
+                                                    summary.label66));
+}
+
+void MainWindow::refresh_counter() {
+    if (Label1 != nullptr) {
+        Label1->setText(counter_line(m_workspace.document.table.analysis_count, m_heading_line));
+    }
+}
+
+int MainWindow::selected_group() const {
+    return 1;
+}
+
+void MainWindow::apply_language() {
+    m_captions.apply(current_language_texts());
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    paint_gradient(painter, width(), height(), rgb(133, 242, 248), rgb(21, 95, 185));
+    QMainWindow::paintEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            m_table_editor->window_activated();
+        else
+            m_table_editor->window_deactivated();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+QString counter_line(int analysis_count, std::optional<int> heading_line) {
+    const std::string line = std::to_string(analysis_count) + " " + texte_langue(97) + "    (\"" +
+                             texte_langue(345) + "\" " + texte_langue(47) + " " +
+                             texte_langue(48) + " L" +
+                             (heading_line ? std::to_string(*heading_line) : std::string("-")) +
+                             ")";
+    return QString::fromStdString(line);
+}
+
+void paint_gradient(QPainter& painter, int width, int height, Colour top, Colour bottom) {
+    const auto channel = [](Colour colour, int shift) {
+        return static_cast<int>((colour >> shift) & 0xFFu);
+    };
+    for (int band = 0; band < 256; ++band) {
+        const int y0 = band * height / 256;
+        const int y1 = (band + 1) * height / 256;
+        if (y1 <= y0)
+            continue;
+        int rgb_values[3];
+        for (int k = 0; k < 3; ++k) {
+            const int from = channel(top, 8 * k);
+            const int to = channel(bottom, 8 * k);
+            rgb_values[k] = from + band * (to - from) / 255;
+        }
+        painter.fillRect(0, y0, width, y1 - y0,
+                         QColor(rgb_values[0], rgb_values[1], rgb_values[2]));
+    }
 }
 
 QString MainWindow::load_file(const QString& path) {
     const std::string path_text = path.toStdString();
     const std::filesystem::path file(path_text);
-    MessageBoxDialogs dialogs(this);
     std::optional<Document> read;
     std::string error;
     std::vector<std::string> warnings;
@@ -228,7 +188,7 @@ QString MainWindow::load_file(const QString& path) {
             }
         }
     } else {
-        QzdRead file_read = lire_qzd(path_text, true, new_document(m_extra_columns), dialogs);
+        QzdRead file_read = lire_qzd(path_text, true, new_document(m_extra_columns), m_dialogs);
         warnings = std::move(file_read.warnings);
         if (file_read.ok) {
             read = std::move(file_read.document);
@@ -250,16 +210,11 @@ QString MainWindow::load_file(const QString& path) {
         return dialog_text(error);
     }
     // Every reading ends with a calculation run over the whole table.
-    NoProgress progress;
     RunStart start;
     start.asked_by_user = false;
     start.reading_start = reading_start;
-    const RunSummary summary = calcul_general(*read, m_workspace.options, m_workspace.constants,
-                                              m_workspace.ions, progress, dialogs, start);
     set_document(std::move(*read), QFileInfo(path).fileName());
-    statusBar()->showMessage(QString::fromStdString(summary.label8 + summary.label10 + "   " +
-                                                    summary.label4 + summary.label45 + "   " +
-                                                    summary.label66));
+    run_calculation(start);
     return {};
 }
 

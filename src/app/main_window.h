@@ -1,68 +1,51 @@
 #pragma once
 
+#include "app/app_folders.h"
+#include "app/caption_registry.h"
+#include "app/message_box_dialogs.h"
+#include "app/table_host.h"
 #include "app/workspace.h"
 #include "core/document.h"
 
 #include <QMainWindow>
 #include <QStringList>
-#include <QTableView>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class QLabel;
+class QPainter;
+class QPushButton;
+class QTableWidget;
+
 namespace ostreva {
 
+class AnalysisGrid;
 class AnalysisTableModel;
+class CalculationPanel;
+class FileCommands;
+class TableEditor;
 
-/// A table view whose first columns stay in place when it scrolls sideways: a second view over
-/// the same model, showing only those columns, lies over the left edge and follows the
-/// vertical scrolling, the row heights, the column widths and the selection.
-class FrozenColumnsTableView final : public QTableView {
+/// The main window `TForm1`: the analysis grid with its editing fields and commands, the file
+/// commands, the calculation controls, the group table and the strip of diagram and tool
+/// buttons.
+class MainWindow final : public QMainWindow, public TableHost {
     Q_OBJECT
 
 public:
-    static constexpr int k_frozen_columns = 2; // "n" and "Nom"
-
-    explicit FrozenColumnsTableView(QWidget* parent = nullptr);
-
-    void setModel(QAbstractItemModel* model) override;
-    /// The view that shows the frozen columns.
-    QTableView* frozen_view() const { return m_frozen; }
-    /// Sets every column's width from its heading and the first sample_rows rows only, so that
-    /// the cost does not grow with the table.
-    void size_columns_from_sample(int sample_rows = 50);
-    /// Fixes the height of every row (one line of text), for both views.
-    void set_fixed_row_height(int height);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    QModelIndex moveCursor(CursorAction cursor_action, Qt::KeyboardModifiers modifiers) override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-    void updateGeometries() override;
-
-private:
-    void sync_frozen_columns();
-    void update_frozen_geometry();
-    int frozen_width() const;
-
-    QTableView* m_frozen = nullptr;
-};
-
-/// The main window: the analysis table of the open data file, read-only for now.
-class MainWindow final : public QMainWindow {
-    Q_OBJECT
-
-public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(AppFolders folders = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     /// Headings of the user's extra columns, given to every new table.
     void set_extra_columns(std::vector<std::string> extra_columns);
+    const std::vector<std::string>& extra_columns() const { return m_extra_columns; }
     /// Shows a document; file_name (without folder) goes into the window title.
     void set_document(Document document, const QString& file_name = QString());
     /// The document shown.
     const Document& document() const { return m_workspace.document; }
-    /// The constants table and the options the calculation of every read file uses.
+    /// The constants table and the options the calculation uses.
     void set_calculation(ConstantsTable constants, CalcOptions options);
 
     /// Reads a data file (or a tab-separated table) into the window, computes it and returns
@@ -75,12 +58,53 @@ public:
     /// was read with warnings; returns true when it was read.
     bool open_file(const QString& path);
 
+    /// Sets every caption, hint and menu entry from the current language texts.
+    void apply_language();
+
+    TableEditor& table_editor() { return *m_table_editor; }
+    FileCommands& file_commands() { return *m_file_commands; }
+    CalculationPanel& calculation_panel() { return *m_calculation_panel; }
+
+    // TableHost
+    Workspace& workspace() override { return m_workspace; }
+    AnalysisTableModel& table_model() override { return *m_model; }
+    AnalysisGrid& grid() override { return *StringGrid1; }
+    UserDialogs& dialogs() override { return m_dialogs; }
+    QWidget* dialog_parent() override { return this; }
+    const AppFolders& folders() const override { return m_folders; }
+    CaptionRegistry& captions() override { return m_captions; }
+    void set_modified(bool modified) override { m_modified = modified; }
+    bool is_modified() const override { return m_modified; }
+    RunSummary run_calculation(const RunStart& start) override;
+    void refresh_counter() override;
+    void table_replaced() override;
+    int selected_group() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
+    void build_layout();
+    void build_menus();
+    void show_run_summary(const RunSummary& summary);
+
+    AppFolders m_folders;
     Workspace m_workspace;
     std::vector<std::string> m_extra_columns;
     QStringList m_load_warnings;
+    bool m_modified = false;
+    std::optional<int> m_heading_line; // heading line of the last imported sheet
+    CaptionRegistry m_captions;
+    MessageBoxDialogs m_dialogs;
     AnalysisTableModel* m_model = nullptr;
-    FrozenColumnsTableView* StringGrid1 = nullptr; // the analysis table
+    AnalysisGrid* StringGrid1 = nullptr; // the analysis table
+    QTableWidget* StringGrid2 = nullptr; // the group table
+    QLabel* Label1 = nullptr;            // the counter line
+    QLabel* Label42 = nullptr;           // the selected group's number
+    TableEditor* m_table_editor = nullptr;
+    FileCommands* m_file_commands = nullptr;
+    CalculationPanel* m_calculation_panel = nullptr;
 };
 
 /// The bundled example table: examples/exemple.qzd under the executable's folder or one of its
@@ -89,5 +113,14 @@ QString bundled_example_path(const QString& executable_folder);
 
 /// The title of the main window for a file name (without folder), "Ostreva (name)".
 QString window_title(const QString& file_name);
+
+/// The counter line of `af_nb_analyse`: the count, " ", text 97, four blanks, then
+/// "(\"" text 345 "\" " text 47 " " text 48 " L" and the heading line of the last imported
+/// sheet, or "-" when there is none, then ")".
+QString counter_line(int analysis_count, std::optional<int> heading_line);
+
+/// Paints the window background gradient: 256 horizontal bands from the top colour to the
+/// bottom one over the given height and width.
+void paint_gradient(QPainter& painter, int width, int height, Colour top, Colour bottom);
 
 } // namespace ostreva

@@ -1,5 +1,6 @@
 #include "app/analysis_table_model.h"
 #include "core/analysis_table.h"
+#include "core/document.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -13,8 +14,9 @@ namespace ostreva {
 namespace {
 
 // The canonical layout with three analyses; the cells are the ones the cases below look for.
-AnalysisTable three_analyses() {
-    AnalysisTable table = new_analysis_table({});
+Document three_analyses() {
+    Document document = new_document();
+    AnalysisTable& table = document.table;
     table.grid.set_row_count(4);
     table.analysis_count = 3;
     const int ca = indice_grid(table.grid, "Ca");
@@ -25,7 +27,7 @@ AnalysisTable three_analyses() {
         table.grid.set(row, 1, names[row - 1]);
         table.grid.set(row, ca, calcium[row - 1]);
     }
-    return table;
+    return document;
 }
 
 // Collects what the model tester reports instead of letting it pass unseen.
@@ -36,8 +38,8 @@ void record_message(QtMsgType, const QMessageLogContext&, const QString& message
 }
 
 TEST(AnalysisTableModel, PassesTheModelTesterThroughResetsAndChanges) {
-    AnalysisTable first = three_analyses();
-    AnalysisTable second = new_analysis_table({"Uranium"});
+    Document first = three_analyses();
+    Document second = new_document({"Uranium"});
     QStringList messages;
     g_tester_messages = &messages;
     const QtMessageHandler previous = qInstallMessageHandler(record_message);
@@ -45,14 +47,14 @@ TEST(AnalysisTableModel, PassesTheModelTesterThroughResetsAndChanges) {
         AnalysisTableModel model(&first);
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::Warning);
-        model.set_table(&second);
+        model.set_document(&second);
         model.change_table([&] {
-            second.grid.set_row_count(3);
-            second.analysis_count = 2;
-            second.grid.set_col_count(5);
+            second.table.grid.set_row_count(3);
+            second.table.analysis_count = 2;
+            second.table.grid.set_col_count(5);
         });
-        model.set_table(nullptr);
-        model.set_table(&first);
+        model.set_document(nullptr);
+        model.set_document(&first);
     }
     qInstallMessageHandler(previous);
     g_tester_messages = nullptr;
@@ -60,8 +62,9 @@ TEST(AnalysisTableModel, PassesTheModelTesterThroughResetsAndChanges) {
 }
 
 TEST(AnalysisTableModel, ShowsRowZeroAsHeadingsAndTheAnalysesBelow) {
-    const AnalysisTable table = three_analyses();
-    const AnalysisTableModel model(&table);
+    const Document document = three_analyses();
+    const AnalysisTable& table = document.table;
+    const AnalysisTableModel model(&document);
     const int ca = indice_grid(table.grid, "Ca");
     const int ryznar = indice_grid(table.grid, "Ryznar\tR-tendance\tLangelier\tL-tendance");
     ASSERT_GE(ca, 0);
@@ -116,17 +119,18 @@ TEST(AnalysisTableModel, CountsOnlyTheRowsTheGridHolds) {
                                {"negative count", 3, -1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        AnalysisTable table = new_analysis_table({});
-        table.grid.set_row_count(c.grid_rows);
-        table.analysis_count = c.analysis_count;
-        const AnalysisTableModel model(&table);
+        Document document = new_document();
+        document.table.grid.set_row_count(c.grid_rows);
+        document.table.analysis_count = c.analysis_count;
+        const AnalysisTableModel model(&document);
         EXPECT_EQ(model.rowCount(), c.expected);
     }
 }
 
 TEST(AnalysisTableModel, ReadsTheTableInPlaceAndSignalsABulkChangeOnce) {
-    AnalysisTable table = three_analyses();
-    AnalysisTableModel model(&table);
+    Document document = three_analyses();
+    AnalysisTable& table = document.table;
+    AnalysisTableModel model(&document);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
