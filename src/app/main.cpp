@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     // A language file that cannot be read leaves the built-in French texts in place.
     (void)ostreva::current_language_texts().charge_langue(
         folders.resources, setting(ostreva::settings::langage), false, dialogs);
+    window.apply_language();
     const ostreva::ConstantsLoad constants = ostreva::load_program_constants(folders);
     if (!constants.error.empty())
         problems.push_back(constants.error);
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     const ostreva::ExtraColumns extra = ostreva::lire_colonnes_supplementaires(folders.writable);
     window.set_extra_columns(extra.headings);
     window.set_document(ostreva::new_document(extra.headings));
-    window.show();
+    window.showMaximized();
     problems.insert(problems.end(), extra.warnings.begin(), extra.warnings.end());
     for (const auto& warning : problems) {
         QMessageBox::information(&window, QStringLiteral("Ostreva"),

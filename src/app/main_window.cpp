@@ -5,9 +5,8 @@
 #include "app/calculation_panel.h"
 #include "app/file_commands.h"
 #include "app/language.h"
-#include "app/table_editor.h"
-#include "core/table_flags.h"
 #include "app/message_box_dialogs.h"
+#include "app/table_editor.h"
 #include "chem/calculation.h"
 #include "core/atomic_file.h"
 #include "core/user_dialogs.h"
@@ -16,26 +15,108 @@
 #include "io/tsv_table.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QPushButton>
-#include <QResizeEvent>
-#include <QScrollBar>
-#include <QStatusBar>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace ostreva {
 
+namespace {
+
+// Colours of the main window.
+constexpr Colour k_table_background = rgb(184, 252, 240);
+constexpr Colour k_heading_colour = rgb(243, 227, 195);
+constexpr Colour k_file_button_colour = rgb(253, 213, 208);
+constexpr Colour k_gradient_top = rgb(133, 242, 248);
+constexpr Colour k_gradient_bottom = rgb(21, 95, 185);
+
+QColor qcolour(Colour colour) {
+    return {static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
+            static_cast<int>((colour >> 16) & 0xFFu)};
+}
+
+QString colour_style(const char* type, Colour background) {
+    return QStringLiteral("%1 { background-color: %2; }")
+        .arg(QLatin1String(type), qcolour(background).name());
+}
+
+// A button of the strip that opens a diagram or a tool.
+struct StripButton {
+    const char* name;
+    int text;   // language text of its caption
+    int hint1;  // help lines shown as its hint (0: none)
+    int hint2;
+    Colour colour;
+    const char* suffix = ""; // blanks the caption ends with
+};
+
+// The diagram and tool buttons; their windows arrive one by one, until then they are disabled.
+constexpr StripButton k_strip_buttons[] = {
+    {"Panel_piper", 3, 264, 265, k_heading_colour},
+    {"Roches_Panel59", 4, 0, 0, k_heading_colour},
+    {"Panel15", 5, 266, 267, k_heading_colour},
+    {"Panel16", 6, 269, 270, k_heading_colour},
+    {"StadlerPanel54", 7, 817, 818, k_heading_colour},
+    {"Panel21", 8, 258, 0, k_heading_colour},
+    {"Panel17", 10, 271, 0, k_heading_colour},
+    {"Panel66_durov", 11, 889, 0, k_heading_colour},
+    {"Panel66_chadah", 12, 890, 0, k_heading_colour},
+    {"Panel42", 13, 0, 0, k_heading_colour},
+    {"Panel18", 14, 0, 0, k_heading_colour},
+    {"Panel19", 15, 256, 257, k_heading_colour},
+    {"Panel_CHD", 16, 0, 0, k_heading_colour},
+    {"Panel48", 18, 944, 945, k_heading_colour},
+    {"Panel47", 19, 0, 0, k_heading_colour, " "},
+    {"Panel49", 20, 779, 780, k_heading_colour},
+    {"Panel22", 21, 259, 260, rgb(128, 237, 116)},
+    {"Panel20", 22, 261, 262, rgb(198, 198, 255)},
+};
+
+// The spreadsheet and instrument buttons, disabled until their imports arrive.
+constexpr StripButton k_import_buttons[] = {
+    {"Panel11", 777, 248, 249, k_file_button_colour, " "},
+    {"Panel10", 778, 0, 0, k_file_button_colour, " "},
+    {"Panel46", 24, 0, 0, k_file_button_colour, " "},
+    {"Panel45", 25, 0, 0, k_file_button_colour, "  "},
+    {"Panel58", 26, 0, 0, k_heading_colour, "  "},
+    {"Panel68", 27, 0, 0, k_heading_colour},
+};
+
+// The menu entries that start a diagram or a tool, in menu order, with the button they share
+// their action with.
+struct MenuEntry {
+    const char* name;
+    int text;
+};
+constexpr MenuEntry k_diagram_entries[] = {
+    {"Piper1", 3},         {"Ternaires1", 4},       {"SchoellerBerkaloff1", 28},
+    {"Stiff1", 6},         {"Grilleaxonometriques1", 29}, {"SimulationpH1", 8},
+    {"graphesbinairesXY1", 10}, {"RiversideWilcox1", 13}, {"Korjinski1", 14},
+};
+constexpr MenuEntry k_tool_entries[] = {
+    {"Statistiques1", 30}, {"envoiversPhreeq1", 31}, {"Copierverslepressepapier1", 32},
+    {"Extrairedesdonnees1", 33}, {"Constantes1", 34},
+};
+
+} // namespace
 
 MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     : QMainWindow(parent), m_folders(std::move(folders)), m_dialogs(this),
@@ -43,37 +124,197 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
       StringGrid1(new AnalysisGrid(this)) {
     setObjectName(QStringLiteral("TForm1"));
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->set_table_model(m_model);
+    StringGrid1->setStyleSheet(colour_style("QTableView", k_table_background));
     m_table_editor = new TableEditor(*this, this);
     m_file_commands = new FileCommands(*this, this);
     m_calculation_panel = new CalculationPanel(*this, this);
     build_layout();
     build_menus();
     setWindowTitle(window_title(QString()));
-    resize(1200, 760);
+    resize(1400, 860);
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::build_layout() {
     auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("TForm1_client"));
     auto* layout = new QVBoxLayout(central);
-    layout->addWidget(StringGrid1, 1);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(3);
+
+    const auto strip_button = [&](const StripButton& button, QWidget* parent) {
+        auto* widget = new QPushButton(parent);
+        widget->setObjectName(QLatin1String(button.name));
+        widget->setStyleSheet(colour_style("QPushButton", button.colour));
+        widget->setEnabled(false);
+        m_captions.add(widget, button.text, QString(), QLatin1String(button.suffix));
+        if (button.hint1 != 0)
+            m_captions.add_hint(widget, {button.hint1, button.hint2});
+        return widget;
+    };
+
+    auto* strip = new QWidget(central);
+    strip->setObjectName(QStringLiteral("Panel_boutons"));
+    auto* strip_layout = new QGridLayout(strip);
+    strip_layout->setContentsMargins(0, 0, 0, 0);
+    strip_layout->setSpacing(3);
+    constexpr int k_strip_columns = 10;
+    int placed = 0;
+    for (const StripButton& button : k_strip_buttons) {
+        strip_layout->addWidget(strip_button(button, strip), placed / k_strip_columns,
+                                placed % k_strip_columns);
+        ++placed;
+    }
+    auto* quit = new QPushButton(strip);
+    quit->setObjectName(QStringLiteral("Quitter_Button"));
+    m_captions.add(quit, 9);
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+    strip_layout->addWidget(quit, 1, k_strip_columns - 1);
+    layout->addWidget(strip);
+
+    auto* files = new QWidget(central);
+    auto* files_layout = new QHBoxLayout(files);
+    files_layout->setContentsMargins(0, 0, 0, 0);
+    files_layout->setSpacing(3);
+    files_layout->addWidget(m_file_commands->buttons());
+    for (const StripButton& button : k_import_buttons)
+        files_layout->addWidget(strip_button(button, files));
+    auto* file_title = new QLabel(files);
+    file_title->setObjectName(QStringLiteral("Label_fichier"));
+    m_captions.add(file_title, 35);
+    files_layout->addWidget(file_title);
+    files_layout->addWidget(m_file_commands->file_label(), 1);
+    Label1 = new QLabel(files);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    files_layout->addWidget(Label1);
+    layout->addWidget(files);
+
+    auto* middle = new QWidget(central);
+    auto* middle_layout = new QHBoxLayout(middle);
+    middle_layout->setContentsMargins(0, 0, 0, 0);
+    middle_layout->setSpacing(4);
+    middle_layout->addWidget(StringGrid1, 1);
+    middle_layout->addWidget(build_group_table(middle));
+    layout->addWidget(middle, 1);
+
     layout->addWidget(m_table_editor->edit_bar());
     layout->addWidget(m_table_editor->command_bar());
-    layout->addWidget(m_calculation_panel->controls());
+    auto* calculation = new QWidget(central);
+    auto* calculation_layout = new QHBoxLayout(calculation);
+    calculation_layout->setContentsMargins(0, 0, 0, 0);
+    calculation_layout->addWidget(m_calculation_panel->controls());
+    calculation_layout->addWidget(m_calculation_panel->statistics());
+    calculation_layout->addStretch(1);
+    layout->addWidget(calculation);
     layout->addWidget(m_calculation_panel->corrections());
-    layout->addWidget(m_calculation_panel->statistics());
-    layout->addWidget(m_file_commands->buttons());
-    layout->addWidget(m_file_commands->file_label());
-    Label1 = new QLabel(central);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    layout->addWidget(Label1);
     setCentralWidget(central);
 }
 
-void MainWindow::build_menus() {}
+QWidget* MainWindow::build_group_table(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* box_layout = new QVBoxLayout(box);
+    box_layout->setContentsMargins(0, 0, 0, 0);
+    box_layout->setSpacing(2);
+    StringGrid2 = new QTableWidget(k_group_count, 2, box);
+    StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
+    StringGrid2->setStyleSheet(colour_style("QTableWidget", k_table_background));
+    StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid2->verticalHeader()->hide();
+    StringGrid2->verticalHeader()->setDefaultSectionSize(AnalysisGrid::k_row_height + 2);
+    StringGrid2->setColumnWidth(0, 48);
+    StringGrid2->setColumnWidth(1, 180);
+    StringGrid2->setFixedWidth(250);
+    m_captions.add_hint(StringGrid2, {239, 240});
+    Label42 = new QLabel(box);
+    Label42->setObjectName(QStringLiteral("Label42"));
+    m_captions.add_hint(Label42, {830, 0, 831});
+    connect(StringGrid2, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) {
+                if (row >= 0)
+                    m_selected_group = row + 1;
+                Label42->setText(QString::number(m_selected_group));
+            });
+    box_layout->addWidget(StringGrid2, 1);
+    box_layout->addWidget(Label42);
+    return box;
+}
+
+void MainWindow::refresh_group_table() {
+    const TextGrid& groups = m_workspace.document.groups;
+    StringGrid2->setHorizontalHeaderLabels(
+        {QString::fromStdString(groups.row_count() > 0 ? groups.cell(0, 0) : std::string()),
+         QString::fromStdString(groups.row_count() > 0 && groups.col_count() > 1
+                                    ? groups.cell(0, 1)
+                                    : std::string())});
+    for (int group = 1; group <= k_group_count; ++group) {
+        const GroupColours colours = m_workspace.document.couleurs_groupes[
+            static_cast<std::size_t>(group)];
+        const QColor fill = qcolour(colours.fill);
+        const QColor text = colour_brightness(colours.fill) >= 130 ? Qt::black : Qt::white;
+        for (int column = 0; column < 2; ++column) {
+            const bool present = group < groups.row_count() && column < groups.col_count();
+            auto* item = new QTableWidgetItem(
+                column == 0 ? QString::number(group)
+                            : QString::fromStdString(present ? groups.cell(group, column)
+                                                             : std::string()).trimmed());
+            if (column == 0) {
+                item->setBackground(fill);
+                item->setForeground(text);
+            }
+            StringGrid2->setItem(group - 1, column, item);
+        }
+    }
+    Label42->setText(QString::number(m_selected_group));
+}
+
+void MainWindow::build_menus() {
+    QMenu* file_menu = menuBar()->addMenu(QString());
+    file_menu->setObjectName(QStringLiteral("Fichier1"));
+    m_captions.add(file_menu, 36);
+    for (QAction* action : m_file_commands->menu_actions())
+        file_menu->addAction(action);
+    file_menu->addSeparator();
+    QAction* quit = file_menu->addAction(QString());
+    quit->setObjectName(QStringLiteral("Quitter1"));
+    m_captions.add(quit, 9);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit_menu = menuBar()->addMenu(QString());
+    edit_menu->setObjectName(QStringLiteral("Edition1"));
+    m_captions.add(edit_menu, 37);
+    for (QAction* action : m_table_editor->menu_actions())
+        edit_menu->addAction(action);
+
+    const auto disabled_entries = [&](QMenu* menu, std::span<const MenuEntry> entries) {
+        for (const MenuEntry& entry : entries) {
+            QAction* action = menu->addAction(QString());
+            action->setObjectName(QLatin1String(entry.name));
+            action->setEnabled(false);
+            m_captions.add(action, entry.text);
+        }
+    };
+    QMenu* diagrams = menuBar()->addMenu(QString());
+    diagrams->setObjectName(QStringLiteral("Diagrammes1"));
+    m_captions.add(diagrams, 38);
+    disabled_entries(diagrams, k_diagram_entries);
+
+    QMenu* calculation = menuBar()->addMenu(QString());
+    calculation->setObjectName(QStringLiteral("Calcul1"));
+    m_captions.add(calculation, 39);
+    for (QAction* action : m_calculation_panel->menu_actions())
+        calculation->addAction(action);
+
+    QMenu* tools = menuBar()->addMenu(QString());
+    tools->setObjectName(QStringLiteral("Outils1"));
+    m_captions.add(tools, 40);
+    disabled_entries(tools, k_tool_entries);
+    if (QAction* copy = findChild<QAction*>(QStringLiteral("Copierverslepressepapier1")))
+        copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+}
 
 void MainWindow::set_extra_columns(std::vector<std::string> extra_columns) {
     m_extra_columns = std::move(extra_columns);
@@ -87,6 +328,7 @@ void MainWindow::set_document(Document document, const QString& file_name) {
 
 void MainWindow::table_replaced() {
     StringGrid1->set_default_column_widths();
+    refresh_group_table();
     StringGrid1->scrollToTop();
     if (m_workspace.document.table.analysis_count > 0)
         StringGrid1->set_current_cell(1, 1);
@@ -113,7 +355,7 @@ void MainWindow::refresh_counter() {
 }
 
 int MainWindow::selected_group() const {
-    return 1;
+    return m_selected_group;
 }
 
 void MainWindow::apply_language() {
@@ -122,7 +364,7 @@ void MainWindow::apply_language() {
 
 void MainWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    paint_gradient(painter, width(), height(), rgb(133, 242, 248), rgb(21, 95, 185));
+    paint_gradient(painter, width(), height(), k_gradient_top, k_gradient_bottom);
     QMainWindow::paintEvent(event);
 }
 

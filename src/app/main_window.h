@@ -87,6 +87,8 @@ protected:
 private:
     void build_layout();
     void build_menus();
+    QWidget* build_group_table(QWidget* parent);
+    void refresh_group_table();
     void show_run_summary(const RunSummary& summary);
 
     AppFolders m_folders;
@@ -102,6 +104,7 @@ private:
     QTableWidget* StringGrid2 = nullptr; // the group table
     QLabel* Label1 = nullptr;            // the counter line
     QLabel* Label42 = nullptr;           // the selected group's number
+    int m_selected_group = 1;
     TableEditor* m_table_editor = nullptr;
     FileCommands* m_file_commands = nullptr;
     CalculationPanel* m_calculation_panel = nullptr;
