@@ -4,14 +4,28 @@
 #include "chem/calculation.h"
 
 #include <QObject>
+#include <QPointer>
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
 class QWidget;
 
 namespace ostreva {
 
+class InputGuard;
+class ProgressPanel;
 class TableHost;
 
 /// The calculation's controls and displays: "Calculer" (`Panel39`), the temperature `Edit3`,
@@ -23,6 +37,7 @@ class CalculationPanel final : public QObject {
     Q_OBJECT
 
 public:
+    /// Builds the widgets as children of `parent` and the progress panel over the host's window.
     CalculationPanel(TableHost& host, QWidget* parent);
     ~CalculationPanel() override;
 
@@ -33,11 +48,11 @@ public:
     /// The run statistics labels `Label8`, `Label10`, `Label4`, `Label45`.
     QWidget* statistics() const { return m_statistics; }
     /// The progress panel `Panel1`, shown over the window during a run.
-    QWidget* progress_panel() const { return m_progress_panel; }
+    QWidget* progress_panel() const;
     /// The two entries of the calculation options menu.
     std::vector<QAction*> menu_actions() const { return m_menu_actions; }
 
-    /// The options as the controls stand.
+    /// The options as the controls stand; those without a control as the host has them.
     CalcOptions options() const;
     /// Sets the controls from the options (at start, from the settings).
     void set_options(const CalcOptions& options);
@@ -48,14 +63,120 @@ public:
     /// True while a run is going on.
     bool running() const { return m_running; }
 
+    /// `recalcule`: the run the user asks for ("Calculer", the H+ boxes), through the host.
+    RunSummary recalcule();
+    /// Rebuilds the correction-factor grid from the ion block of the current table ("Ca" to
+    /// "SiO2"), every factor "1.0"; the host calls it when the table's columns were rebuilt.
+    void rebuild_factor_grid();
+    /// `f_stop_svp`: while the progress panel is shown, asks whether to stop the run and, on
+    /// Yes, ends it after the current row, hides the panel and restores the cursor.
+    void f_stop_svp();
+
+    /// Called at every progress step of a run, before the panel lets events through (tests).
+    using StepHook = std::function<void(int row, int rows)>;
+    /// Sets the hook called at every progress step.
+    void set_step_hook(StepHook hook) { m_step_hook = std::move(hook); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    class RunSession;
+    class DialogScope;
+    class GuardedDialogs;
+    class PanelProgress;
+
+    QWidget* build_controls(QWidget* parent);
+    QWidget* build_corrections(QWidget* parent);
+    QWidget* build_statistics(QWidget* parent);
+    void build_menu_actions();
+    void build_factor_option(QWidget* box);
+    void build_hco3_option(QWidget* box);
+    void build_alu_option(QWidget* box);
+    void build_bca_option(QWidget* box);
+    void build_conductivity_copy(QWidget* box);
+
+    void option_toggled(QCheckBox* box, bool on);
+    void update_visibility();
+    void update_factor_caption();
+    void set_with_h(bool with_h);
+    void factors_entered();
+    void bca_field_entered(QLineEdit* field);
+    void store_setting(std::string_view key, std::string_view value);
+    void copy_conductivities();
+    void hco3_choice_clicked(int item);
+    void disable_window_controls();
+    void enable_window_controls();
+    void set_wait_cursor();
+    void restore_cursor();
+    void show_summary(const RunSummary& summary);
+
     TableHost& m_host;
     QWidget* m_controls = nullptr;
     QWidget* m_corrections = nullptr;
     QWidget* m_statistics = nullptr;
-    QWidget* m_progress_panel = nullptr;
+    ProgressPanel* m_progress_panel = nullptr;
+    InputGuard* m_input_guard = nullptr;
     std::vector<QAction*> m_menu_actions;
     bool m_running = false;
+    bool m_stop_requested = false;
+    bool m_asking_stop = false;
+    bool m_cursor_set = false;
+    int m_dialog_depth = 0;
+    bool m_updating = false;
+    bool m_settings_failure_told = false;
+    StepHook m_step_hook;
+    std::vector<QPointer<QWidget>> m_disabled_widgets;
+    std::vector<QPointer<QAction>> m_disabled_actions;
+    BcaOptions m_bca_values; // the five fields as last taken
+    CalcOptions m_written;   // the options the controls last gave the host
+
+    QPushButton* Panel39 = nullptr; // "Calculer"
+    QLabel* Panel7 = nullptr;       // "cCALC=f(Tc)  Tc ="
+    QLineEdit* Edit3 = nullptr;     // Tc, °C
+    QLabel* Panel8 = nullptr;       // "°C"
+    QCheckBox* CheckBox_avec_H = nullptr;
+    QCheckBox* CheckBox_sans_H = nullptr;
+    QGroupBox* RadioGroup1 = nullptr; // "Approximation", the activity model
+    QButtonGroup* m_model_items = nullptr;
+
+    QCheckBox* CheckBox_correction_ions = nullptr;
+    QTableWidget* StringGrid3 = nullptr;        // one factor per column of the ion block
+    QAction* m_factor_caption_shown = nullptr;  // text 735, the caption while the grid shows
+    QAction* m_factor_caption_hidden = nullptr; // text 775
+    QCheckBox* CheckBox_HCO3 = nullptr;
+    QGroupBox* RadioGroup_HCO3 = nullptr;
+    QButtonGroup* m_hco3_items = nullptr;
+    QCheckBox* CheckBox_Alu = nullptr;
+    QGroupBox* RadioGroup_Alu = nullptr;
+    QButtonGroup* m_alu_items = nullptr;
+    QCheckBox* CheckBox_correction_BCa = nullptr;
+    QWidget* m_bca_fields = nullptr;
+    QLineEdit* Edit_coef_085_TDS_EC = nullptr;           // k
+    QLineEdit* Edit_limite_correction_TDS = nullptr;     // L, mg/L
+    QLineEdit* Edit_floutage_gaussien = nullptr;         // σT, mg/L
+    QLineEdit* Edit_balance_limite_correction = nullptr; // Lb, %
+    QLineEdit* Edit_floutage_balance = nullptr;          // σB, %
+    QGroupBox* RadioGroup_correction_precipitation = nullptr;
+    QButtonGroup* m_precipitation_items = nullptr;
+    QCheckBox* CheckBox_reaffecter_groupe = nullptr;
+    QLabel* Label69 = nullptr;      // the TDS with SiO2
+    QLabel* Label70 = nullptr;      // the TDS without SiO2
+    QPushButton* Panel70 = nullptr; // "cCALC => c25Lab ou c25°C"
+    QFrame* Panel_copie_cond = nullptr;
+    QGroupBox* RadioGroup12 = nullptr; // what is copied where
+    QButtonGroup* m_copy_items = nullptr;
+    QGroupBox* RadioGroup13 = nullptr; // into empty cells only, or always
+    QButtonGroup* m_condition_items = nullptr;
+    QPushButton* Button_copie_cond = nullptr;
+
+    QLabel* Label8 = nullptr;  // mean balance
+    QLabel* Label10 = nullptr; // balance range
+    QLabel* Label4 = nullptr;  // mean conductivity deviation
+    QLabel* Label45 = nullptr; // deviation range
+
+    QAction* TDSsansSiO21 = nullptr;
+    QAction* calculdufacteurdeconcentration1 = nullptr;
 };
 
 } // namespace ostreva
