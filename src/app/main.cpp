@@ -2,14 +2,12 @@
 #include "app/calc_settings.h"
 #include "app/language.h"
 #include "app/main_window.h"
-#include "app/message_box_dialogs.h"
 #include "app/settings_store.h"
 #include "core/analysis_table.h"
 #include "core/numbers.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QMessageBox>
 #include <QStringList>
 #include <QStyleFactory>
 
@@ -59,7 +57,7 @@ int main(int argc, char** argv) {
     const auto setting = [&](const ostreva::SettingKey& key) { return settings.at(key.key); };
 
     ostreva::MainWindow window(folders);
-    ostreva::MessageBoxDialogs dialogs(&window);
+    ostreva::UserDialogs& dialogs = window.dialogs();
     // A language file that cannot be read leaves the built-in French texts in place.
     (void)ostreva::current_language_texts().charge_langue(
         folders.resources, setting(ostreva::settings::langage), false, dialogs);
@@ -74,8 +72,7 @@ int main(int argc, char** argv) {
     window.showMaximized();
     problems.insert(problems.end(), extra.warnings.begin(), extra.warnings.end());
     for (const auto& warning : problems) {
-        QMessageBox::information(&window, QStringLiteral("Ostreva"),
-                                 QString::fromStdString(warning));
+        dialogs.inform(warning);
     }
 
     const QStringList arguments = QCoreApplication::arguments();

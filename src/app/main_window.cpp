@@ -3,16 +3,11 @@
 #include "app/analysis_grid.h"
 #include "app/analysis_table_model.h"
 #include "app/calculation_panel.h"
+#include "app/constants_window.h"
 #include "app/file_commands.h"
 #include "app/language.h"
-#include "app/message_box_dialogs.h"
 #include "app/table_editor.h"
 #include "chem/calculation.h"
-#include "core/atomic_file.h"
-#include "core/user_dialogs.h"
-#include "io/data_file.h"
-#include "io/qzd.h"
-#include "io/tsv_table.h"
 
 #include <QDir>
 #include <QEvent>
@@ -23,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -31,8 +25,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <utility>
@@ -312,8 +304,30 @@ void MainWindow::build_menus() {
     tools->setObjectName(QStringLiteral("Outils1"));
     m_captions.add(tools, 40);
     disabled_entries(tools, k_tool_entries);
+    if (QAction* constants = findChild<QAction*>(QStringLiteral("Constantes1"))) {
+        constants->setEnabled(true);
+        connect(constants, &QAction::triggered, this, &MainWindow::show_constants_window);
+    }
     if (QAction* copy = findChild<QAction*>(QStringLiteral("Copierverslepressepapier1")))
         copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+}
+
+void MainWindow::show_constants_window() {
+    if (m_constants_window == nullptr) {
+        m_constants_window =
+            new ConstantsWindow(m_workspace, m_folders, dialogs(), m_captions, this);
+    }
+    bool changed = false;
+    const QMetaObject::Connection changes = connect(
+        m_constants_window, &ConstantsWindow::constants_changed, this, [&] { changed = true; });
+    m_constants_window->refresh();
+    m_constants_window->set_temperature_text(
+        QString::fromStdString(m_calculation_panel->options().temperature_text));
+    m_constants_window->setGeometry(geometry());
+    m_constants_window->exec();
+    disconnect(changes);
+    if (changed && m_workspace.document.table.analysis_count > 0)
+        run_calculation(RunStart{});
 }
 
 void MainWindow::set_extra_columns(std::vector<std::string> extra_columns) {
@@ -329,6 +343,7 @@ void MainWindow::set_document(Document document, const QString& file_name) {
 void MainWindow::table_replaced() {
     StringGrid1->set_default_column_widths();
     refresh_group_table();
+    m_calculation_panel->rebuild_factor_grid();
     StringGrid1->scrollToTop();
     if (m_workspace.document.table.analysis_count > 0)
         StringGrid1->set_current_cell(1, 1);
@@ -407,77 +422,13 @@ void paint_gradient(QPainter& painter, int width, int height, Colour top, Colour
     }
 }
 
-QString MainWindow::load_file(const QString& path) {
-    const std::string path_text = path.toStdString();
-    const std::filesystem::path file(path_text);
-    std::optional<Document> read;
-    std::string error;
-    std::vector<std::string> warnings;
-    const auto reading_start = std::chrono::steady_clock::now();
-
-    if (file_kind(file) == FileKind::tsv_table) {
-        FileError file_error;
-        const std::optional<std::string> bytes = read_file(file, file_error);
-        if (!bytes) {
-            error = file_error.message;
-        } else {
-            TsvRead table = read_tsv(*bytes, m_extra_columns);
-            warnings = std::move(table.warnings);
-            if (table.ok) {
-                read = std::move(table.document);
-            } else {
-                error = table.error;
-            }
-        }
-    } else {
-        QzdRead file_read = lire_qzd(path_text, true, new_document(m_extra_columns), m_dialogs);
-        warnings = std::move(file_read.warnings);
-        if (file_read.ok) {
-            read = std::move(file_read.document);
-        } else if (file_read.text_table) {
-            error = "Le fichier " + path_text +
-                    " est un tableau texte : son importation n'est pas encore disponible.";
-        } else {
-            error = file_read.error;
-        }
-    }
-
-    m_load_warnings.clear();
-    for (const auto& warning : warnings)
-        m_load_warnings.append(dialog_text(warning));
-    if (!read) {
-        if (error.empty())
-            error = "Le fichier " + path_text + " ne peut pas être lu.";
-        set_document(new_document(m_extra_columns));
-        return dialog_text(error);
-    }
-    // Every reading ends with a calculation run over the whole table.
-    RunStart start;
-    start.asked_by_user = false;
-    start.reading_start = reading_start;
-    set_document(std::move(*read), QFileInfo(path).fileName());
-    run_calculation(start);
-    return {};
-}
-
 void MainWindow::set_calculation(ConstantsTable constants, CalcOptions options) {
     m_workspace.constants = std::move(constants);
-    m_workspace.options = std::move(options);
+    m_calculation_panel->set_options(options);
 }
 
 bool MainWindow::open_file(const QString& path) {
-    const QString error = load_file(path);
-    QStringList lines = m_load_warnings;
-    if (!error.isEmpty())
-        lines.prepend(error);
-    if (lines.isEmpty())
-        return true;
-    if (error.isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Ostreva"), lines.join(QLatin1Char('\n')));
-    } else {
-        QMessageBox::warning(this, QStringLiteral("Ostreva"), lines.join(QLatin1Char('\n')));
-    }
-    return error.isEmpty();
+    return m_file_commands->read_path(path, true);
 }
 
 QString bundled_example_path(const QString& executable_folder) {

@@ -2,7 +2,7 @@
 
 #include "app/app_folders.h"
 #include "app/caption_registry.h"
-#include "app/message_box_dialogs.h"
+#include "app/message_dialog.h"
 #include "app/table_host.h"
 #include "app/workspace.h"
 #include "core/document.h"
@@ -25,6 +25,7 @@ namespace ostreva {
 class AnalysisGrid;
 class AnalysisTableModel;
 class CalculationPanel;
+class ConstantsWindow;
 class FileCommands;
 class TableEditor;
 
@@ -48,18 +49,16 @@ public:
     /// The constants table and the options the calculation uses.
     void set_calculation(ConstantsTable constants, CalcOptions options);
 
-    /// Reads a data file (or a tab-separated table) into the window, computes it and returns
-    /// the reader's error, empty on success; after a failure the window shows an empty table.
-    QString load_file(const QString& path);
-    /// What the last load_file found worth telling beside its error (a file cut short, a row
-    /// too wide), one text per line.
-    const QStringList& load_warnings() const { return m_load_warnings; }
-    /// Same as load_file, telling the user in a message box when the file cannot be read or
-    /// was read with warnings; returns true when it was read.
+    /// Reads a data file as "Lire un fichier de données" does after its dialog, telling the
+    /// user what went wrong; returns true when it was read.
     bool open_file(const QString& path);
 
     /// Sets every caption, hint and menu entry from the current language texts.
     void apply_language();
+
+    /// Sends the window's questions and messages elsewhere (tests answer them from a script);
+    /// the dialogs must outlive the window.
+    void set_user_dialogs(UserDialogs& dialogs) { m_user_dialogs = &dialogs; }
 
     TableEditor& table_editor() { return *m_table_editor; }
     FileCommands& file_commands() { return *m_file_commands; }
@@ -69,7 +68,7 @@ public:
     Workspace& workspace() override { return m_workspace; }
     AnalysisTableModel& table_model() override { return *m_model; }
     AnalysisGrid& grid() override { return *StringGrid1; }
-    UserDialogs& dialogs() override { return m_dialogs; }
+    UserDialogs& dialogs() override { return *m_user_dialogs; }
     QWidget* dialog_parent() override { return this; }
     const AppFolders& folders() const override { return m_folders; }
     CaptionRegistry& captions() override { return m_captions; }
@@ -90,15 +89,16 @@ private:
     QWidget* build_group_table(QWidget* parent);
     void refresh_group_table();
     void show_run_summary(const RunSummary& summary);
+    void show_constants_window();
 
     AppFolders m_folders;
     Workspace m_workspace;
     std::vector<std::string> m_extra_columns;
-    QStringList m_load_warnings;
     bool m_modified = false;
     std::optional<int> m_heading_line; // heading line of the last imported sheet
     CaptionRegistry m_captions;
-    MessageBoxDialogs m_dialogs;
+    MessageDialogs m_dialogs;
+    UserDialogs* m_user_dialogs = &m_dialogs;
     AnalysisTableModel* m_model = nullptr;
     AnalysisGrid* StringGrid1 = nullptr; // the analysis table
     QTableWidget* StringGrid2 = nullptr; // the group table
@@ -108,6 +108,7 @@ private:
     TableEditor* m_table_editor = nullptr;
     FileCommands* m_file_commands = nullptr;
     CalculationPanel* m_calculation_panel = nullptr;
+    ConstantsWindow* m_constants_window = nullptr; // made when first opened
 };
 
 /// The bundled example table: examples/exemple.qzd under the executable's folder or one of its

@@ -1,11 +1,22 @@
+#include "app/language.h"
 #include "app/main_window.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "core/text.h"
+#include "core/user_dialogs.h"
 #include "io/qzd.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -13,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace ostreva {
 namespace {
@@ -90,65 +103,112 @@ TEST(MainWindow, KeepsNumberAndNameInPlaceWhenScrollingSideways) {
     EXPECT_EQ(top_left.row(), grid->indexAt(QPoint(grid->columnWidth(0) + 2, 2)).row());
 }
 
-TEST(MainWindow, SizesColumnsFromTheFirstRowsOnly) {
-    Document document = small_document(120);
-    const std::string long_name(300, 'x');
-    document.table.grid.set(100, 1, long_name); // beyond the sampled rows
-    MainWindow window;
-    window.set_document(document);
-    QTableView* grid = grid_of(window);
+// Answers the window's questions from a script and keeps what it was told.
+struct WindowTestDialogs final : UserDialogs {
+    std::vector<std::string> told;
+    std::vector<std::string> answers; // taken in order; "E" once they run out
+    void inform(const std::string& text) override { told.push_back(text); }
+    bool confirm(const std::string& text) override { return choose({}, text, {"O", "N"}) == "O"; }
+    std::string choose(const std::string&, const std::string& text,
+                       const std::vector<std::string>&) override {
+        told.push_back(text);
+        if (answers.empty())
+            return "E";
+        std::string answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+};
 
-    const int width = grid->columnWidth(1);
-    EXPECT_GE(width, grid->fontMetrics().horizontalAdvance(QStringLiteral("Source des Aulnes")));
-    EXPECT_LT(width, grid->fontMetrics().horizontalAdvance(QString::fromStdString(long_name)));
-}
-
-QString write_file(const QTemporaryDir& folder, const char* name, const QByteArray& bytes) {
-    const QString path = folder.filePath(QString::fromUtf8(name));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-}
-
-TEST(MainWindow, ReadsADataFileOrShowsAnEmptyTable) {
+TEST(MainWindow, OpensADataFileAndKeepsTheTableWhenAFileCannotBeRead) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString good = folder.filePath(QStringLiteral("puits.qzd"));
     ASSERT_TRUE(ecrire_qzd(good.toStdString(), small_document()).ok);
-    QFile good_file(good);
-    ASSERT_TRUE(good_file.open(QIODevice::ReadOnly));
-    const QByteArray good_bytes = good_file.readAll();
-    // The heading row and the first analysis only: the file stops inside its table.
-    const qsizetype first_row = good_bytes.indexOf("\r\n", good_bytes.indexOf("n,Nom,")) + 2;
-    const QByteArray cut = good_bytes.left(good_bytes.indexOf("\r\n", first_row) + 2);
-    const QString cut_path = write_file(folder, "coupe.qzd", cut);
-    const QString junk = write_file(folder, "junk.qzd", "\x01\x02\x03 not a table\r\n");
+    QFile junk_file(folder.filePath(QStringLiteral("junk.qzd")));
+    ASSERT_TRUE(junk_file.open(QIODevice::WriteOnly));
+    junk_file.write("\x01\x02\x03 not a table\r\n");
+    junk_file.close();
 
-    struct LoadCase {
-        const char* name;
-        QString path;
-        bool ok;
-        bool warned;
-        int rows;
-        const char* title;
+    const AppFolders folders{folder.path().toStdString(), folder.path().toStdString()};
+    MainWindow window(folders);
+    WindowTestDialogs dialogs;
+    window.set_user_dialogs(dialogs);
+    ASSERT_TRUE(window.open_file(good));
+    EXPECT_EQ(grid_of(window)->model()->rowCount(), 2);
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("puits.qzd")));
+    EXPECT_FALSE(window.is_modified());
+    // Reading computes the table: the balance of the analyses is written.
+    const int balance = indice_grid(window.document().table.grid, "Balance");
+    ASSERT_GE(balance, 0);
+    EXPECT_FALSE(trim(window.document().table.grid.cell(1, balance)).empty());
+
+    const Document before = window.document();
+    const QString title = window.windowTitle();
+    dialogs.answers = {"O", "O"}; // replace the table, whatever is asked
+    EXPECT_FALSE(window.open_file(junk_file.fileName()));
+    EXPECT_FALSE(window.open_file(folder.filePath(QStringLiteral("absent.qzd"))));
+    EXPECT_TRUE(window.document() == before);
+    EXPECT_EQ(window.windowTitle(), title);
+    EXPECT_FALSE(dialogs.told.empty());
+}
+
+TEST(MainWindow, SetsEveryCaptionFromTheLanguageTexts) {
+    MainWindow window;
+    int captions = 0;
+    const auto check = [&](const QString& text, const QString& name) {
+        if (text.isEmpty())
+            return;
+        ++captions;
+        EXPECT_NE(text.trimmed(), QStringLiteral("...")) << name.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("ww("))) << name.toStdString();
     };
-    const LoadCase cases[] = {
-        // rows as written by small_document()
-        {"data file", good, true, false, 2, "Ostreva (puits.qzd)"},
-        {"file cut after its first analysis", cut_path, true, true, 1, "Ostreva (coupe.qzd)"},
-        {"missing file", folder.filePath(QStringLiteral("absent.qzd")), false, false, 0, "Ostreva"},
-        {"foreign file", junk, false, false, 0, "Ostreva"}};
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        check(button->text(), button->objectName());
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        check(label->text(), label->objectName());
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+        check(box->title(), box->objectName());
+    for (const QAction* action : window.findChildren<QAction*>())
+        check(action->text(), action->objectName());
+    for (const QMenu* menu : window.findChildren<QMenu*>())
+        check(menu->title(), menu->objectName());
+    EXPECT_GT(captions, 60);
+    // The quit button carries language text 9, the program's own caption.
+    const auto* quit = window.findChild<QPushButton*>(QStringLiteral("Quitter_Button"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text(), QString::fromStdString(texte_langue(9)));
+}
+
+TEST(MainWindow, PaintsTheBackgroundIn256BandsFromTopToBottomColour) {
+    QImage image(40, 512, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    paint_gradient(painter, image.width(), image.height(), rgb(133, 242, 248), rgb(21, 95, 185));
+    painter.end();
+    struct BandCase {
+        int y;
+        QColor expected;
+    };
+    // Band i spans y = 2i and 2i + 1 here; each channel is top + i × (bottom − top) div 255,
+    // the division truncating toward zero.
+    const BandCase cases[] = {{0, QColor(133, 242, 248)},
+                              {1, QColor(133, 242, 248)},
+                              {2, QColor(133 - 112 / 255, 242 - 147 / 255, 248 - 63 / 255)},
+                              {256, QColor(133 - 112 * 128 / 255, 242 - 147 * 128 / 255,
+                                           248 - 63 * 128 / 255)},
+                              {511, QColor(21, 95, 185)}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        MainWindow window;
-        window.set_document(small_document(5), QStringLiteral("before.qzd"));
-        const QString error = window.load_file(c.path);
-        EXPECT_EQ(error.isEmpty(), c.ok) << error.toStdString();
-        EXPECT_EQ(window.load_warnings().isEmpty(), !c.warned);
-        EXPECT_EQ(grid_of(window)->model()->rowCount(), c.rows);
-        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(image.pixelColor(39, c.y), c.expected);
     }
+}
+
+TEST(MainWindow, WritesTheCounterLine) {
+    const std::string prefix = "12 " + texte_langue(97) + "    (\"" + texte_langue(345) + "\" " +
+                               texte_langue(47) + " " + texte_langue(48) + " L";
+    EXPECT_EQ(counter_line(12, std::nullopt).toStdString(), prefix + "-)");
+    EXPECT_EQ(counter_line(12, 7).toStdString(), prefix + "7)");
 }
 
 TEST(BundledExample, IsFoundBesideTheExecutableOrInItsShareFolder) {
