@@ -1,10 +1,16 @@
 #pragma once
 
+#include "core/table_edit.h"
+
 #include <QObject>
 
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,11 +51,103 @@ public:
     /// What the window does when it is deactivated: the view is saved.
     void window_deactivated();
 
+    /// Enter in `Edit1`: stores its text into the current cell.
+    void commit_edit1();
+    /// The Delete key: clears the selected cells, after the question the mode asks.
+    void clear_selection();
+    /// F9: copies the current cell into the same column of every analysis below, if confirmed.
+    void copy_current_down();
+    /// F8: puts the current column on the clipboard, if confirmed.
+    void copy_column_to_clipboard();
+    /// Escape or Ctrl+Z: gives the current cell back the text it held when it was selected.
+    void restore_current_cell();
+    /// `inserer_analyse` (`Panel30`): asks where, then inserts an empty analysis.
+    void insert_analysis();
+    /// Which buttons `effacer_analyse` was started from.
+    enum class DeleteButton { down, up }; // `Panel31`, `Panel64`
+    /// `effacer_analyse`: asks which analyses, removes them and recalculates the table.
+    void delete_analyses(DeleteButton button);
+    /// Sorts the analyses on the current column.
+    void sort_current_column(SortKind kind);
+    /// Searches `Edit5`'s text in Nom/Libellé after or before the current row; true on a match.
+    bool search(SearchDirection direction);
+    /// The navigation buttons, from "<< Début" to "Fin >>".
+    enum class Navigation { first, left, cations, anions, right, last };
+    /// Scrolls as the navigation button does and makes the new left column the current one.
+    void navigate(Navigation where);
+    /// A double click on a data cell: `inverse_groupe_ou_aff` on that cell.
+    void toggle_cell(int row, int column);
+    /// A double click on the heading of one of the first five columns: the fixed columns.
+    void heading_double_clicked(int column);
+    /// A right click on a cell: the column-wide operation of its column, as answered.
+    void column_operation(int row, int column);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    enum class Answer { yes, no, cancel };
+
+    void build_edit_bar(QWidget* parent);
+    void build_command_bar(QWidget* parent);
+    void build_menu_actions();
+    void connect_grid();
+
+    void apply_mode(bool global);
+    void take_current_cell(int row, int column);
+    void forget_current_cell();
+    void select_cell(int row, int column);
+    void change_whole_table(const std::function<void()>& change, int row, int column);
+    void cells_changed(int top, int left, int bottom, int right);
+
+    bool store_typed(int row, int column, std::string_view typed);
+    void enter_in_cell();
+    bool on_grid_key(QKeyEvent& event, bool pressed);
+    bool on_wheel(int notches);
+    bool on_editor_key(QLineEdit& editor, QKeyEvent& event);
+    void piper_key(int row, int column, QKeyEvent& event);
+
+    Answer ask(const std::string& title, const std::string& body, int yes_text, int no_text);
+    std::string heading(int column) const;
+    std::string cell_text(int row, int column) const;
+    bool valid_cell(int row, int column) const;
+    int analysis_count() const;
+
     TableHost& m_host;
     QWidget* m_edit_bar = nullptr;
     QWidget* m_command_bar = nullptr;
     std::vector<QAction*> m_menu_actions;
+
+    QRadioButton* Modif_cellule_RadioButton1 = nullptr;
+    QRadioButton* Modif_globale_RadioButton2 = nullptr;
+    QLabel* Panel2 = nullptr; // "Modification par cellule"
+    QLabel* Panel3 = nullptr; // "Saisie globale"
+    QLabel* Panel4 = nullptr; // "Valeur courante"
+    QLabel* Panel5 = nullptr; // "Nouvelle valeur"
+    QLabel* Panel6 = nullptr; // "="
+    QLineEdit* Edit1 = nullptr; // the new value
+    QLineEdit* Edit2 = nullptr; // the current value, read-only
+    QLineEdit* Edit4 = nullptr; // the stored result of a formula
+    QLineEdit* Edit5 = nullptr; // the search text
+    QLabel* Panel35 = nullptr;  // "Rechercher dans Nom/Libellé"
+
+    // The cell selected last and the text it held then: what Escape gives back.
+    struct SelectedCell {
+        int row = 0;
+        int column = -1;
+        std::string text;
+        bool valid = false;
+    };
+    SelectedCell m_selected;
+
+    // The view saved when the window is deactivated.
+    struct SavedView {
+        int left = 0;
+        int row = 0;
+        int column = -1;
+        bool valid = false;
+    };
+    SavedView m_saved_view;
 };
 
 } // namespace ostreva
