@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 
 class QKeyEvent;
 
@@ -16,7 +18,8 @@ class AnalysisTableModel;
 /// the row heights, the column widths and the selection.
 ///
 /// Rows are given in the table's numbering everywhere in this interface: row 1 is the first
-/// analysis (model row 0). Clicks and keys in either view reach the same handlers.
+/// analysis (model row 0). Clicks and keys in either view reach the same handlers. A reset of
+/// the model (a read, a calculation run, a sort) keeps the column widths and the current cell.
 class AnalysisGrid final : public QTableView {
     Q_OBJECT
 
@@ -33,11 +36,11 @@ public:
     AnalysisTableModel* table_model() const { return m_model; }
 
     /// The view that shows the fixed columns.
-    QTableView* frozen_view() const { return m_frozen; }
+    QTableView* frozen_view() const;
 
     /// Number of columns that stay in place (clamped to 0..5 and to the column count).
     void set_fixed_columns(int count);
-    int fixed_columns() const { return m_fixed_columns; }
+    int fixed_columns() const;
 
     /// Column widths of a new table: 42 px, with "n" 28, "Nom" 120, "Libellé" 120, "Date" 70,
     /// "Groupe" 40 and "Schoeller" 50; other columns keep the default.
@@ -75,13 +78,19 @@ public:
     /// true when it took the key.
     using KeyHandler = std::function<bool(QKeyEvent& event, bool pressed)>;
     void set_key_handler(KeyHandler handler) { m_key_handler = std::move(handler); }
-    /// Called for every wheel turn with +1 (down) or -1 (up) per notch; returns true when it
-    /// took the wheel.
+    /// Called for every turn of the wheel with its whole notches, positive down; returns true
+    /// when it took the wheel, and the current cell is then brought back into view. Without a
+    /// handler, or when it declines, the grid scrolls.
     using WheelHandler = std::function<bool(int notches)>;
     void set_wheel_handler(WheelHandler handler) { m_wheel_handler = std::move(handler); }
     /// Installs the filter on every cell editor the grid opens (the "Groupe" key rules).
     void set_editor_event_filter(QObject* filter) { m_editor_filter = filter; }
     QObject* editor_event_filter() const { return m_editor_filter; }
+
+    /// Typed letters never move the current cell: they open the editor or go to the key handler.
+    void keyboardSearch(const QString& search) override;
+    /// Scrolls a cell into view beside the fixed columns; a fixed cell only moves the rows.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 Q_SIGNALS:
     /// A left click on a data cell (before editing starts).
@@ -100,21 +109,31 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    QModelIndex moveCursor(CursorAction cursor_action, Qt::KeyboardModifiers modifiers) override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void updateGeometries() override;
+    /// Opens the editor of a fixed column in the frozen view, where the cell is seen.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
+    class FrozenView;
+
     void sync_frozen_columns();
     void update_frozen_geometry();
     int frozen_width() const;
+    void current_index_changed(const QModelIndex& current);
+    void save_column_widths();
+    void table_reset();
+    bool frozen_viewport_event(QEvent* event);
 
     AnalysisTableModel* m_model = nullptr;
-    QTableView* m_frozen = nullptr;
-    int m_fixed_columns = 2;
+    FrozenView* m_frozen = nullptr;
+    int m_fixed_columns = 2; // as asked; fewer when the table has fewer columns
     KeyHandler m_key_handler;
     WheelHandler m_wheel_handler;
+    int m_wheel_delta = 0; // eighths of a degree not yet turned into whole notches
     QObject* m_editor_filter = nullptr;
+    std::vector<int> m_saved_widths;
+    bool m_syncing_frozen = false; // the frozen view's own width changes are not the user's
+    QList<QMetaObject::Connection> m_model_connections;
 };
 
 } // namespace ostreva

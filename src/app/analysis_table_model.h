@@ -4,6 +4,8 @@
 #include "core/document.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
 
 #include <functional>
 
@@ -60,10 +62,40 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    /// How a cell or a heading is painted: what BackgroundRole, ForegroundRole and FontRole give.
+    struct Look {
+        QColor background;
+        QColor text;
+        bool bold = false;
+        bool plain = false; // no rule applies: the table's own colours
+    };
+    /// The look of a data cell (table row 1..N, column): group colours in "Groupe" and "n",
+    /// the current row lime with its current cell yellow, the table background elsewhere.
+    Look cell_look(int row, int column) const;
+    /// The look of the heading of a column, by the range its heading lies in.
+    Look heading_look(int column) const;
+
 private:
+    // Columns the drawing rules look for, found by heading once per reset or heading change.
+    struct HeadingColumns {
+        ColumnRange temperature; // "T°C" .. "c25°C"
+        ColumnRange cations;     // "Ca" .. "K"
+        ColumnRange anions;      // "HCO3" .. "Br"
+        ColumnRange indices;     // "IEB" .. "Durov_Y_NaK_Ca"
+        int groupe = -1;
+        int stat = -1;
+    };
     void end_table_change();
+    /// Finds the columns of the drawing rules again; true when one of them moved.
+    bool find_heading_columns();
+    /// Group of a table row whose "Groupe" cell holds 1..30, otherwise 0.
+    int row_group(int row) const;
+    Look group_look(int group) const;
+    void rows_changed(int first, int last);
 
     const Document* m_document = nullptr;
+    HeadingColumns m_columns;
+    QFont m_bold_font;
     int m_current_row = 0;
     int m_current_column = -1;
     bool m_whole_grid_editable = false;

@@ -1,0 +1,190 @@
+#include "app/analysis_grid.h"
+#include "app/analysis_table_model.h"
+#include "core/analysis_table.h"
+#include "core/document.h"
+#include "core/numbers.h"
+#include "core/table_edit.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+using ostreva::AnalysisGrid;
+using ostreva::AnalysisTableModel;
+using ostreva::Document;
+
+// 10 500 analyses over 120 columns, every cell filled, groups spread over the 30 colours: the
+// largest table the program holds.
+Document large_document() {
+    Document document = ostreva::new_document();
+    ostreva::TextGrid& grid = document.table.grid;
+    grid.set_col_count(120);
+    grid.set_row_count(ostreva::k_max_analyses + 1);
+    document.table.analysis_count = ostreva::k_max_analyses;
+    const int groupe = ostreva::indice_grid(grid, "Groupe");
+    std::mt19937 random(11);
+    const char* const places[] = {"Source du Pré", "Forage F2", "Puits communal",
+                                  "Résurgence de la Loue", "Captage Les Granges"};
+    for (int r = 1; r <= ostreva::k_max_analyses; ++r) {
+        auto row = grid.row(r);
+        row[0] = std::to_string(r);
+        row[1] = places[random() % std::size(places)] + std::string(" ") + std::to_string(r);
+        row[2] = "Lot " + std::to_string(random() % 997);
+        row[3] = std::to_string(1 + random() % 28) + "/" + std::to_string(1 + random() % 12) + "/" +
+                 std::to_string(1990 + random() % 35);
+        for (int c = 4; c < grid.col_count(); ++c)
+            row[static_cast<std::size_t>(c)] =
+                ostreva::general_form(static_cast<double>(random() % 1000000) / 1000.0);
+        row[static_cast<std::size_t>(groupe)] = std::to_string(random() % 31);
+    }
+    return document;
+}
+
+// The main window's grid at its usual size, over the large table, shown on the offscreen
+// platform, with a current row and a selected block so that every drawing rule is used.
+struct ShownGrid {
+    Document document = large_document();
+    AnalysisTableModel model{&document};
+    AnalysisGrid grid;
+
+    ShownGrid() {
+        grid.set_table_model(&model);
+        grid.set_default_column_widths();
+        grid.set_fixed_columns(2);
+        grid.resize(1400, 700);
+        grid.show();
+        grid.set_current_cell(20, 30);
+        QCoreApplication::processEvents();
+    }
+};
+
+// Made in main, once the application exists, and gone before it is.
+ShownGrid* g_shown = nullptr;
+
+ShownGrid& shown_grid() {
+    return *g_shown;
+}
+
+// change_table with nothing changed: the reset a calculation run or a read costs the views.
+void BM_ModelReset(benchmark::State& state) {
+    ShownGrid& shown = shown_grid();
+    for (auto _ : state)
+        shown.model.change_table([] {});
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_ModelReset)->Unit(benchmark::kMillisecond);
+
+// The same reset followed by what the views do before the user sees it: the delayed layout
+// and the repaint of the whole grid.
+void BM_ModelResetAndRepaint(benchmark::State& state) {
+    ShownGrid& shown = shown_grid();
+    for (auto _ : state) {
+        shown.model.change_table([] {});
+        QCoreApplication::processEvents();
+        shown.grid.repaint();
+    }
+}
+BENCHMARK(BM_ModelResetAndRepaint)->Unit(benchmark::kMillisecond);
+
+// Every visible cell of the scrolling part painted once.
+void BM_RepaintViewport(benchmark::State& state) {
+    ShownGrid& shown = shown_grid();
+    for (auto _ : state)
+        shown.grid.viewport()->repaint();
+}
+BENCHMARK(BM_RepaintViewport)->Unit(benchmark::kMillisecond);
+
+// The same with the style sheet the main window gives the grid (its background colour), which
+// puts the style sheet's style between the view and the platform style.
+void BM_RepaintStyledViewport(benchmark::State& state) {
+    ShownGrid& shown = shown_grid();
+    AnalysisTableModel model(&shown.document);
+    AnalysisGrid grid;
+    grid.set_table_model(&model);
+    grid.set_default_column_widths();
+    grid.setStyleSheet(QStringLiteral("QTableView { background-color: #b8fcf0; }"));
+    grid.resize(1400, 700);
+    grid.show();
+    grid.set_current_cell(20, 30);
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        grid.viewport()->repaint();
+}
+BENCHMARK(BM_RepaintStyledViewport)->Unit(benchmark::kMillisecond);
+
+// The whole grid (headings, frozen columns, cells) rendered into a picture.
+void BM_RenderGrid(benchmark::State& state) {
+    ShownGrid& shown = shown_grid();
+    QImage picture(shown.grid.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        shown.grid.render(&picture);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(BM_RenderGrid)->Unit(benchmark::kMillisecond);
+
+// The current cell moved one row down: two rows repainted.
+void BM_MoveCurrentRow(benchmark::State& state) {
+    ShownGrid& shown = shown_grid();
+    int row = 20;
+    for (auto _ : state) {
+        row = row == 40 ? 20 : row + 1;
+        shown.grid.set_current_cell(row, 30);
+        shown.grid.repaint();
+    }
+}
+BENCHMARK(BM_MoveCurrentRow)->Unit(benchmark::kMillisecond);
+
+// A numeric sort of unsorted rows inside one reset, as the sort buttons run it.
+void BM_SortAndReset(benchmark::State& state) {
+    ShownGrid& shown = shown_grid();
+    const Document pristine = shown.document;
+    const int column = ostreva::indice_grid(pristine.table.grid, "Ca");
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.model.change_table([&] { shown.document = pristine; });
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        shown.model.change_table(
+            [&] { ostreva::trier(shown.document, column, ostreva::SortKind::number_ascending); });
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SortAndReset)->Unit(benchmark::kMillisecond);
+
+// A search text found nowhere: every Nom and Libellé is read.
+void BM_FindInNames(benchmark::State& state) {
+    const ShownGrid& shown = shown_grid();
+    for (auto _ : state) {
+        auto row =
+            ostreva::find_in_names(shown.document.table.grid, shown.document.table.analysis_count,
+                                   0, "introuvable", ostreva::SearchDirection::forward);
+        benchmark::DoNotOptimize(row);
+    }
+}
+BENCHMARK(BM_FindInNames)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    auto shown = std::make_unique<ShownGrid>();
+    g_shown = shown.get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_shown = nullptr;
+    return 0;
+}
