@@ -5,6 +5,7 @@
 #include "app/calculation_panel.h"
 #include "app/constants_window.h"
 #include "app/file_commands.h"
+#include "app/flow_layout.h"
 #include "app/language.h"
 #include "app/table_editor.h"
 #include "chem/calculation.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -117,7 +117,6 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     setObjectName(QStringLiteral("TForm1"));
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->set_table_model(m_model);
-    StringGrid1->setStyleSheet(colour_style("QTableView", k_table_background));
     m_table_editor = new TableEditor(*this, this);
     m_file_commands = new FileCommands(*this, this);
     m_calculation_panel = new CalculationPanel(*this, this);
@@ -132,6 +131,8 @@ MainWindow::~MainWindow() = default;
 void MainWindow::build_layout() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("TForm1_client"));
+    // Compact buttons, so that the strips fit the window.
+    central->setStyleSheet(QStringLiteral("QPushButton { padding: 2px 6px; }"));
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(3);
@@ -149,27 +150,18 @@ void MainWindow::build_layout() {
 
     auto* strip = new QWidget(central);
     strip->setObjectName(QStringLiteral("Panel_boutons"));
-    auto* strip_layout = new QGridLayout(strip);
-    strip_layout->setContentsMargins(0, 0, 0, 0);
-    strip_layout->setSpacing(3);
-    constexpr int k_strip_columns = 10;
-    int placed = 0;
-    for (const StripButton& button : k_strip_buttons) {
-        strip_layout->addWidget(strip_button(button, strip), placed / k_strip_columns,
-                                placed % k_strip_columns);
-        ++placed;
-    }
+    auto* strip_layout = new FlowLayout(strip);
+    for (const StripButton& button : k_strip_buttons)
+        strip_layout->addWidget(strip_button(button, strip));
     auto* quit = new QPushButton(strip);
     quit->setObjectName(QStringLiteral("Quitter_Button"));
     m_captions.add(quit, 9);
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
-    strip_layout->addWidget(quit, 1, k_strip_columns - 1);
+    strip_layout->addWidget(quit);
     layout->addWidget(strip);
 
     auto* files = new QWidget(central);
-    auto* files_layout = new QHBoxLayout(files);
-    files_layout->setContentsMargins(0, 0, 0, 0);
-    files_layout->setSpacing(3);
+    auto* files_layout = new FlowLayout(files);
     files_layout->addWidget(m_file_commands->buttons());
     for (const StripButton& button : k_import_buttons)
         files_layout->addWidget(strip_button(button, files));
@@ -177,7 +169,7 @@ void MainWindow::build_layout() {
     file_title->setObjectName(QStringLiteral("Label_fichier"));
     m_captions.add(file_title, 35);
     files_layout->addWidget(file_title);
-    files_layout->addWidget(m_file_commands->file_label(), 1);
+    files_layout->addWidget(m_file_commands->file_label());
     Label1 = new QLabel(files);
     Label1->setObjectName(QStringLiteral("Label1"));
     files_layout->addWidget(Label1);

@@ -3,6 +3,7 @@
 #include "app/analysis_grid.h"
 #include "app/analysis_table_model.h"
 #include "app/caption_registry.h"
+#include "app/flow_layout.h"
 #include "app/language.h"
 #include "app/table_host.h"
 #include "core/analysis_table.h"
@@ -193,9 +194,8 @@ void TableEditor::build_command_bar(QWidget* parent) {
     CaptionRegistry& captions = m_host.captions();
     m_command_bar = new QWidget(parent);
     m_command_bar->setObjectName(QStringLiteral("Panel_commandes"));
-    auto* layout = new QHBoxLayout(m_command_bar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
+    // The bar wraps onto a second line on narrow screens.
+    auto* layout = new FlowLayout(m_command_bar);
 
     const auto button = [&](const char* name, int number) {
         auto* widget = new QPushButton(m_command_bar);
@@ -225,7 +225,6 @@ void TableEditor::build_command_bar(QWidget* parent) {
         const Navigation where = entry.where;
         connect(widget, &QPushButton::clicked, this, [this, where] { navigate(where); });
     }
-    layout->addSpacing(8);
 
     struct SortButton {
         const char* name;
@@ -245,7 +244,6 @@ void TableEditor::build_command_bar(QWidget* parent) {
         const SortKind kind = entry.kind;
         connect(widget, &QPushButton::clicked, this, [this, kind] { sort_current_column(kind); });
     }
-    layout->addSpacing(8);
 
     QPushButton* Panel30 = button("Panel30", k_insert_text);
     captions.add_hint(Panel30, {276});
@@ -257,7 +255,6 @@ void TableEditor::build_command_bar(QWidget* parent) {
     QPushButton* Panel64 = button("Panel64", k_delete_up_text);
     captions.add_hint(Panel64, {277});
     connect(Panel64, &QPushButton::clicked, this, [this] { delete_analyses(DeleteButton::up); });
-    layout->addSpacing(8);
 
     Panel35 = title_panel("Panel35", m_command_bar);
     captions.add(Panel35, k_search_title_text);
@@ -266,7 +263,7 @@ void TableEditor::build_command_bar(QWidget* parent) {
     Edit5->setObjectName(QStringLiteral("Edit5"));
     Edit5->setStyleSheet(k_field_style);
     Edit5->setMinimumWidth(120);
-    layout->addWidget(Edit5, 1);
+    layout->addWidget(Edit5);
     connect(Edit5, &QLineEdit::returnPressed, this,
             [this] { search(SearchDirection::forward); });
     QPushButton* Panel33 = button("Panel33", k_next_text); // "suivant"

@@ -1,7 +1,10 @@
 #include "app/language.h"
+#include "app/analysis_grid.h"
+#include "app/file_commands.h"
 #include "app/main_window.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
@@ -13,6 +16,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -151,6 +155,53 @@ TEST(MainWindow, OpensADataFileAndKeepsTheTableWhenAFileCannotBeRead) {
     EXPECT_TRUE(window.document() == before);
     EXPECT_EQ(window.windowTitle(), title);
     EXPECT_FALSE(dialogs.told.empty());
+}
+
+// What a new user does first: open the example, type a calcium value, compute, save and read
+// the file back.
+TEST(MainWindow, TypedValueRecomputesTheBalanceAndSurvivesSavingAndReading) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString example = QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd");
+    const AppFolders folders{folder.path().toStdString(), folder.path().toStdString()};
+    WindowTestDialogs dialogs;
+    MainWindow window(folders);
+    window.set_user_dialogs(dialogs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.open_file(example));
+    const TextGrid& grid = window.document().table.grid;
+    const int ca = indice_grid(grid, "Ca");
+    const int balance = indice_grid(grid, "Balance");
+    ASSERT_GE(ca, 0);
+    ASSERT_GE(balance, 0);
+    const std::string balance_before = grid.cell(1, balance);
+
+    window.grid().set_current_cell(1, ca);
+    auto* edit1 = window.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    ASSERT_NE(edit1, nullptr);
+    edit1->setText(QStringLiteral("400"));
+    QTest::keyClick(edit1, Qt::Key_Return);
+    EXPECT_EQ(grid.cell(1, ca), "400");
+    EXPECT_TRUE(window.is_modified());
+    EXPECT_EQ(grid.cell(1, balance), balance_before); // computed only when asked
+
+    auto* calculer = window.findChild<QPushButton*>(QStringLiteral("Panel39"));
+    ASSERT_NE(calculer, nullptr);
+    QTest::mousePress(calculer, Qt::LeftButton);
+    QTest::mouseRelease(calculer, Qt::LeftButton);
+    // 400 mg/L of calcium is about 20 meq/L more cations: the balance turns strongly positive.
+    EXPECT_NE(grid.cell(1, balance), balance_before);
+    EXPECT_GT(lire_nombre(trim(grid.cell(1, balance))), 50);
+
+    const QString saved = folder.filePath(QStringLiteral("essai.qzd"));
+    ASSERT_TRUE(window.file_commands().save_path(saved));
+    EXPECT_FALSE(window.is_modified());
+    MainWindow reread(folders);
+    reread.set_user_dialogs(dialogs);
+    ASSERT_TRUE(reread.open_file(saved));
+    EXPECT_TRUE(reread.document().table == window.document().table);
+    EXPECT_TRUE(reread.document().groups == window.document().groups);
 }
 
 TEST(MainWindow, SetsEveryCaptionFromTheLanguageTexts) {
