@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFont>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -117,6 +118,11 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     setObjectName(QStringLiteral("TForm1"));
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->set_table_model(m_model);
+    // Rows are 15 px high and most columns 42 px wide: a small font keeps numbers readable.
+    QFont grid_font = StringGrid1->font();
+    grid_font.setPointSizeF(8);
+    StringGrid1->setFont(grid_font);
+    StringGrid1->horizontalHeader()->setFont(grid_font);
     m_table_editor = new TableEditor(*this, this);
     m_file_commands = new FileCommands(*this, this);
     m_calculation_panel = new CalculationPanel(*this, this);
@@ -126,7 +132,16 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     resize(1400, 860);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The child widgets and the parts outlive the members they read (the workspace goes
+    // first): take them down while the workspace is still there.
+    m_model->set_document(nullptr);
+    delete m_constants_window;
+    delete centralWidget();
+    delete m_table_editor;
+    delete m_file_commands;
+    delete m_calculation_panel;
+}
 
 void MainWindow::build_layout() {
     auto* central = new QWidget(this);
@@ -350,9 +365,15 @@ RunSummary MainWindow::run_calculation(const RunStart& start) {
 }
 
 void MainWindow::show_run_summary(const RunSummary& summary) {
-    statusBar()->showMessage(QString::fromStdString(summary.label8 + summary.label10 + "   " +
-                                                    summary.label4 + summary.label45 + "   " +
-                                                    summary.label66));
+    if (m_run_label == nullptr) {
+        // A widget of its own: a temporary message would be cleared by the next status tip.
+        m_run_label = new QLabel(statusBar());
+        m_run_label->setObjectName(QStringLiteral("Label_calcul"));
+        statusBar()->addWidget(m_run_label, 1);
+    }
+    m_run_label->setText(QString::fromStdString(summary.label8 + summary.label10 + "   " +
+                                                summary.label4 + summary.label45 + "   " +
+                                                summary.label66 + "   " + summary.total_text));
 }
 
 void MainWindow::refresh_counter() {

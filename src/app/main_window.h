@@ -105,6 +105,7 @@ private:
     QLabel* Label1 = nullptr;            // the counter line
     QLabel* Label42 = nullptr;           // the selected group's number
     int m_selected_group = 1;
+    QLabel* m_run_label = nullptr;       // the last run's statistics and duration
     TableEditor* m_table_editor = nullptr;
     FileCommands* m_file_commands = nullptr;
     CalculationPanel* m_calculation_panel = nullptr;

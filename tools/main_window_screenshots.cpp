@@ -1,0 +1,79 @@
+// Pictures of the main window for the notes and for a look at the layout: the example table
+// in both editing modes, sorted, and with the progress panel of a run. Writes PNG files into
+// the folder given as first argument (default: the current folder).
+
+#include "app/analysis_grid.h"
+#include "app/app_folders.h"
+#include "app/calculation_panel.h"
+#include "app/main_window.h"
+#include "app/table_editor.h"
+#include "core/analysis_table.h"
+#include "core/table_edit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+bool save(QWidget& widget, const QDir& folder, const char* name) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (!widget.grab().save(path)) {
+        std::cerr << "cannot write " << path.toStdString() << '\n';
+        return false;
+    }
+    std::cout << path.toStdString() << '\n';
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    const QString example = ostreva::bundled_example_path(QCoreApplication::applicationDirPath());
+    if (example.isEmpty()) {
+        std::cerr << "the example table examples/exemple.qzd is missing\n";
+        return EXIT_FAILURE;
+    }
+    // A scratch program folder: the pictures never touch the user's settings.
+    QTemporaryDir scratch;
+    const ostreva::AppFolders folders{ostreva::executable_folder(), scratch.path().toStdString()};
+    ostreva::MainWindow window(folders);
+    window.resize(1400, 900);
+    window.show();
+    if (!window.open_file(example))
+        return EXIT_FAILURE;
+    QCoreApplication::processEvents();
+    bool ok = save(window, folder, "main-window-cell-mode.png");
+
+    window.table_editor().set_global_mode(true);
+    QCoreApplication::processEvents();
+    ok = save(window, folder, "main-window-global-mode.png") && ok;
+    window.table_editor().set_global_mode(false);
+
+    const int ca = ostreva::indice_grid(window.document().table.grid, "Ca");
+    window.grid().set_current_cell(1, ca);
+    window.table_editor().sort_current_column(ostreva::SortKind::number_descending);
+    window.grid().set_current_cell(1, ca);
+    QCoreApplication::processEvents();
+    ok = save(window, folder, "main-window-sorted-by-ca.png") && ok;
+
+    bool taken = false;
+    window.calculation_panel().set_step_hook([&](int row, int rows) {
+        if (!taken && row >= rows / 2) {
+            taken = true;
+            ok = save(window, folder, "main-window-progress.png") && ok;
+        }
+    });
+    window.calculation_panel().recalcule();
+    return ok && taken ? EXIT_SUCCESS : EXIT_FAILURE;
+}
