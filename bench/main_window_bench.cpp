@@ -1,19 +1,25 @@
 #include "app/analysis_grid.h"
 #include "app/analysis_table_model.h"
+#include "app/app_folders.h"
+#include "app/main_window.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/numbers.h"
 #include "core/table_edit.h"
+#include "core/user_dialogs.h"
+#include "io/qzd.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -171,6 +177,55 @@ void BM_FindInNames(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FindInNames)->Unit(benchmark::kMillisecond);
+
+// Answers every question with its first button: "Remplacer" when a file comes into a full table.
+struct FirstButtonDialogs final : ostreva::UserDialogs {
+    void inform(const std::string&) override {}
+    bool confirm(const std::string&) override { return true; }
+    std::string choose(const std::string&, const std::string&,
+                       const std::vector<std::string>& buttons) override {
+        return buttons.empty() ? std::string("E") : buttons.front();
+    }
+};
+
+// What a user waits for after choosing a file: the example's analyses repeated to 10 500 rows,
+// read from disk, computed in full and shown in the main window.
+void BM_OpenAndComputeFile(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString example = QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd");
+    FirstButtonDialogs dialogs;
+    ostreva::QzdRead read = ostreva::lire_qzd(example.toStdString(), true,
+                                              ostreva::new_document(), dialogs);
+    if (!read.ok) {
+        state.SkipWithError("the example table cannot be read");
+        return;
+    }
+    Document big = read.document;
+    ostreva::TextGrid& grid = big.table.grid;
+    const int sample = read.document.table.analysis_count;
+    grid.set_row_count(ostreva::k_max_analyses + 1);
+    for (int r = sample + 1; r <= ostreva::k_max_analyses; ++r) {
+        for (int c = 0; c < grid.col_count(); ++c)
+            grid.cell(r, c) = grid.cell(1 + (r - 1) % sample, c);
+    }
+    big.table.analysis_count = ostreva::k_max_analyses;
+    const QString path = folder.filePath(QStringLiteral("grand.qzd"));
+    if (!ostreva::ecrire_qzd(path.toStdString(), big).ok) {
+        state.SkipWithError("cannot write the large file");
+        return;
+    }
+    const ostreva::AppFolders folders{folder.path().toStdString(), folder.path().toStdString()};
+    ostreva::MainWindow window(folders);
+    window.set_user_dialogs(dialogs);
+    window.resize(1400, 900);
+    window.show();
+    for (auto _ : state) {
+        if (!window.open_file(path))
+            state.SkipWithError("the large file cannot be read");
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_OpenAndComputeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
