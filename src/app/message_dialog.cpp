@@ -2,7 +2,6 @@
 
 #include "app/language.h"
 #include "app/main_window.h"
-#include "app/message_box_dialogs.h"
 #include "core/document.h"
 
 #include <QGuiApplication>
@@ -25,6 +24,14 @@
 #include <utility>
 
 namespace ostreva {
+
+QString dialog_text(const std::string& text) {
+    QString result = QString::fromStdString(text);
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return result;
+}
 
 namespace {
 

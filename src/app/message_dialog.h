@@ -20,6 +20,9 @@ class QWidget;
 
 namespace ostreva {
 
+/// A message of the domain as a dialog shows it: "\r\n", "\n\r" and "\r" become line breaks.
+QString dialog_text(const std::string& text);
+
 /// The program's message dialog `TForm9`: a borderless rounded window with a title, a message
 /// and the buttons "Oui", "Non", "Annuler" and "OK", each answering with its letter "O", "N",
 /// "E" or "K". Enter answers the focused button (at first the default one), Escape "E", the

@@ -37,52 +37,6 @@ bool is_separator(char c) {
     return c == '.' || c == ',';
 }
 
-// Reads [sign] digits [separator digits] [E [sign] digits] with either separator, at least one
-// mantissa digit and nothing else; none for anything else.
-std::optional<double> read_plain_number(std::string_view text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t mantissa_digits = 0;
-    for (; i < n && is_digit(text[i]); ++i)
-        ++mantissa_digits;
-    if (i < n && is_separator(text[i]))
-        for (++i; i < n && is_digit(text[i]); ++i)
-            ++mantissa_digits;
-    if (mantissa_digits == 0)
-        return std::nullopt;
-    bool negative_exponent = false;
-    if (i < n && text[i] == 'E') {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            negative_exponent = text[i++] == '-';
-        std::size_t exponent_digits = 0;
-        for (; i < n && is_digit(text[i]); ++i)
-            ++exponent_digits;
-        if (exponent_digits == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
-
-    // from_chars wants "." and no "+"; a cell-sized copy stays small.
-    std::string copy(text.substr(text[0] == '+' ? 1 : 0));
-    std::replace(copy.begin(), copy.end(), ',', '.');
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(copy.data(), copy.data() + copy.size(), value);
-    if (ec == std::errc::result_out_of_range) {
-        // Far below the smallest double is zero; far above it is infinite, which the callers
-        // refuse as they refuse any non-finite result.
-        if (negative_exponent)
-            return 0.0;
-        const double infinity = std::numeric_limits<double>::infinity();
-        return text[0] == '-' ? -infinity : infinity;
-    }
-    if (ec != std::errc() || ptr != copy.data() + copy.size())
-        return std::nullopt;
-    return value;
-}
 
 // Recursive descent over the usual grammar:
 //   expression = term {("+" | "-") term}    term = factor {("*" | "/") factor}
@@ -349,6 +303,53 @@ bool contains_upper(std::string_view haystack, std::string_view upper_needle) {
 }
 
 } // namespace
+
+// Reads [sign] digits [separator digits] [E [sign] digits] with either separator, at least one
+// mantissa digit and nothing else; none for anything else.
+std::optional<double> read_plain_number(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t mantissa_digits = 0;
+    for (; i < n && is_digit(text[i]); ++i)
+        ++mantissa_digits;
+    if (i < n && is_separator(text[i]))
+        for (++i; i < n && is_digit(text[i]); ++i)
+            ++mantissa_digits;
+    if (mantissa_digits == 0)
+        return std::nullopt;
+    bool negative_exponent = false;
+    if (i < n && text[i] == 'E') {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            negative_exponent = text[i++] == '-';
+        std::size_t exponent_digits = 0;
+        for (; i < n && is_digit(text[i]); ++i)
+            ++exponent_digits;
+        if (exponent_digits == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+
+    // from_chars wants "." and no "+"; a cell-sized copy stays small.
+    std::string copy(text.substr(text[0] == '+' ? 1 : 0));
+    std::replace(copy.begin(), copy.end(), ',', '.');
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(copy.data(), copy.data() + copy.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Far below the smallest double is zero; far above it is infinite, which the callers
+        // refuse as they refuse any non-finite result.
+        if (negative_exponent)
+            return 0.0;
+        const double infinity = std::numeric_limits<double>::infinity();
+        return text[0] == '-' ? -infinity : infinity;
+    }
+    if (ec != std::errc() || ptr != copy.data() + copy.size())
+        return std::nullopt;
+    return value;
+}
 
 ExpressionValue calcule_expression(std::string_view text) {
     return ExpressionParser(trim_view(text)).run();

@@ -22,6 +22,11 @@ struct ExpressionValue {
     bool ok() const { return error.empty(); }
 };
 
+/// A plain number as typed in a cell: [sign] digits [separator digits] [E [sign] digits], with
+/// "." or "," as separator and nothing else; far beyond the range of a double it is ±infinity
+/// (or 0 for a tiny one). None for any other text ("<0,5", "n.a.", "1e3").
+std::optional<double> read_plain_number(std::string_view text);
+
 /// Value of an arithmetic expression of numbers (E exponents, "." or "," decimals), unary signs,
 /// "*" and "/" before "+" and "-", left to right; an error for a malformed operand, a division
 /// by zero or a non-finite result.

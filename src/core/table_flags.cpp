@@ -3,6 +3,7 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/numbers.h"
+#include "core/table_edit.h"
 #include "core/text.h"
 #include "core/text_grid.h"
 
@@ -240,38 +241,10 @@ bool toggle_groupe(std::string& cell, int selected_group) {
     return true;
 }
 
-// A plain number as typed in a cell: sign, digits with one "." or ",", an exponent with a
-// capital E; anything more ("<0,5", "n.a.", "1e3") is not.
+// A plain number as typed in a cell, finite; anything more ("<0,5", "n.a.", "1e3") is not.
 std::optional<double> plain_number(std::string_view text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    for (; i < n && is_digit(text[i]); ++i)
-        ++digits;
-    if (i < n && (text[i] == '.' || text[i] == ','))
-        for (++i; i < n && is_digit(text[i]); ++i)
-            ++digits;
-    if (digits == 0)
-        return std::nullopt;
-    if (i < n && text[i] == 'E') {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        std::size_t exponent_digits = 0;
-        for (; i < n && is_digit(text[i]); ++i)
-            ++exponent_digits;
-        if (exponent_digits == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
-    std::string copy(text.substr(text[0] == '+' ? 1 : 0));
-    std::replace(copy.begin(), copy.end(), ',', '.');
-    double value = 0;
-    const auto [ptr, ec] = std::from_chars(copy.data(), copy.data() + copy.size(), value);
-    if (ec != std::errc() || ptr != copy.data() + copy.size() || !std::isfinite(value))
+    const std::optional<double> value = read_plain_number(text);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
