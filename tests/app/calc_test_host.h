@@ -1,18 +1,13 @@
 #pragma once
 
-#include "app/analysis_grid.h"
-#include "app/analysis_table_model.h"
 #include "app/app_folders.h"
 #include "app/calculation_panel.h"
-#include "app/caption_registry.h"
-#include "app/table_host.h"
-#include "app/workspace.h"
 #include "core/user_dialogs.h"
+#include "table_test_host.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWidget>
 
 #include <deque>
 #include <string>
@@ -23,7 +18,7 @@ namespace ostreva {
 
 /// Dialogs that record what was said and asked and answer questions from a script (No once
 /// the script is used up); a choice takes the first button.
-struct ScriptedDialogs final : UserDialogs {
+struct CalcTestDialogs final : UserDialogs {
     std::vector<std::string> informed;
     std::vector<std::string> asked;
     std::vector<std::string> chosen;
@@ -48,14 +43,11 @@ struct ScriptedDialogs final : UserDialogs {
 /// A window holding the calculation panel's widgets, a grid over its document, and two probes
 /// (a field and a button) that show whether user input reached them. Every run goes through
 /// the panel, as in the main window, and the options of each run are kept.
-class CalcTestHost final : public QWidget, public TableHost {
+class CalcTestHost final : public TableTestHost {
 public:
-    explicit CalcTestHost(AppFolders folders)
-        : m_folders(std::move(folders)), m_model(&m_workspace.document, this),
-          m_grid(new AnalysisGrid(this)) {
+    explicit CalcTestHost(AppFolders folders) : TableTestHost(std::move(folders)) {
         setObjectName(QStringLiteral("TForm1"));
         m_grid->setObjectName(QStringLiteral("StringGrid1"));
-        m_grid->set_table_model(&m_model);
         panel = new CalculationPanel(*this, this);
         probe_field = new QLineEdit(this);
         probe_button = new QPushButton(QStringLiteral("probe"), this);
@@ -76,39 +68,20 @@ public:
         panel->rebuild_factor_grid();
     }
 
-    Workspace& workspace() override { return m_workspace; }
-    AnalysisTableModel& table_model() override { return m_model; }
-    AnalysisGrid& grid() override { return *m_grid; }
     UserDialogs& dialogs() override { return scripted; }
-    QWidget* dialog_parent() override { return this; }
-    const AppFolders& folders() const override { return m_folders; }
-    CaptionRegistry& captions() override { return m_captions; }
-    void set_modified(bool modified) override { m_modified = modified; }
-    bool is_modified() const override { return m_modified; }
     RunSummary run_calculation(const RunStart& start) override {
         RunSummary summary;
         m_model.change_table([&] { summary = panel->run(start); });
         run_options.push_back(m_workspace.options);
         return summary;
     }
-    void refresh_counter() override {}
-    void table_replaced() override {}
-    int selected_group() const override { return 1; }
 
-    ScriptedDialogs scripted;
+    CalcTestDialogs scripted;
     CalculationPanel* panel = nullptr;
     QLineEdit* probe_field = nullptr;
     QPushButton* probe_button = nullptr;
     int probe_clicks = 0;
     std::vector<CalcOptions> run_options;
-
-private:
-    AppFolders m_folders;
-    Workspace m_workspace;
-    CaptionRegistry m_captions;
-    AnalysisTableModel m_model;
-    AnalysisGrid* m_grid = nullptr;
-    bool m_modified = false;
 };
 
 } // namespace ostreva

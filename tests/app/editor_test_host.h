@@ -1,15 +1,9 @@
 #pragma once
 
-#include "app/analysis_grid.h"
-#include "app/analysis_table_model.h"
-#include "app/app_folders.h"
-#include "app/caption_registry.h"
-#include "app/table_host.h"
-#include "app/workspace.h"
 #include "core/user_dialogs.h"
+#include "table_test_host.h"
 
 #include <QVBoxLayout>
-#include <QWidget>
 
 #include <deque>
 #include <string>
@@ -60,33 +54,23 @@ private:
 
 /// The smallest window a table part lives in: a grid over a model over the workspace's
 /// document, scripted dialogs, and counters of what the part asked of the window.
-class EditorTestHost final : public QWidget, public TableHost {
+class EditorTestHost final : public TableTestHost {
 public:
-    explicit EditorTestHost(Document document) : m_grid(new AnalysisGrid(this)) {
+    explicit EditorTestHost(Document document) {
         m_workspace.document = std::move(document);
         m_model.set_document(&m_workspace.document);
         m_grid->setObjectName(QStringLiteral("StringGrid1"));
-        m_grid->set_table_model(&m_model);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(m_grid);
         resize(900, 400);
     }
 
-    Workspace& workspace() override { return m_workspace; }
-    AnalysisTableModel& table_model() override { return m_model; }
-    AnalysisGrid& grid() override { return *m_grid; }
     UserDialogs& dialogs() override { return m_dialogs; }
-    QWidget* dialog_parent() override { return this; }
-    const AppFolders& folders() const override { return m_folders; }
-    CaptionRegistry& captions() override { return m_captions; }
-    void set_modified(bool modified) override { m_modified = modified; }
-    bool is_modified() const override { return m_modified; }
     RunSummary run_calculation(const RunStart& start) override {
         runs.push_back(start);
         return {};
     }
     void refresh_counter() override { ++counter_refreshes; }
-    void table_replaced() override {}
     int selected_group() const override { return group; }
 
     const TextGrid& table() const { return m_workspace.document.table.grid; }
@@ -97,13 +81,7 @@ public:
     int group = 1;
 
 private:
-    Workspace m_workspace;
-    AnalysisTableModel m_model;
-    AnalysisGrid* m_grid;
     EditorDialogs m_dialogs;
-    CaptionRegistry m_captions;
-    AppFolders m_folders;
-    bool m_modified = false;
 };
 
 } // namespace ostreva

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "app/analysis_grid.h"
-#include "app/analysis_table_model.h"
 #include "app/app_folders.h"
-#include "app/caption_registry.h"
-#include "app/table_host.h"
 #include "core/user_dialogs.h"
-
-#include <QWidget>
+#include "table_test_host.h"
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostreva {
@@ -54,23 +50,11 @@ public:
 
 /// A window holding the analysis grid over a workspace of its own, which writes down the calls
 /// the file commands make on it.
-class FileTestHost final : public QWidget, public TableHost {
+class FileTestHost final : public TableTestHost {
 public:
-    explicit FileTestHost(AppFolders folders)
-        : m_folders(std::move(folders)), m_model(&m_workspace.document),
-          m_grid(new AnalysisGrid(this)) {
-        m_grid->set_table_model(&m_model);
-    }
+    explicit FileTestHost(AppFolders folders) : TableTestHost(std::move(folders)) {}
 
-    Workspace& workspace() override { return m_workspace; }
-    AnalysisTableModel& table_model() override { return m_model; }
-    AnalysisGrid& grid() override { return *m_grid; }
     UserDialogs& dialogs() override { return scripted; }
-    QWidget* dialog_parent() override { return this; }
-    const AppFolders& folders() const override { return m_folders; }
-    CaptionRegistry& captions() override { return m_captions; }
-    void set_modified(bool modified) override { m_modified = modified; }
-    bool is_modified() const override { return m_modified; }
     RunSummary run_calculation(const RunStart& start) override {
         events.push_back("run_calculation");
         runs.push_back(start);
@@ -78,19 +62,10 @@ public:
     }
     void refresh_counter() override { events.push_back("refresh_counter"); }
     void table_replaced() override { events.push_back("table_replaced"); }
-    int selected_group() const override { return 1; }
 
     FileTestDialogs scripted;
     std::vector<std::string> events;
     std::vector<RunStart> runs;
-
-private:
-    AppFolders m_folders;
-    Workspace m_workspace;
-    AnalysisTableModel m_model;
-    AnalysisGrid* m_grid = nullptr;
-    CaptionRegistry m_captions;
-    bool m_modified = false;
 };
 
 } // namespace ostreva
