@@ -1,6 +1,8 @@
 #include "app/app_folders.h"
 #include "app/calc_settings.h"
+#include "app/display_switches.h"
 #include "app/language.h"
+#include "app/language_menu.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
 #include "core/analysis_table.h"
@@ -59,9 +61,8 @@ int main(int argc, char** argv) {
     ostreva::MainWindow window(folders);
     ostreva::UserDialogs& dialogs = window.dialogs();
     // A language file that cannot be read leaves the built-in French texts in place.
-    (void)ostreva::current_language_texts().charge_langue(
-        folders.resources, setting(ostreva::settings::langage), false, dialogs);
-    window.apply_language();
+    window.language_menu().set_language(setting(ostreva::settings::langage));
+    (void)window.language_menu().load();
     const ostreva::ConstantsLoad constants = ostreva::load_program_constants(folders);
     if (!constants.error.empty())
         problems.push_back(constants.error);
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     const ostreva::ExtraColumns extra = ostreva::lire_colonnes_supplementaires(folders.writable);
     window.set_extra_columns(extra.headings);
     window.set_document(ostreva::new_document(extra.headings));
+    window.display_switches().set_simplified(
+        ostreva::setting_bool(setting(ostreva::settings::options_minimum)));
     window.showMaximized();
     problems.insert(problems.end(), extra.warnings.begin(), extra.warnings.end());
     for (const auto& warning : problems) {

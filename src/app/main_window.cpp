@@ -4,15 +4,20 @@
 #include "app/analysis_table_model.h"
 #include "app/calculation_panel.h"
 #include "app/constants_window.h"
+#include "app/display_switches.h"
+#include "app/editor_launcher.h"
 #include "app/file_commands.h"
 #include "app/flow_layout.h"
 #include "app/language.h"
+#include "app/language_menu.h"
+#include "app/settings_store.h"
 #include "app/table_editor.h"
 #include "chem/calculation.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QFont>
+#include <QGroupBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -126,6 +131,7 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     m_table_editor = new TableEditor(*this, this);
     m_file_commands = new FileCommands(*this, this);
     m_calculation_panel = new CalculationPanel(*this, this);
+    m_editor = std::make_unique<EditorLauncher>(m_dialogs);
     build_layout();
     build_menus();
     setWindowTitle(window_title(QString()));
@@ -141,6 +147,8 @@ MainWindow::~MainWindow() {
     delete m_table_editor;
     delete m_file_commands;
     delete m_calculation_panel;
+    delete m_language_menu;
+    delete m_display_switches;
 }
 
 void MainWindow::build_layout() {
@@ -209,6 +217,8 @@ void MainWindow::build_layout() {
     layout->addWidget(calculation);
     layout->addWidget(m_calculation_panel->corrections());
     setCentralWidget(central);
+    build_display_switches(central);
+    calculation_layout->insertWidget(2, m_display_switches->display_choice());
 }
 
 QWidget* MainWindow::build_group_table(QWidget* parent) {
@@ -270,6 +280,47 @@ void MainWindow::refresh_group_table() {
     Label42->setText(QString::number(m_selected_group));
 }
 
+// The controls the simplified display hides: the search, the editing fields and their titles,
+// the table commands, the lesser file commands, the approximation choice and the options.
+constexpr const char* k_simplified_hidden[] = {
+    "Panel35", "Edit5", "Panel33", "Panel34", "Modif_cellule_RadioButton1",
+    "Modif_globale_RadioButton2", "Panel2", "Panel3", "Panel4", "Panel5", "Panel6", "Edit1",
+    "Edit2", "Edit4", "Panel25", "Panel26", "Panel27", "Panel28", "Panel29", "Panel32",
+    "Tri_ab_croissant", "Tri_ab_decroissant", "Tri_nb_croissant", "Tri_nb_decroissant",
+    "Panel30", "Panel31", "Panel64", "Panel36", "Panel70", "Panel58", "Panel13", "Panel45",
+    "RadioGroup1", "Panel_options_calcul"};
+
+void MainWindow::build_display_switches(QWidget* client) {
+    m_calculation_panel->corrections()->setObjectName(QStringLiteral("Panel_options_calcul"));
+    DisplaySwitchesHost host;
+    host.client = client;
+    host.grid = StringGrid1;
+    for (const char* name : k_simplified_hidden)
+        host.simplified_hidden.append(QLatin1String(name));
+    host.simplified_changed = [this](bool simplified) { simplified_display_changed(simplified); };
+    m_display_switches = new DisplaySwitches(std::move(host), m_captions, this);
+}
+
+void MainWindow::simplified_display_changed(bool simplified) {
+    if (simplified) {
+        // The four correction options are switched off, and come back with the advanced display.
+        CalcOptions options = m_calculation_panel->options();
+        m_options_before_simplified = options;
+        options.correction_factors_on = false;
+        options.hco3_choice = static_cast<int>(Hco3Choice::unchanged);
+        options.alu_on = false;
+        options.bca_on = false;
+        m_calculation_panel->set_options(options);
+    } else if (m_options_before_simplified) {
+        m_calculation_panel->set_options(*m_options_before_simplified);
+        m_options_before_simplified.reset();
+    }
+    if (!m_folders.writable.empty()) {
+        (void)ecrire_parametre(settings_file(m_folders), settings::options_minimum,
+                               simplified ? "true" : "false");
+    }
+}
+
 void MainWindow::build_menus() {
     QMenu* file_menu = menuBar()->addMenu(QString());
     file_menu->setObjectName(QStringLiteral("Fichier1"));
@@ -306,6 +357,23 @@ void MainWindow::build_menus() {
     m_captions.add(calculation, 39);
     for (QAction* action : m_calculation_panel->menu_actions())
         calculation->addAction(action);
+
+    QMenu* display = menuBar()->addMenu(QString());
+    display->setObjectName(QStringLiteral("Options1"));
+    m_captions.add(display, 41);
+    display->addAction(m_display_switches->big_table_action());
+    display->addAction(m_display_switches->scroll_bars_action());
+    display->addAction(m_display_switches->wheel_zoom_action());
+
+    LanguageMenuHost language{m_folders.resources, current_language_texts(), m_captions,
+                              m_dialogs, *m_editor, [this](const std::string& langage) {
+                                  if (!m_folders.writable.empty()) {
+                                      (void)ecrire_parametre(settings_file(m_folders),
+                                                             settings::langage, langage);
+                                  }
+                              }};
+    m_language_menu = new LanguageMenu(std::move(language), this);
+    menuBar()->addMenu(m_language_menu->menu());
 
     QMenu* tools = menuBar()->addMenu(QString());
     tools->setObjectName(QStringLiteral("Outils1"));

@@ -26,6 +26,9 @@ class AnalysisGrid;
 class AnalysisTableModel;
 class CalculationPanel;
 class ConstantsWindow;
+class DisplaySwitches;
+class EditorLauncher;
+class LanguageMenu;
 class FileCommands;
 class TableEditor;
 
@@ -61,6 +64,8 @@ public:
     void set_user_dialogs(UserDialogs& dialogs) { m_user_dialogs = &dialogs; }
 
     TableEditor& table_editor() { return *m_table_editor; }
+    LanguageMenu& language_menu() { return *m_language_menu; }
+    DisplaySwitches& display_switches() { return *m_display_switches; }
     FileCommands& file_commands() { return *m_file_commands; }
     CalculationPanel& calculation_panel() { return *m_calculation_panel; }
 
@@ -90,6 +95,8 @@ private:
     void refresh_group_table();
     void show_run_summary(const RunSummary& summary);
     void show_constants_window();
+    void build_display_switches(QWidget* client);
+    void simplified_display_changed(bool simplified);
 
     AppFolders m_folders;
     Workspace m_workspace;
@@ -110,6 +117,10 @@ private:
     FileCommands* m_file_commands = nullptr;
     CalculationPanel* m_calculation_panel = nullptr;
     ConstantsWindow* m_constants_window = nullptr; // made when first opened
+    std::unique_ptr<EditorLauncher> m_editor;
+    LanguageMenu* m_language_menu = nullptr;
+    DisplaySwitches* m_display_switches = nullptr;
+    std::optional<CalcOptions> m_options_before_simplified;
 };
 
 /// The bundled example table: examples/exemple.qzd under the executable's folder or one of its
