@@ -5,9 +5,11 @@
 #include "app/language_menu.h"
 #include "app/main_window.h"
 #include "app/settings_store.h"
+#include "app/startup.h"
 #include "core/analysis_table.h"
 #include "core/numbers.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLocale>
 #include <QStringList>
@@ -40,9 +42,6 @@ std::map<std::string_view, std::string> read_start_settings(const ostreva::AppFo
     return values;
 }
 
-// A reserved name on the command line: it names no file to open.
-constexpr const char* k_reserved_start_name = "z_exe.qzd";
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,11 +53,23 @@ int main(int argc, char** argv) {
     ostreva::set_decimal_separator(system_point == QStringLiteral(",") ? ',' : '.');
 
     const ostreva::AppFolders folders = ostreva::app_folders(ostreva::executable_folder());
+    // One copy of the program at a time: a second start ends here.
+    ostreva::SingleInstanceLock lock(folders.writable);
+    if (!lock.acquire()) {
+        std::cerr << lock.refusal().toStdString() << '\n';
+        return EXIT_FAILURE;
+    }
+    auto* splash = new ostreva::SplashWindow;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show_centred();
+    QCoreApplication::processEvents();
+
     std::vector<std::string> problems;
     const std::map<std::string_view, std::string> settings = read_start_settings(folders, problems);
     const auto setting = [&](const ostreva::SettingKey& key) { return settings.at(key.key); };
 
     ostreva::MainWindow window(folders);
+    splash->watch(&window);
     ostreva::UserDialogs& dialogs = window.dialogs();
     // A language file that cannot be read leaves the built-in French texts in place.
     window.language_menu().set_language(setting(ostreva::settings::langage));
@@ -72,21 +83,25 @@ int main(int argc, char** argv) {
     window.set_document(ostreva::new_document(extra.headings));
     window.display_switches().set_simplified(
         ostreva::setting_bool(setting(ostreva::settings::options_minimum)));
+    if (QAction* quit_direct =
+            window.findChild<QAction*>(QStringLiteral("Quittersansconfirmation1"))) {
+        quit_direct->setChecked(ostreva::setting_bool(setting(ostreva::settings::quit_direct)));
+    }
     window.showMaximized();
     problems.insert(problems.end(), extra.warnings.begin(), extra.warnings.end());
     for (const auto& warning : problems) {
         dialogs.inform(warning);
     }
 
-    const QStringList arguments = QCoreApplication::arguments();
-    QString path;
-    if (arguments.size() > 1 && arguments.at(1) != QLatin1String(k_reserved_start_name)) {
-        path = arguments.at(1);
-    } else {
-        path = ostreva::bundled_example_path(QCoreApplication::applicationDirPath());
+    // The command-line file, or the backup left by a crash; a first start shows the example.
+    ostreva::StartupSequence startup(window);
+    if (startup.traite_parametre(QCoreApplication::arguments()) ==
+        ostreva::StartOutcome::no_backup) {
+        const QString example =
+            ostreva::bundled_example_path(QCoreApplication::applicationDirPath());
+        if (!example.isEmpty() && window.open_file(example))
+            window.set_modified(false);
     }
-    if (!path.isEmpty())
-        window.open_file(path);
 
     try {
         return QApplication::exec();

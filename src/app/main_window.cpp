@@ -2,6 +2,7 @@
 
 #include "app/analysis_grid.h"
 #include "app/analysis_table_model.h"
+#include "app/backup_store.h"
 #include "app/calculation_panel.h"
 #include "app/constants_window.h"
 #include "app/display_switches.h"
@@ -11,10 +12,13 @@
 #include "app/language.h"
 #include "app/language_menu.h"
 #include "app/settings_store.h"
+#include "app/startup.h"
 #include "app/table_editor.h"
+#include "core/numbers.h"
 #include "chem/calculation.h"
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QGroupBox>
@@ -149,6 +153,8 @@ MainWindow::~MainWindow() {
     delete m_calculation_panel;
     delete m_language_menu;
     delete m_display_switches;
+    delete m_exit;
+    delete m_recent_files;
 }
 
 void MainWindow::build_layout() {
@@ -327,11 +333,17 @@ void MainWindow::build_menus() {
     m_captions.add(file_menu, 36);
     for (QAction* action : m_file_commands->menu_actions())
         file_menu->addAction(action);
+    m_exit = new ExitSequence(*this, this, m_captions);
+    file_menu->addAction(m_exit->quit_direct_action());
     file_menu->addSeparator();
     QAction* quit = file_menu->addAction(QString());
     quit->setObjectName(QStringLiteral("Quitter1"));
     m_captions.add(quit, 9);
+    // Closing runs the exit sequence, which asks before anything is lost.
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    m_recent_files = new RecentFilesMenu(*this, file_menu, m_captions, this);
+    file_menu->insertMenu(quit, m_recent_files->reopen_menu());
+    m_file_commands->set_file_chooser(backup_guarded_chooser(dialog_file_chooser(this), *this));
 
     QMenu* edit_menu = menuBar()->addMenu(QString());
     edit_menu->setObjectName(QStringLiteral("Edition1"));
@@ -510,6 +522,62 @@ void MainWindow::set_calculation(ConstantsTable constants, CalcOptions options) 
 
 bool MainWindow::open_file(const QString& path) {
     return m_file_commands->read_path(path, true);
+}
+
+bool MainWindow::read_file(const QString& path) {
+    return m_file_commands->read_path(path, true);
+}
+
+void MainWindow::show_backup(Document document, const QString& path) {
+    set_document(std::move(document));
+    RunStart start;
+    start.asked_by_user = false;
+    run_calculation(start);
+    // The backup shows where it comes from but never becomes the file a save proposes.
+    m_file_commands->file_label()->setText(shortened_path(path));
+    setWindowTitle(window_title(shortened_path(path)));
+}
+
+bool MainWindow::save_table() {
+    const std::vector<QAction*> entries = m_file_commands->menu_actions();
+    const auto save = std::find_if(entries.begin(), entries.end(), [](const QAction* entry) {
+        return entry->objectName() == QStringLiteral("Enregistrerlesdonnesettableaux1");
+    });
+    if (save == entries.end())
+        return false;
+    (*save)->trigger();
+    return !is_modified();
+}
+
+ExitSettings MainWindow::exit_settings() const {
+    // The settings no control holds yet keep the values of the settings file.
+    const SettingsLines lines = read_settings_lines(settings_file(m_folders));
+    const auto stored = [&](const SettingKey& key) { return setting_value(lines, key, m_folders); };
+    ExitSettings settings;
+    settings.langage = m_language_menu->language();
+    settings.options_minimum = m_display_switches->simplified();
+    settings.aide_flottante = setting_bool(stored(settings::aide_flottante));
+    settings.ne_pas_vider_groupe = setting_bool(stored(settings::ne_pas_vider_groupe));
+    const std::string tableur = stored(settings::tableur);
+    settings.spreadsheet = tableur == "Excel"   ? SpreadsheetChoice::excel
+                           : tableur == "Texte" ? SpreadsheetChoice::text_only
+                                                : SpreadsheetChoice::open_libre_office;
+    settings.feuille1_only = setting_bool(stored(settings::feuille1_only));
+    settings.quit_direct = m_exit->quit_direct_action()->isChecked();
+    const CalcOptions options = m_calculation_panel->options();
+    settings.tds_sans_sio2 = options.tds_without_sio2;
+    settings.f_mul = stored(settings::f_mul);
+    settings.f_div = stored(settings::f_div);
+    settings.coef_085_tds_ec = general_form(options.bca.tds_coefficient);
+    settings.limite_correction_tds = options.bca.tds_limit_text;
+    settings.floutage_gaussien = general_form(options.bca.tds_blur);
+    settings.balance_limite_correction = general_form(options.bca.balance_limit);
+    settings.floutage_balance = general_form(options.bca.balance_blur);
+    return settings;
+}
+
+void MainWindow::quit_application() {
+    QCoreApplication::quit();
 }
 
 QString bundled_example_path(const QString& executable_folder) {

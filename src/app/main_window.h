@@ -3,6 +3,7 @@
 #include "app/app_folders.h"
 #include "app/caption_registry.h"
 #include "app/message_dialog.h"
+#include "app/startup.h"
 #include "app/table_host.h"
 #include "app/workspace.h"
 #include "core/document.h"
@@ -28,6 +29,8 @@ class CalculationPanel;
 class ConstantsWindow;
 class DisplaySwitches;
 class EditorLauncher;
+class ExitSequence;
+class RecentFilesMenu;
 class LanguageMenu;
 class FileCommands;
 class TableEditor;
@@ -35,7 +38,7 @@ class TableEditor;
 /// The main window `TForm1`: the analysis grid with its editing fields and commands, the file
 /// commands, the calculation controls, the group table and the strip of diagram and tool
 /// buttons.
-class MainWindow final : public QMainWindow, public TableHost {
+class MainWindow final : public QMainWindow, public TableHost, public SessionHost {
     Q_OBJECT
 
 public:
@@ -48,7 +51,7 @@ public:
     /// Shows a document; file_name (without folder) goes into the window title.
     void set_document(Document document, const QString& file_name = QString());
     /// The document shown.
-    const Document& document() const { return m_workspace.document; }
+    const Document& document() const override { return m_workspace.document; }
     /// The constants table and the options the calculation uses.
     void set_calculation(ConstantsTable constants, CalcOptions options);
 
@@ -83,6 +86,13 @@ public:
     void refresh_counter() override;
     void table_replaced() override;
     int selected_group() const override;
+
+    // SessionHost
+    bool read_file(const QString& path) override;
+    void show_backup(Document document, const QString& path) override;
+    bool save_table() override;
+    ExitSettings exit_settings() const override;
+    void quit_application() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -120,6 +130,8 @@ private:
     std::unique_ptr<EditorLauncher> m_editor;
     LanguageMenu* m_language_menu = nullptr;
     DisplaySwitches* m_display_switches = nullptr;
+    ExitSequence* m_exit = nullptr;
+    RecentFilesMenu* m_recent_files = nullptr;
     std::optional<CalcOptions> m_options_before_simplified;
 };
 
