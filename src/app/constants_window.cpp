@@ -48,6 +48,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Language texts of the window's own captions.
+constexpr int k_periodic_black_text = 492;
+constexpr int k_periodic_colour_text = 493;
+constexpr int k_c14_text = 494;
+constexpr int k_isotopes_text = 495;
+constexpr int k_own_periodic_text = 496;
+constexpr int k_wateq_text = 497;
+constexpr int k_interpolations_text = 498;
 constexpr int k_title_text = 500;
 constexpr int k_editable_text = 501;
 constexpr int k_calculate_text = 502;
@@ -648,6 +655,13 @@ void ConstantsWindow::register_captions() {
     m_captions.add(Button3, k_clipboard_text);
     m_captions.add(Panel2, k_close_text);
     m_captions.add(Button_atomes, k_periodic_text);
+    m_captions.add(Button_noir_blanc, k_periodic_black_text);
+    m_captions.add(Button_couleur, k_periodic_colour_text);
+    m_captions.add(Button_c14, k_c14_text);
+    m_captions.add(Button_isotopes, k_isotopes_text);
+    m_captions.add(Button_tableau_perso, k_own_periodic_text);
+    m_captions.add(Button_wateq, k_wateq_text);
+    m_captions.add(Button_interpolations, k_interpolations_text);
     m_captions.add(Button_constantes_physiques, k_physical_text);
 }
 

@@ -19,6 +19,7 @@ constexpr int k_display_title = 1102;       // "Affichage"
 constexpr int k_simplified_caption = 1103;  // " simplifié"
 constexpr int k_advanced_caption = 1104;    // " avancé"
 constexpr int k_big_table_caption = 1105;   // "Grand / petit Tableau"
+constexpr int k_wheel_zoom_caption = 42;
 constexpr int k_scroll_bars_caption = 1106; // "Barres de défilement"
 
 bool in_layout(const QLayout* layout, const QWidget* widget) {
@@ -73,7 +74,7 @@ DisplaySwitches::DisplaySwitches(DisplaySwitchesHost host, CaptionRegistry& capt
     connect(m_scroll_bars, &QAction::toggled, this, &DisplaySwitches::scroll_bars_changed);
 
     m_wheel_zoom = menu_entry("Zoomparmolette1", false);
-    m_wheel_zoom->setText(QStringLiteral("Zoom par molette"));
+    captions.add(m_wheel_zoom, k_wheel_zoom_caption);
     connect(m_wheel_zoom, &QAction::toggled, this, &DisplaySwitches::wheel_zoom_changed);
 }
 

@@ -1,5 +1,7 @@
 #include "app/editor_launcher.h"
 
+#include "app/language.h"
+
 #include "core/user_dialogs.h"
 
 #include <QDesktopServices>
@@ -41,7 +43,8 @@ bool EditorLauncher::open(const QString& path) {
         QFileInfo(path).isFile() &&
         (m_program.isEmpty() ? m_opener(QUrl::fromLocalFile(path)) : m_starter(m_program, {path}));
     if (!opened)
-        m_dialogs.choose(k_editor_error_title, k_editor_error_text + path.toStdString(), {"K"});
+        m_dialogs.choose(texte_langue(k_editor_error_title),
+                         texte_langue(k_editor_error_text) + " " + path.toStdString(), {"K"});
     return opened;
 }
 

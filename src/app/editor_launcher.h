@@ -17,10 +17,11 @@ using ProgramStarter = std::function<bool(const QString& program, const QStringL
 /// Opens a URL with the desktop's launcher; returns true when the launcher took it.
 using UrlOpener = std::function<bool(const QUrl& url)>;
 
-/// The text of the box that reports a text file the editor could not be started on.
-inline constexpr const char* k_editor_error_text = "Impossible de trouver la fenêtre Notepad pour ";
-/// The title of that box.
-inline constexpr const char* k_editor_error_title = "Erreur";
+/// Language text of the box that reports a text file the editor could not be started on
+/// (followed by a blank and the path).
+inline constexpr int k_editor_error_text = 43;
+/// Language text of that box's title.
+inline constexpr int k_editor_error_title = 44;
 
 /// The file `blocnote` opens: the file name alone when it is already a full path (absolute,
 /// or holding ":\" as the paths of older settings do), else the name in the folder.

@@ -1,4 +1,5 @@
 #include "app/editor_launcher.h"
+#include "app/language.h"
 #include "core/user_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -134,10 +135,11 @@ TEST(EditorLauncher, ReportsEachFileTheEditorCouldNotOpen) {
     EXPECT_FALSE(launcher.blocnote_multi({opened, missing, refused}));
 
     EXPECT_EQ(started, (QStringList{opened, refused})); // a missing file is not handed on
-    const std::string text = "Impossible de trouver la fenêtre Notepad pour ";
+    const std::string title = texte_langue(k_editor_error_title);
+    const std::string text = texte_langue(k_editor_error_text) + " ";
     EXPECT_EQ(dialogs.boxes,
-              (std::vector<EditorLauncherDialogs::Box>{{"Erreur", text + missing.toStdString()},
-                                                       {"Erreur", text + refused.toStdString()}}));
+              (std::vector<EditorLauncherDialogs::Box>{{title, text + missing.toStdString()},
+                                                       {title, text + refused.toStdString()}}));
 }
 
 } // namespace
