@@ -1,6 +1,7 @@
 #include "app/language.h"
 #include "app/analysis_grid.h"
 #include "app/file_commands.h"
+#include "app/language_menu.h"
 #include "app/main_window.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
@@ -28,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -296,6 +299,95 @@ TEST(BundledExample, IsFoundBesideTheExecutableOrInItsShareFolder) {
                                 : QDir::cleanPath(base.filePath(QString::fromUtf8(c.expected)));
         EXPECT_EQ(found, expected);
     }
+}
+
+} // namespace
+} // namespace ostreva
+
+namespace ostreva {
+namespace {
+
+// The caption-like texts of the window and of its menus, by object (the object's name when it
+// has one), leaving out the labels that show data rather than a caption.
+std::map<QString, QString> window_captions(QWidget& window) {
+    const QStringList data_labels = {
+        QStringLiteral("Label1"),  QStringLiteral("Label5"),  QStringLiteral("Label42"),
+        QStringLiteral("Label_calcul"), QStringLiteral("Label65"), QStringLiteral("Label66"),
+        QStringLiteral("Label68"), QStringLiteral("Label8"),  QStringLiteral("Label4"),
+        QStringLiteral("Label10"), QStringLiteral("Label45")};
+    std::map<QString, QString> captions;
+    int unnamed = 0;
+    const auto keep = [&](const QObject* object, const QString& text) {
+        if (text.trimmed().isEmpty() || data_labels.contains(object->objectName()))
+            return;
+        const QString key = object->objectName().isEmpty()
+                                ? QStringLiteral("#") + QString::number(unnamed++)
+                                : object->objectName();
+        captions[key] = text;
+    };
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        keep(button, button->text());
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        keep(label, label->text());
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+        keep(box, box->title());
+    for (const QAction* action : window.findChildren<QAction*>())
+        keep(action, action->text());
+    for (const QMenu* menu : window.findChildren<QMenu*>())
+        keep(menu, menu->title());
+    return captions;
+}
+
+TEST(MainWindow, RelabelsEveryControlInEachLanguageAndBack) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const AppFolders folders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()};
+    MainWindow window(folders);
+    WindowTestDialogs dialogs;
+    window.set_user_dialogs(dialogs);
+    const std::map<QString, QString> french = window_captions(window);
+    EXPECT_GT(french.size(), 150u);
+
+    // Texts that read the same in French and in the other language may stay.
+    const auto same_in_both = [](const LanguageTexts& other) {
+        QStringList same;
+        const LanguageTexts built_in;
+        for (int n = 1; n < std::min(other.size(), built_in.size()); ++n) {
+            if (other.texte_langue(n) == built_in.texte_langue(n))
+                same.append(QString::fromStdString(built_in.texte_langue(n)));
+        }
+        return same;
+    };
+    // The language names stay in their own language, so that anyone finds theirs.
+    const QStringList language_names = {QStringLiteral("Francais1"), QStringLiteral("Anglais1"),
+                                        QStringLiteral("Allemand1"), QStringLiteral("Portugais1")};
+    for (const char* file : {"Ostreva_lng.en.txt", "Ostreva_lng.de.txt", "Ostreva_lng.es.txt"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(window.language_menu().choose_language(file));
+        const QStringList same = same_in_both(current_language_texts());
+        for (const auto& [name, text] : window_captions(window)) {
+            EXPECT_FALSE(text.contains(QStringLiteral("ww("))) << name.toStdString();
+            const auto before = french.find(name);
+            if (before == french.end() || before->second != text || language_names.contains(name))
+                continue;
+            // A caption left as it was: only a text both languages write alike.
+            bool allowed = false;
+            for (const QString& shared : same)
+                allowed = allowed || text.trimmed() == shared.trimmed();
+            EXPECT_TRUE(allowed) << name.toStdString() << ": " << text.toStdString();
+        }
+    }
+
+    ASSERT_TRUE(window.language_menu().choose_language("Ostreva_lng.fr.txt"));
+    EXPECT_EQ(window_captions(window), french);
+
+    // "avec n°" shows each text's number: the quit button starts with 9.
+    window.language_menu().with_numbers_action()->trigger();
+    const auto* quit = window.findChild<QPushButton*>(QStringLiteral("Quitter_Button"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(quit->text().startsWith(QStringLiteral("9 "))) << quit->text().toStdString();
+    window.language_menu().with_numbers_action()->trigger();
+    EXPECT_EQ(window_captions(window), french);
 }
 
 } // namespace
