@@ -1,6 +1,7 @@
 #include "app/app_folders.h"
 #include "app/calc_settings.h"
 #include "app/display_switches.h"
+#include "app/help_panel.h"
 #include "app/language.h"
 #include "app/language_menu.h"
 #include "app/main_window.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLocale>
+#include <QPointer>
 #include <QStringList>
 #include <QStyleFactory>
 
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
 
     ostreva::MainWindow window(folders);
     splash->watch(&window);
+    window.help().set_bare_window_handler([splash = QPointer<ostreva::SplashWindow>(splash)] {
+        if (splash)
+            splash->close();
+    });
+    window.help().set_floating(ostreva::setting_bool(setting(ostreva::settings::aide_flottante)));
     ostreva::UserDialogs& dialogs = window.dialogs();
     // A language file that cannot be read leaves the built-in French texts in place.
     window.language_menu().set_language(setting(ostreva::settings::langage));

@@ -9,6 +9,7 @@
 #include "app/editor_launcher.h"
 #include "app/file_commands.h"
 #include "app/flow_layout.h"
+#include "app/help_panel.h"
 #include "app/language.h"
 #include "app/language_menu.h"
 #include "app/settings_store.h"
@@ -146,6 +147,7 @@ MainWindow::~MainWindow() {
     // The child widgets and the parts outlive the members they read (the workspace goes
     // first): take them down while the workspace is still there.
     m_model->set_document(nullptr);
+    delete m_help;
     delete m_constants_window;
     delete centralWidget();
     delete m_table_editor;
@@ -220,6 +222,8 @@ void MainWindow::build_layout() {
     calculation_layout->addWidget(m_calculation_panel->controls());
     calculation_layout->addWidget(m_calculation_panel->statistics());
     calculation_layout->addStretch(1);
+    m_help = new HelpPanels(*this, m_workspace.constants, m_captions);
+    calculation_layout->addWidget(m_help->fixed_panel());
     layout->addWidget(calculation);
     layout->addWidget(m_calculation_panel->corrections());
     setCentralWidget(central);
@@ -376,6 +380,7 @@ void MainWindow::build_menus() {
     display->addAction(m_display_switches->big_table_action());
     display->addAction(m_display_switches->scroll_bars_action());
     display->addAction(m_display_switches->wheel_zoom_action());
+    display->addAction(m_help->action());
 
     LanguageMenuHost language{m_folders.resources, current_language_texts(), m_captions,
                               m_dialogs, *m_editor, [this](const std::string& langage) {
@@ -556,7 +561,7 @@ ExitSettings MainWindow::exit_settings() const {
     ExitSettings settings;
     settings.langage = m_language_menu->language();
     settings.options_minimum = m_display_switches->simplified();
-    settings.aide_flottante = setting_bool(stored(settings::aide_flottante));
+    settings.aide_flottante = m_help->floating();
     settings.ne_pas_vider_groupe = setting_bool(stored(settings::ne_pas_vider_groupe));
     const std::string tableur = stored(settings::tableur);
     settings.spreadsheet = tableur == "Excel"   ? SpreadsheetChoice::excel

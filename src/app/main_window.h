@@ -30,6 +30,7 @@ class ConstantsWindow;
 class DisplaySwitches;
 class EditorLauncher;
 class ExitSequence;
+class HelpPanels;
 class RecentFilesMenu;
 class LanguageMenu;
 class FileCommands;
@@ -69,6 +70,7 @@ public:
     TableEditor& table_editor() { return *m_table_editor; }
     LanguageMenu& language_menu() { return *m_language_menu; }
     DisplaySwitches& display_switches() { return *m_display_switches; }
+    HelpPanels& help() { return *m_help; }
     FileCommands& file_commands() { return *m_file_commands; }
     CalculationPanel& calculation_panel() { return *m_calculation_panel; }
 
@@ -132,6 +134,7 @@ private:
     DisplaySwitches* m_display_switches = nullptr;
     ExitSequence* m_exit = nullptr;
     RecentFilesMenu* m_recent_files = nullptr;
+    HelpPanels* m_help = nullptr;
     std::optional<CalcOptions> m_options_before_simplified;
 };
 
