@@ -1,17 +1,22 @@
 // Pictures of the main window for the notes and for a look at the layout: the example table
-// in both editing modes, sorted, and with the progress panel of a run. Writes PNG files into
-// the folder given as first argument (default: the current folder).
+// in both editing modes, sorted, with the progress panel of a run and with the floating help,
+// then the message dialog and the constants window. Writes PNG files into the folder given as
+// first argument (default: the current folder).
 
 #include "app/analysis_grid.h"
 #include "app/app_folders.h"
 #include "app/calculation_panel.h"
+#include "app/constants_window.h"
+#include "app/help_panel.h"
 #include "app/main_window.h"
+#include "app/message_dialog.h"
 #include "app/table_editor.h"
 #include "core/analysis_table.h"
 #include "core/table_edit.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFrame>
 #include <QPixmap>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -39,6 +44,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
+    if (!QDir().mkpath(folder.path())) {
+        std::cerr << "cannot make the folder " << folder.path().toStdString() << '\n';
+        return EXIT_FAILURE;
+    }
     const QString example = ostreva::bundled_example_path(QCoreApplication::applicationDirPath());
     if (example.isEmpty()) {
         std::cerr << "the example table examples/exemple.qzd is missing\n";
@@ -75,5 +84,30 @@ int main(int argc, char** argv) {
         }
     });
     window.calculation_panel().recalcule();
+
+    window.help().set_floating(true);
+    window.help().affiche_aide(QStringLiteral("Calculer : calcule tout le tableau"), QString(),
+                               QStringLiteral("balances, TDS, conductivités, indices..."));
+    if (QWidget* floating = window.help().floating_panel())
+        floating->move(420, 700);
+    QCoreApplication::processEvents();
+    ok = save(window, folder, "main-window-floating-help.png") && ok;
+
+    ostreva::MessageDialog question(&window);
+    question.set_question(QStringLiteral("Groupes"), "ONE",
+                          QStringLiteral("Le tableau contient déjà des analyses.\n\n"
+                                         "Remplacer le tableau, ou ajouter les analyses ?"));
+    question.show();
+    QCoreApplication::processEvents();
+    ok = save(question, folder, "message-dialog.png") && ok;
+    question.hide();
+
+    ostreva::ConstantsWindow constants(window.workspace(), folders, window.dialogs(),
+                                       window.captions(), &window);
+    constants.resize(1400, 900);
+    constants.show();
+    QCoreApplication::processEvents();
+    ok = save(constants, folder, "constants-window.png") && ok;
+    constants.hide();
     return ok && taken ? EXIT_SUCCESS : EXIT_FAILURE;
 }
