@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,6 +44,10 @@
 namespace ostreva {
 
 namespace {
+
+// A changed table reaches the backup this long after the last change, so that a crash loses
+// little and typing is never slowed down.
+constexpr int k_backup_delay_ms = 3000;
 
 // Colours of the main window.
 constexpr Colour k_table_background = rgb(184, 252, 240);
@@ -141,6 +146,30 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     build_menus();
     setWindowTitle(window_title(QString()));
     resize(1400, 860);
+    m_backup_timer = new QTimer(this);
+    m_backup_timer->setSingleShot(true);
+    m_backup_timer->setInterval(k_backup_delay_ms);
+    connect(m_backup_timer, &QTimer::timeout, this, &MainWindow::write_backup);
+    m_file_commands->set_file_opener(
+        [this](const QString& path) { return m_editor->blocnote_multi({path}); });
+}
+
+void MainWindow::set_modified(bool modified) {
+    m_modified = modified;
+    if (modified && !m_folders.writable.empty())
+        m_backup_timer->start();
+}
+
+void MainWindow::write_backup() {
+    if (!m_modified || m_workspace.document.table.analysis_count == 0)
+        return;
+    const BackupOutcome outcome =
+        sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document, dialogs());
+    if (!outcome.error.empty() && !m_backup_failure_told) {
+        // Told once: the next changes try again without asking the user each time.
+        m_backup_failure_told = true;
+        dialogs().inform(texte_langue(389) + "\r" + outcome.error);
+    }
 }
 
 MainWindow::~MainWindow() {
@@ -446,6 +475,15 @@ RunSummary MainWindow::run_calculation(const RunStart& start) {
     RunSummary summary;
     m_model->change_table([&] { summary = m_calculation_panel->run(start); });
     show_run_summary(summary);
+    if (summary.quit_requested) {
+        // "Quitter" at a missing column: the program ends at once, a changed table kept in
+        // the backup for the next start.
+        m_backup_timer->stop();
+        if (m_modified && !m_folders.writable.empty())
+            (void)sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document,
+                                   dialogs());
+        quit_application();
+    }
     return summary;
 }
 
@@ -582,6 +620,8 @@ ExitSettings MainWindow::exit_settings() const {
 }
 
 void MainWindow::quit_application() {
+    // The exit has dealt with the backup: no late copy may bring it back.
+    m_backup_timer->stop();
     QCoreApplication::quit();
 }
 

@@ -20,6 +20,7 @@ class QLabel;
 class QPainter;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 namespace ostreva {
 
@@ -82,7 +83,7 @@ public:
     QWidget* dialog_parent() override { return this; }
     const AppFolders& folders() const override { return m_folders; }
     CaptionRegistry& captions() override { return m_captions; }
-    void set_modified(bool modified) override { m_modified = modified; }
+    void set_modified(bool modified) override;
     bool is_modified() const override { return m_modified; }
     RunSummary run_calculation(const RunStart& start) override;
     void refresh_counter() override;
@@ -107,6 +108,7 @@ private:
     void refresh_group_table();
     void show_run_summary(const RunSummary& summary);
     void show_constants_window();
+    void write_backup();
     void build_display_switches(QWidget* client);
     void simplified_display_changed(bool simplified);
 
@@ -135,6 +137,8 @@ private:
     ExitSequence* m_exit = nullptr;
     RecentFilesMenu* m_recent_files = nullptr;
     HelpPanels* m_help = nullptr;
+    QTimer* m_backup_timer = nullptr; // copies a changed table into the backup soon after
+    bool m_backup_failure_told = false;
     std::optional<CalcOptions> m_options_before_simplified;
 };
 

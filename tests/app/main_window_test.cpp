@@ -390,5 +390,40 @@ TEST(MainWindow, RelabelsEveryControlInEachLanguageAndBack) {
     EXPECT_EQ(window_captions(window), french);
 }
 
+// A table changed and then lost with the process (a crash) comes back at the next start.
+TEST(MainWindow, KeepsAChangedTableInTheBackupForTheNextStart) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const AppFolders folders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()};
+    const QString example = QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd");
+    const QString backup = folder.filePath(QStringLiteral("~ostreva.qzd"));
+    Document changed;
+    {
+        MainWindow window(folders);
+        WindowTestDialogs dialogs;
+        window.set_user_dialogs(dialogs);
+        ASSERT_TRUE(window.open_file(example));
+        window.grid().set_current_cell(2, 1);
+        auto* edit1 = window.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        ASSERT_NE(edit1, nullptr);
+        edit1->setText(QStringLiteral("Forage repris"));
+        QTest::keyClick(edit1, Qt::Key_Return);
+        ASSERT_TRUE(window.is_modified());
+        EXPECT_FALSE(QFile::exists(backup)); // written a moment later, not on every key
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(backup); }, 8000));
+        changed = window.document();
+    } // the window goes without its exit sequence, as with a killed process
+
+    MainWindow next(folders);
+    WindowTestDialogs dialogs;
+    dialogs.answers = {"O"}; // read the backup back
+    next.set_user_dialogs(dialogs);
+    EXPECT_EQ(StartupSequence(next).traite_parametre({QStringLiteral("ostreva")}),
+              StartOutcome::backup_read);
+    EXPECT_TRUE(next.is_modified());
+    EXPECT_EQ(next.document().table.grid.cell(2, 1), "Forage repris");
+    EXPECT_TRUE(next.document().table == changed.table);
+}
+
 } // namespace
 } // namespace ostreva
