@@ -15,8 +15,12 @@
 #include <QLocale>
 #include <QPointer>
 #include <QStringList>
+#include <QRect>
+#include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -94,7 +98,15 @@ int main(int argc, char** argv) {
             window.findChild<QAction*>(QStringLiteral("Quittersansconfirmation1"))) {
         quit_direct->setChecked(ostreva::setting_bool(setting(ostreva::settings::quit_direct)));
     }
-    window.showMaximized();
+    // Maximised on the usual screens; on very large ones at most 1920 × 1080, centred.
+    const QRect screen = window.screen()->availableGeometry();
+    if (screen.width() > 1920 || screen.height() > 1080) {
+        const QSize size(std::min(screen.width(), 1920), std::min(screen.height(), 1080));
+        window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, screen));
+        window.show();
+    } else {
+        window.showMaximized();
+    }
     problems.insert(problems.end(), extra.warnings.begin(), extra.warnings.end());
     for (const auto& warning : problems) {
         dialogs.inform(warning);
