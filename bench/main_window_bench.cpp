@@ -14,10 +14,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "large_table.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -27,37 +28,10 @@ using ostreva::AnalysisGrid;
 using ostreva::AnalysisTableModel;
 using ostreva::Document;
 
-// 10 500 analyses over 120 columns, every cell filled, groups spread over the 30 colours: the
-// largest table the program holds.
-Document large_document() {
-    Document document = ostreva::new_document();
-    ostreva::TextGrid& grid = document.table.grid;
-    grid.set_col_count(120);
-    grid.set_row_count(ostreva::k_max_analyses + 1);
-    document.table.analysis_count = ostreva::k_max_analyses;
-    const int groupe = ostreva::indice_grid(grid, "Groupe");
-    std::mt19937 random(11);
-    const char* const places[] = {"Source du Pré", "Forage F2", "Puits communal",
-                                  "Résurgence de la Loue", "Captage Les Granges"};
-    for (int r = 1; r <= ostreva::k_max_analyses; ++r) {
-        auto row = grid.row(r);
-        row[0] = std::to_string(r);
-        row[1] = places[random() % std::size(places)] + std::string(" ") + std::to_string(r);
-        row[2] = "Lot " + std::to_string(random() % 997);
-        row[3] = std::to_string(1 + random() % 28) + "/" + std::to_string(1 + random() % 12) + "/" +
-                 std::to_string(1990 + random() % 35);
-        for (int c = 4; c < grid.col_count(); ++c)
-            row[static_cast<std::size_t>(c)] =
-                ostreva::general_form(static_cast<double>(random() % 1000000) / 1000.0);
-        row[static_cast<std::size_t>(groupe)] = std::to_string(random() % 31);
-    }
-    return document;
-}
-
 // The main window's grid at its usual size, over the large table, shown on the offscreen
 // platform, with a current row and a selected block so that every drawing rule is used.
 struct ShownGrid {
-    Document document = large_document();
+    Document document = ostreva::bench::large_document(true);
     AnalysisTableModel model{&document};
     AnalysisGrid grid;
 
