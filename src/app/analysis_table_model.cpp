@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "core/text.h"
+#include "tools/groups.h"
 
 #include <algorithm>
 #include <charconv>
@@ -168,17 +169,8 @@ int AnalysisTableModel::columnCount(const QModelIndex& parent) const {
 int AnalysisTableModel::row_group(int row) const {
     if (m_columns.groupe < 0)
         return 0;
-    const std::string& cell = m_document->table.grid.cell(row, m_columns.groupe);
-    if (!est_nombre(cell))
-        return 0;
     // A number that is not a whole group number (31, 2.5, 1E1) draws as group 0.
-    const std::string_view text = trim_view(cell);
-    int group = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), group);
-    if (error != std::errc() || end != text.data() + text.size() || group < 1 ||
-        group > k_group_count)
-        return 0;
-    return group;
+    return group_index(m_document->table.grid.cell(row, m_columns.groupe));
 }
 
 AnalysisTableModel::Look AnalysisTableModel::group_look(int group) const {
