@@ -1,0 +1,210 @@
+#pragma once
+
+#include "tools/group_undo.h"
+#include "tools/groups.h"
+
+#include <QDialog>
+#include <QObject>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QCheckBox;
+class QEvent;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPaintEvent;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QWidget;
+
+namespace ostreva {
+
+class TableHost;
+
+/// A question that also asks for a few texts (the minimum group size, a count of groups).
+struct FieldQuestion {
+    std::string title;
+    std::string text;
+    std::vector<std::string> buttons; // captions, left to right; "E" is Annuler
+    std::vector<std::pair<std::string, std::string>> fields; // caption, first value
+};
+/// The button chosen ("E" when the question was closed) and the texts as the user left them.
+struct FieldAnswer {
+    std::string button = "E";
+    std::vector<std::string> values;
+};
+
+/// The group table `StringGrid2` of the main window with its labels, the group buttons
+/// ("Nom/Libellé => Légende", "Echantillons => Légende", "Grouper", "Copier", "Coller",
+/// "Trier", "Effacer", "=> 1..30") and the grouping panel `Panel60`. Every operation works on
+/// the host's document through the group tools and can be taken back with "Annuler la
+/// dernière modification".
+class GroupPanel final : public QObject {
+    Q_OBJECT
+
+public:
+    /// Builds the widgets as children of `parent`; the grouping panel floats over its window.
+    GroupPanel(TableHost& host, QWidget* parent);
+    ~GroupPanel() override;
+
+    /// The group table with `Label14` and `Label42`.
+    QWidget* group_table() const { return m_table_box; }
+    /// The group buttons of the main window.
+    QWidget* buttons() const { return m_buttons; }
+    /// The grouping panel `Panel60`, hidden until "Grouper".
+    QFrame* grouping_panel() const { return Panel60; }
+
+    /// The group of the group table's current row, 1..30.
+    int selected_group() const;
+    /// Shows the document's legends and colours again (after a read or a colour change).
+    void refresh();
+    /// `StringGrid2Exit`: writes the group numbers into the document's group table and copies
+    /// numbers and legends into the group style tables of the diagrams.
+    void StringGrid2Exit();
+    /// Drops the undo records: the host calls it after rows were sorted, inserted, deleted or
+    /// read, since the records name rows by position.
+    void forget_undo() { m_undo.forget(); }
+    /// The undo records of the group operations.
+    const GroupUndo& undo() const { return m_undo; }
+
+    /// The grouping options as `Panel60` shows them.
+    GroupingOptions grouping_options() const;
+
+    /// Answers the questions with fields instead of a dialog (tests); empty restores the dialog.
+    using FieldAsker = std::function<FieldAnswer(const FieldQuestion&)>;
+    /// Sets who answers the questions with fields.
+    void set_field_asker(FieldAsker asker) { m_field_asker = std::move(asker); }
+
+    /// "Nom/Libellé => Légende" (`Panel23`).
+    void names_to_legends();
+    /// "Echantillons => Légende" (`Panel65`).
+    void samples_to_legends();
+    /// "Grouper" (`Panel55`): shows or hides the grouping panel.
+    void show_grouping_panel(bool shown);
+    /// "Traiter" (`Panel61`).
+    void assign_by_names();
+    /// "Annuler la dernière modification" (`Panel62`).
+    void undo_last_change();
+    /// "désaffecter tout (groupe=vide)" (`Panel63`).
+    void clear_all();
+    /// "=> 1..30" (`Panel24`).
+    void assign_cyclically();
+    /// "Copier" (`Panel57`).
+    void copy_legends();
+    /// "Coller" (`Panel56`).
+    void paste_legends();
+    /// "Trier" (`Panel67`).
+    void sort_legends();
+    /// "Effacer" (`Panel53`).
+    void clear_legends();
+    /// F9 on a legend: copies it into every group below, after confirmation.
+    void copy_legend_down();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_table(QWidget* parent);
+    void build_buttons(QWidget* parent);
+    void build_grouping_panel(QWidget* parent);
+    void legend_edited(int row, int column);
+    void show_selected_group();
+    FieldAnswer ask_fields(const FieldQuestion& question);
+    /// Marks the table modified, repaints and tells the user, as the outcome says.
+    void apply(const GroupOutcome& outcome);
+    Document& document();
+
+    TableHost& m_host;
+    GroupUndo m_undo;
+    FieldAsker m_field_asker;
+    bool m_refreshing = false; // the table's items are being written from the document
+
+    QWidget* m_table_box = nullptr;
+    QTableWidget* StringGrid2 = nullptr; // the group table
+    QLabel* Label14 = nullptr;           // "30 groupes"
+    QLabel* Label42 = nullptr;           // the selected group's number
+
+    QWidget* m_buttons = nullptr;
+    QPushButton* Panel23 = nullptr; // "Nom/Libellé => Légende"
+    QPushButton* Panel65 = nullptr; // "Echantillons => Légende"
+    QPushButton* Panel55 = nullptr; // "Grouper", lowered while the grouping panel is shown
+    QPushButton* Panel57 = nullptr; // "Copier"
+    QPushButton* Panel56 = nullptr; // "Coller"
+    QPushButton* Panel67 = nullptr; // "Trier"
+    QPushButton* Panel53 = nullptr; // "Effacer"
+    QPushButton* Panel24 = nullptr; // "=> 1..30"
+
+    QFrame* Panel60 = nullptr; // "Grouper les échantillons"
+    QGroupBox* RadioGroup9 = nullptr;
+    QRadioButton* m_by_names = nullptr;
+    QRadioButton* m_by_libelles = nullptr;
+    QGroupBox* RadioGroup10 = nullptr;
+    std::vector<QRadioButton*> m_comparisons;
+    QGroupBox* RadioGroup11 = nullptr;
+    QRadioButton* m_target_all = nullptr;
+    QRadioButton* m_target_unassigned = nullptr;
+    QCheckBox* CheckBox6 = nullptr; // "majuscule = minuscule"
+    QPushButton* Panel61 = nullptr; // "Traiter"
+    QPushButton* Panel62 = nullptr; // "Annuler la dernière modification"
+    QPushButton* Panel63 = nullptr; // "désaffecter tout (groupe=vide)"
+};
+
+/// The diagram that opens the group choice window.
+enum class ChoiceDiagram { piper, xy, riverside };
+
+/// What a diagram asks the group choice window about.
+struct GroupChoiceRequest {
+    ChoiceDiagram diagram = ChoiceDiagram::piper;
+    std::vector<int> rows;  // analysis rows concerned: the current one, or every selected one
+    bool selection = false; // several samples were selected on the picture
+    char letter = 'C';      // the Piper part clicked: 'C', 'A' or 'L'
+    TextGrid styles;        // the diagram's group style table
+};
+
+/// The group choice window `TForm7` ("Choix du groupe et affichage"): gives a sample or a
+/// selection of samples a group, and shows or hides their labels on the calling diagram.
+class GroupChoiceWindow final : public QDialog {
+    Q_OBJECT
+
+public:
+    GroupChoiceWindow(TableHost& host, QWidget* parent = nullptr);
+
+    /// Fills the window for a request without showing it.
+    void prepare(GroupChoiceRequest request);
+    /// Shows the window for a request until it closes; true when the table changed, so that
+    /// the diagram applies and redraws.
+    bool choose(GroupChoiceRequest request);
+    /// True when the table changed since the window was prepared.
+    bool changed() const { return m_changed; }
+    /// The group of the style table's current row.
+    int chosen_group() const;
+
+    /// "Ok": the sample, or every selected sample of a shown group, joins the chosen group.
+    void ok();
+    /// "afficher" (true) or "Effacer" (false): the sample's mark on the diagram.
+    void set_marks(bool shown);
+    /// "TOUS les afficher" (true) or "TOUS les effacer" (false), after confirmation.
+    void set_all_marks(bool shown);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void fill_styles();
+    int flag_column() const;
+    void changed_rows();
+
+    TableHost& m_host;
+    GroupChoiceRequest m_request;
+    bool m_changed = false;
+    QLabel* m_sample = nullptr;       // "n", Nom and group of the sample
+    QLabel* m_marks = nullptr;        // "Repère(s)  courant(s) : "
+    QTableWidget* m_styles = nullptr; // copy of the diagram's group style table
+};
+
+} // namespace ostreva
