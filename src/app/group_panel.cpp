@@ -38,6 +38,36 @@ namespace ostreva {
 
 namespace {
 
+// Language texts of the group table and the grouping panel.
+constexpr int k_group_count_text = 993;
+constexpr int k_group_count_hint = 994;
+constexpr int k_grouper_text = 995;
+constexpr int k_from_current_hint = 996;
+constexpr int k_grouping_title_text = 997;
+constexpr int k_source_title_text = 998;
+constexpr int k_names_item_text = 999;
+constexpr int k_libelles_item_text = 1000;
+constexpr int k_comparison_title_text = 1001;
+constexpr int k_equal_item_text = 1002;
+constexpr int k_starts_with_item_text = 1003;
+constexpr int k_contains_item_text = 1004;
+constexpr int k_target_title_text = 1005;
+constexpr int k_all_item_text = 1006;
+constexpr int k_unassigned_item_text = 1007;
+constexpr int k_fold_case_text = 1008;
+constexpr int k_several_legends_text = 1009;
+constexpr int k_process_text = 1010;
+constexpr int k_undo_text = 1011;
+constexpr int k_unassign_all_text = 1012;
+constexpr int k_names_to_legends_text = 1013;
+constexpr int k_samples_to_legends_text = 1014;
+constexpr int k_copy_text = 1015;
+constexpr int k_paste_text = 1016;
+constexpr int k_sort_text = 1017;
+constexpr int k_clear_text = 1018;
+constexpr int k_cyclic_text = 1019;
+
+
 constexpr int k_number_column = 0;
 constexpr int k_legend_column = 1;
 constexpr int k_fill_column = 2;
@@ -154,9 +184,10 @@ void GroupPanel::build_table(QWidget* parent) {
     layout->addWidget(StringGrid2, 1);
 
     auto* labels = new QHBoxLayout;
-    Label14 = new QLabel(QStringLiteral("30 groupes"), m_table_box);
+    Label14 = new QLabel(m_table_box);
     Label14->setObjectName(QStringLiteral("Label14"));
-    Label14->setToolTip(QStringLiteral("nombre maximum de groupes"));
+    m_host.captions().add(Label14, k_group_count_text);
+    m_host.captions().add_hint(Label14, {k_group_count_hint});
     Label42 = new QLabel(m_table_box);
     Label42->setObjectName(QStringLiteral("Label42"));
     m_host.captions().add_hint(Label42, {830, 0, 831});
@@ -171,29 +202,31 @@ void GroupPanel::build_buttons(QWidget* parent) {
     auto* layout = new QHBoxLayout(m_buttons);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    const auto add = [&](QPushButton*& button, const char* name, const char* caption,
+    const auto add = [&](QPushButton*& button, const char* name, int caption,
                          std::vector<int> hint, void (GroupPanel::*action)()) {
-        button = new QPushButton(QString::fromUtf8(caption), m_buttons);
+        button = new QPushButton(m_buttons);
         button->setObjectName(QString::fromLatin1(name));
+        m_host.captions().add(button, caption);
         if (!hint.empty())
             m_host.captions().add_hint(button, std::move(hint));
         connect(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
         layout->addWidget(button);
     };
-    add(Panel23, "Panel23", "Nom/Libellé => Légende", {}, &GroupPanel::names_to_legends);
-    add(Panel65, "Panel65", "Echantillons => Légende", {870}, &GroupPanel::samples_to_legends);
-    Panel55 = new QPushButton(QStringLiteral("Grouper"), m_buttons);
+    add(Panel23, "Panel23", k_names_to_legends_text, {}, &GroupPanel::names_to_legends);
+    add(Panel65, "Panel65", k_samples_to_legends_text, {870}, &GroupPanel::samples_to_legends);
+    Panel55 = new QPushButton(m_buttons);
     Panel55->setObjectName(QStringLiteral("Panel55"));
+    m_host.captions().add(Panel55, k_grouper_text);
     Panel55->setCheckable(true);
     m_host.captions().add_hint(Panel55, {826, 827});
     connect(Panel55, &QPushButton::toggled, this, &GroupPanel::show_grouping_panel);
     layout->addWidget(Panel55);
-    add(Panel57, "Panel57", "Copier", {0, 832}, &GroupPanel::copy_legends);
-    add(Panel56, "Panel56", "Coller", {0, 833}, &GroupPanel::paste_legends);
-    add(Panel67, "Panel67", "Trier", {0, 936}, &GroupPanel::sort_legends);
-    add(Panel53, "Panel53", "Effacer", {0, 0, 938}, &GroupPanel::clear_legends);
-    Panel53->setToolTip(QStringLiteral("à partir de la position courante"));
-    add(Panel24, "Panel24", "=> 1..30", {690, 691}, &GroupPanel::assign_cyclically);
+    add(Panel57, "Panel57", k_copy_text, {0, 832}, &GroupPanel::copy_legends);
+    add(Panel56, "Panel56", k_paste_text, {0, 833}, &GroupPanel::paste_legends);
+    add(Panel67, "Panel67", k_sort_text, {0, 936}, &GroupPanel::sort_legends);
+    add(Panel53, "Panel53", k_clear_text, {k_from_current_hint, 0, 938},
+        &GroupPanel::clear_legends);
+    add(Panel24, "Panel24", k_cyclic_text, {690, 691}, &GroupPanel::assign_cyclically);
     // shown only when the language settings ask for it
     Panel24->hide();
 }
@@ -204,16 +237,20 @@ void GroupPanel::build_grouping_panel(QWidget* parent) {
     Panel60->setFrameShape(QFrame::Panel);
     Panel60->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(Panel60);
-    layout->addWidget(new QLabel(QStringLiteral("Grouper les échantillons"), Panel60));
+    auto* heading = new QLabel(Panel60);
+    m_host.captions().add(heading, k_grouping_title_text);
+    layout->addWidget(heading);
 
-    const auto radio_group = [&](const char* name, const char* title,
-                                 std::vector<const char*> items) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), Panel60);
+    const auto radio_group = [&](const char* name, int title, std::vector<int> items,
+                                 const QString& title_suffix = {}) {
+        auto* box = new QGroupBox(Panel60);
         box->setObjectName(QString::fromLatin1(name));
+        m_host.captions().add(box, title, {}, title_suffix);
         auto* box_layout = new QVBoxLayout(box);
         std::vector<QRadioButton*> buttons;
-        for (const char* item : items) {
-            auto* button = new QRadioButton(QString::fromUtf8(item), box);
+        for (const int item : items) {
+            auto* button = new QRadioButton(box);
+            m_host.captions().add(button, item);
             box_layout->addWidget(button);
             buttons.push_back(button);
         }
@@ -222,39 +259,42 @@ void GroupPanel::build_grouping_panel(QWidget* parent) {
         return std::pair{box, buttons};
     };
     auto [sources_box, sources] =
-        radio_group("RadioGroup9", "en fonction des...", {"Noms", "Libellés"});
+        radio_group("RadioGroup9", k_source_title_text, {k_names_item_text, k_libelles_item_text});
     RadioGroup9 = sources_box;
     m_by_names = sources[0];
     m_by_libelles = sources[1];
     auto [comparison_box, comparisons] =
-        radio_group("RadioGroup10", "comparaison",
-                    {"égalité complète", "égalité partielle du début",
-                     "légende du groupe inclu dans le nom/libellé"});
+        radio_group("RadioGroup10", k_comparison_title_text,
+                    {k_equal_item_text, k_starts_with_item_text, k_contains_item_text});
     RadioGroup10 = comparison_box;
     m_comparisons = comparisons;
-    auto [target_box, targets] = radio_group("RadioGroup11", "cible ",
-                                             {"tous les échantillons", "non affectés à un groupe"});
+    auto [target_box, targets] =
+        radio_group("RadioGroup11", k_target_title_text,
+                    {k_all_item_text, k_unassigned_item_text}, QStringLiteral(" "));
     RadioGroup11 = target_box;
     m_target_all = targets[0];
     m_target_unassigned = targets[1];
 
-    CheckBox6 = new QCheckBox(QStringLiteral("majuscule = minuscule"), Panel60);
+    CheckBox6 = new QCheckBox(Panel60);
     CheckBox6->setObjectName(QStringLiteral("CheckBox6"));
+    m_host.captions().add(CheckBox6, k_fold_case_text);
     CheckBox6->setChecked(true);
     layout->addWidget(CheckBox6);
-    layout->addWidget(new QLabel(
-        QStringLiteral("légendes multiples séparées par la virgule ex: D, B,A"), Panel60));
+    auto* several = new QLabel(Panel60);
+    m_host.captions().add(several, k_several_legends_text);
+    layout->addWidget(several);
 
-    const auto add = [&](QPushButton*& button, const char* name, const char* caption,
+    const auto add = [&](QPushButton*& button, const char* name, int caption,
                          void (GroupPanel::*action)()) {
-        button = new QPushButton(QString::fromUtf8(caption), Panel60);
+        button = new QPushButton(Panel60);
         button->setObjectName(QString::fromLatin1(name));
+        m_host.captions().add(button, caption);
         connect(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
         layout->addWidget(button);
     };
-    add(Panel61, "Panel61", "Traiter", &GroupPanel::assign_by_names);
-    add(Panel62, "Panel62", "Annuler la dernière modification", &GroupPanel::undo_last_change);
-    add(Panel63, "Panel63", "désaffecter tout (groupe=vide)", &GroupPanel::clear_all);
+    add(Panel61, "Panel61", k_process_text, &GroupPanel::assign_by_names);
+    add(Panel62, "Panel62", k_undo_text, &GroupPanel::undo_last_change);
+    add(Panel63, "Panel63", k_unassign_all_text, &GroupPanel::clear_all);
     Panel60->adjustSize();
     Panel60->hide();
 }

@@ -8,6 +8,7 @@
 #include "app/display_switches.h"
 #include "app/editor_launcher.h"
 #include "app/file_commands.h"
+#include "app/group_panel.h"
 #include "app/flow_layout.h"
 #include "app/help_panel.h"
 #include "app/language.h"
@@ -32,7 +33,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -50,7 +50,6 @@ namespace {
 constexpr int k_backup_delay_ms = 3000;
 
 // Colours of the main window.
-constexpr Colour k_table_background = rgb(184, 252, 240);
 constexpr Colour k_heading_colour = rgb(243, 227, 195);
 constexpr Colour k_file_button_colour = rgb(253, 213, 208);
 constexpr Colour k_gradient_top = rgb(133, 242, 248);
@@ -177,6 +176,7 @@ MainWindow::~MainWindow() {
     // first): take them down while the workspace is still there.
     m_model->set_document(nullptr);
     delete m_help;
+    delete m_group_panel;
     delete m_constants_window;
     delete centralWidget();
     delete m_table_editor;
@@ -240,7 +240,14 @@ void MainWindow::build_layout() {
     middle_layout->setContentsMargins(0, 0, 0, 0);
     middle_layout->setSpacing(4);
     middle_layout->addWidget(StringGrid1, 1);
-    middle_layout->addWidget(build_group_table(middle));
+    m_group_panel = new GroupPanel(*this, this);
+    auto* groups = new QWidget(middle);
+    auto* groups_layout = new QVBoxLayout(groups);
+    groups_layout->setContentsMargins(0, 0, 0, 0);
+    groups_layout->setSpacing(2);
+    groups_layout->addWidget(m_group_panel->group_table(), 1);
+    groups_layout->addWidget(m_group_panel->buttons());
+    middle_layout->addWidget(groups);
     layout->addWidget(middle, 1);
 
     layout->addWidget(m_table_editor->edit_bar());
@@ -258,65 +265,6 @@ void MainWindow::build_layout() {
     setCentralWidget(central);
     build_display_switches(central);
     calculation_layout->insertWidget(2, m_display_switches->display_choice());
-}
-
-QWidget* MainWindow::build_group_table(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* box_layout = new QVBoxLayout(box);
-    box_layout->setContentsMargins(0, 0, 0, 0);
-    box_layout->setSpacing(2);
-    StringGrid2 = new QTableWidget(k_group_count, 2, box);
-    StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
-    StringGrid2->setStyleSheet(colour_style("QTableWidget", k_table_background));
-    StringGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid2->verticalHeader()->hide();
-    StringGrid2->verticalHeader()->setDefaultSectionSize(AnalysisGrid::k_row_height + 2);
-    StringGrid2->setColumnWidth(0, 48);
-    StringGrid2->setColumnWidth(1, 180);
-    StringGrid2->setFixedWidth(250);
-    m_captions.add_hint(StringGrid2, {239, 240});
-    Label42 = new QLabel(box);
-    Label42->setObjectName(QStringLiteral("Label42"));
-    m_captions.add_hint(Label42, {830, 0, 831});
-    connect(StringGrid2, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) {
-                if (row >= 0)
-                    m_selected_group = row + 1;
-                Label42->setText(QString::number(m_selected_group));
-            });
-    box_layout->addWidget(StringGrid2, 1);
-    box_layout->addWidget(Label42);
-    return box;
-}
-
-void MainWindow::refresh_group_table() {
-    const TextGrid& groups = m_workspace.document.groups;
-    StringGrid2->setHorizontalHeaderLabels(
-        {QString::fromStdString(groups.row_count() > 0 ? groups.cell(0, 0) : std::string()),
-         QString::fromStdString(groups.row_count() > 0 && groups.col_count() > 1
-                                    ? groups.cell(0, 1)
-                                    : std::string())});
-    for (int group = 1; group <= k_group_count; ++group) {
-        const GroupColours colours = m_workspace.document.couleurs_groupes[
-            static_cast<std::size_t>(group)];
-        const QColor fill = qcolour(colours.fill);
-        const QColor text = colour_brightness(colours.fill) >= 130 ? Qt::black : Qt::white;
-        for (int column = 0; column < 2; ++column) {
-            const bool present = group < groups.row_count() && column < groups.col_count();
-            auto* item = new QTableWidgetItem(
-                column == 0 ? QString::number(group)
-                            : QString::fromStdString(present ? groups.cell(group, column)
-                                                             : std::string()).trimmed());
-            if (column == 0) {
-                item->setBackground(fill);
-                item->setForeground(text);
-            }
-            StringGrid2->setItem(group - 1, column, item);
-        }
-    }
-    Label42->setText(QString::number(m_selected_group));
 }
 
 // The controls the simplified display hides: the search, the editing fields and their titles,
@@ -463,7 +411,9 @@ void MainWindow::set_document(Document document, const QString& file_name) {
 
 void MainWindow::table_replaced() {
     StringGrid1->set_default_column_widths();
-    refresh_group_table();
+    // Undo records name rows of the table that was there before.
+    m_group_panel->refresh();
+    m_group_panel->forget_undo();
     m_calculation_panel->rebuild_factor_grid();
     StringGrid1->scrollToTop();
     if (m_workspace.document.table.analysis_count > 0)
@@ -506,7 +456,7 @@ void MainWindow::refresh_counter() {
 }
 
 int MainWindow::selected_group() const {
-    return m_selected_group;
+    return m_group_panel->selected_group();
 }
 
 void MainWindow::apply_language() {

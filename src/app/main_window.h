@@ -19,7 +19,6 @@
 class QLabel;
 class QPainter;
 class QPushButton;
-class QTableWidget;
 class QTimer;
 
 namespace ostreva {
@@ -35,6 +34,7 @@ class HelpPanels;
 class RecentFilesMenu;
 class LanguageMenu;
 class FileCommands;
+class GroupPanel;
 class TableEditor;
 
 /// The main window `TForm1`: the analysis grid with its editing fields and commands, the file
@@ -104,8 +104,6 @@ protected:
 private:
     void build_layout();
     void build_menus();
-    QWidget* build_group_table(QWidget* parent);
-    void refresh_group_table();
     void show_run_summary(const RunSummary& summary);
     void show_constants_window();
     void write_backup();
@@ -122,10 +120,7 @@ private:
     UserDialogs* m_user_dialogs = &m_dialogs;
     AnalysisTableModel* m_model = nullptr;
     AnalysisGrid* StringGrid1 = nullptr; // the analysis table
-    QTableWidget* StringGrid2 = nullptr; // the group table
     QLabel* Label1 = nullptr;            // the counter line
-    QLabel* Label42 = nullptr;           // the selected group's number
-    int m_selected_group = 1;
     QLabel* m_run_label = nullptr;       // the last run's statistics and duration
     TableEditor* m_table_editor = nullptr;
     FileCommands* m_file_commands = nullptr;
@@ -137,6 +132,7 @@ private:
     ExitSequence* m_exit = nullptr;
     RecentFilesMenu* m_recent_files = nullptr;
     HelpPanels* m_help = nullptr;
+    GroupPanel* m_group_panel = nullptr; // the group table and the grouping tools
     QTimer* m_backup_timer = nullptr; // copies a changed table into the backup soon after
     bool m_backup_failure_told = false;
     std::optional<CalcOptions> m_options_before_simplified;
