@@ -2,6 +2,7 @@
 
 #include "app/analysis_table_model.h"
 #include "app/caption_registry.h"
+#include "app/flow_layout.h"
 #include "app/language.h"
 #include "app/table_host.h"
 #include "core/user_dialogs.h"
@@ -199,9 +200,8 @@ void GroupPanel::build_table(QWidget* parent) {
 
 void GroupPanel::build_buttons(QWidget* parent) {
     m_buttons = new QWidget(parent);
-    auto* layout = new QHBoxLayout(m_buttons);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    // The buttons wrap under the narrow group table.
+    auto* layout = new FlowLayout(m_buttons, 2);
     const auto add = [&](QPushButton*& button, const char* name, int caption,
                          std::vector<int> hint, void (GroupPanel::*action)()) {
         button = new QPushButton(m_buttons);

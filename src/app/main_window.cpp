@@ -49,6 +49,9 @@ namespace {
 // little and typing is never slowed down.
 constexpr int k_backup_delay_ms = 3000;
 
+// Width of the group table and its buttons beside the analysis grid.
+constexpr int k_group_column_width = 380;
+
 // Colours of the main window.
 constexpr Colour k_heading_colour = rgb(243, 227, 195);
 constexpr Colour k_file_button_colour = rgb(253, 213, 208);
@@ -242,6 +245,7 @@ void MainWindow::build_layout() {
     middle_layout->addWidget(StringGrid1, 1);
     m_group_panel = new GroupPanel(*this, this);
     auto* groups = new QWidget(middle);
+    groups->setFixedWidth(k_group_column_width);
     auto* groups_layout = new QVBoxLayout(groups);
     groups_layout->setContentsMargins(0, 0, 0, 0);
     groups_layout->setSpacing(2);
