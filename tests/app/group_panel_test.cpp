@@ -3,6 +3,7 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/user_dialogs.h"
+#include "recording_dialogs.h"
 #include "table_test_host.h"
 
 #include <QApplication>
@@ -25,34 +26,6 @@
 
 namespace ostreva {
 namespace {
-
-// Records what was said and asked; answers choices and confirmations from scripts, with
-// Cancel (or No) once a script is used up.
-struct ScriptedDialogs final : UserDialogs {
-    std::vector<std::string> informed;
-    std::vector<std::string> asked;
-    std::deque<std::string> choices;
-    std::deque<bool> confirmations;
-
-    void inform(const std::string& text) override { informed.push_back(text); }
-    bool confirm(const std::string& text) override {
-        asked.push_back(text);
-        if (confirmations.empty())
-            return false;
-        const bool answer = confirmations.front();
-        confirmations.pop_front();
-        return answer;
-    }
-    std::string choose(const std::string&, const std::string& text,
-                       const std::vector<std::string>&) override {
-        asked.push_back(text);
-        if (choices.empty())
-            return "E";
-        std::string answer = choices.front();
-        choices.pop_front();
-        return answer;
-    }
-};
 
 class GroupTestHost final : public TableTestHost {
 public:
@@ -90,7 +63,7 @@ public:
         button->click();
     }
 
-    ScriptedDialogs scripted;
+    RecordingDialogs scripted;
     GroupPanel* panel = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/style_table.h"
+#include "recording_dialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,28 +22,6 @@
 
 namespace ostreva {
 namespace {
-
-// Records what was said and asked; answers confirmations from a script, No once it is used up.
-struct ScriptedDialogs final : UserDialogs {
-    std::vector<std::string> informed;
-    std::vector<std::string> asked;
-    std::deque<bool> confirmations;
-
-    void inform(const std::string& text) override { informed.push_back(text); }
-    bool confirm(const std::string& text) override {
-        asked.push_back(text);
-        if (confirmations.empty())
-            return false;
-        const bool answer = confirmations.front();
-        confirmations.pop_front();
-        return answer;
-    }
-    std::string choose(const std::string&, const std::string& text,
-                       const std::vector<std::string>&) override {
-        asked.push_back(text);
-        return {};
-    }
-};
 
 class StyleTableEditorTest : public testing::Test {
 protected:
@@ -90,7 +69,7 @@ protected:
     }
 
     Document document = new_document();
-    ScriptedDialogs dialogs;
+    RecordingDialogs dialogs;
     std::optional<Colour> chosen;
     std::vector<Colour> offered;
     std::unique_ptr<StyleTableEditor> editor;
