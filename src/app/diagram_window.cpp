@@ -1,5 +1,6 @@
 #include "app/diagram_window.h"
 
+#include "app/caption_registry.h"
 #include "app/export_window.h"
 
 #include <QApplication>
@@ -125,6 +126,14 @@ DiagramWindow::DiagramWindow(DrawingSize& size, CaptionRegistry& captions, QWidg
     Imprimer = make_button(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), m_options);
     Imprimer->hide();
     Fonte = make_button(QStringLiteral("Fonte"), QStringLiteral("Fonte"), m_options);
+    m_captions.add(Tableau, 441);
+    m_captions.add(Valider, 442);
+    m_captions.add(Zoom_plus, 443);
+    m_captions.add(Zoom_moins, 444);
+    m_captions.add(Presse_papier, 445);
+    m_captions.add(Enregistrer_image, 446);
+    m_captions.add(Imprimer, 447);
+    m_captions.add(Fonte, 448);
     Label1 = new QLabel(m_options);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
@@ -163,7 +172,7 @@ DiagramWindow::DiagramWindow(DrawingSize& size, CaptionRegistry& captions, QWidg
 DiagramWindow::~DiagramWindow() = default;
 
 void DiagramWindow::X_graphe(char mode) {
-    if (mode != 'E')
+    if (mode != 'E' || !ready_to_draw())
         return;
     const DrawingFrame frame = m_size.screen_frame();
     QImage image(frame.width, frame.height, QImage::Format_RGB32);
@@ -172,7 +181,9 @@ void DiagramWindow::X_graphe(char mode) {
     image.fill(Qt::white);
     QPainter painter;
     if (painter.begin(&image)) {
+        m_drawing_screen = true;
         traite_canvas('E', painter, frame.height, frame.width);
+        m_drawing_screen = false;
         painter.end();
     }
     m_screen = std::move(image);

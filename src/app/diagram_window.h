@@ -56,6 +56,9 @@ public:
     virtual void traite_canvas(char mode, QPainter& painter, int height, int width) = 0;
     /// Which reference width the diagram's exported picture takes.
     virtual ExportAspect export_aspect() const { return ExportAspect::square; }
+    /// Checks the options before any drawing (screen or picture) and tells the user what is
+    /// wrong; false keeps the screen as it was and exports nothing.
+    virtual bool ready_to_draw() { return true; }
 
     /// With 'E', rebuilds the screen image at the shared size, white, and draws it; other modes
     /// are the export's and do nothing here.
@@ -109,6 +112,9 @@ protected:
     QImage& screen_canvas() { return m_screen; }
     /// Shows the screen image again after mouse work painted on it.
     void update_screen();
+    /// True while `traite_canvas` draws the screen image (not a preview or a picture): only
+    /// then may the drawing record where it put the points.
+    bool drawing_screen() const { return m_drawing_screen; }
     /// Puts a control of the diagram's own into the option panel, below the common buttons.
     void add_option(QWidget* control);
 
@@ -142,6 +148,7 @@ private:
     FontChooser m_font_chooser;
     QPointer<ExportWindow> m_export_window;
     bool m_wheel_zoom = false;
+    bool m_drawing_screen = false;
 
     QScrollArea* m_scroll = nullptr;
     ScreenImage* Image1 = nullptr; // the screen drawing

@@ -1,5 +1,6 @@
 #include "app/export_window.h"
 
+#include "app/caption_registry.h"
 #include "app/diagram_window.h"
 #include "app/language.h"
 #include "app/main_window.h"
@@ -132,6 +133,8 @@ ExportWindow::ExportWindow(UserDialogs& dialogs, QWidget* parent)
 }
 
 void ExportWindow::open_for(DiagramWindow& diagram, char mode) {
+    if (!diagram.ready_to_draw())
+        return;
     m_diagram = &diagram;
     m_mode = mode == 'C' ? 'C' : 'F';
     setWindowTitle(text(m_mode == 'C' ? 642 : 643));
@@ -155,12 +158,25 @@ bool ExportWindow::run_export() {
         report_failure(QStringLiteral("Aucun dessin à exporter."));
         return false;
     }
+    if (!m_diagram->ready_to_draw())
+        return false;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = m_mode == 'C' ? copy_to_clipboard() : save_to_file();
     QGuiApplication::restoreOverrideCursor();
     if (done)
         hide();
     return done;
+}
+
+void ExportWindow::register_captions(CaptionRegistry& captions) {
+    captions.add(Label1, 630);
+    captions.add(Label2, 631);
+    captions.add(RadioGroup1, 632);
+    captions.add(Button1, 633);
+    captions.add(Button2, 634);
+    constexpr int k_format_texts[] = {635, 636, 637, 628, 629};
+    for (int i = 0; i < static_cast<int>(std::size(k_format_texts)); ++i)
+        captions.add_item(RadioGroup1, i, k_format_texts[i]);
 }
 
 void ExportWindow::set_file_chooser(FileChooser chooser) {

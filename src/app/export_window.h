@@ -18,6 +18,7 @@ class QSpinBox;
 
 namespace ostreva {
 
+class CaptionRegistry;
 class DiagramWindow;
 struct UserDialogs;
 
@@ -44,6 +45,8 @@ public:
     /// or, for a file, when the user cancelled.
     bool run_export();
 
+    /// Registers the window's captions with their language texts.
+    void register_captions(CaptionRegistry& captions);
     /// Replaces the save dialog (tests choose the path).
     void set_file_chooser(FileChooser chooser);
     /// The folder the save dialog starts in (the `rep_image` setting).

@@ -606,7 +606,8 @@ std::string trimmed(const std::string& text) {
 GroupChoiceWindow::GroupChoiceWindow(TableHost& host, QWidget* parent)
     : QDialog(parent), m_host(host) {
     setObjectName(QStringLiteral("TForm7"));
-    setWindowTitle(QStringLiteral("Choix du groupe et affichage"));
+    CaptionRegistry& captions = m_host.captions();
+    captions.add(this, 532);
     auto* layout = new QVBoxLayout(this);
     m_sample = new QLabel(this);
     m_marks = new QLabel(this);
@@ -620,30 +621,31 @@ GroupChoiceWindow::GroupChoiceWindow(TableHost& host, QWidget* parent)
     connect(m_styles, &QTableWidget::cellDoubleClicked, this, [this] { ok(); });
     layout->addWidget(m_styles, 1);
 
-    const auto add = [&](const char* caption, const char* name, std::function<void()> action,
+    const auto add = [&](int caption, const char* name, std::function<void()> action,
                          QBoxLayout* row) {
-        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        auto* button = new QPushButton(this);
         button->setObjectName(QString::fromLatin1(name));
+        captions.add(button, caption);
         connect(button, &QPushButton::clicked, this, std::move(action));
         row->addWidget(button);
     };
     auto* choice_row = new QHBoxLayout;
     add(
-        "Ok", "button_ok", [this] { ok(); }, choice_row);
+        533, "button_ok", [this] { ok(); }, choice_row);
     add(
-        "Annuler", "button_annuler", [this] { reject(); }, choice_row);
+        534, "button_annuler", [this] { reject(); }, choice_row);
     auto* mark_row = new QHBoxLayout;
     add(
-        "afficher", "button_afficher", [this] { set_marks(true); }, mark_row);
+        535, "button_afficher", [this] { set_marks(true); }, mark_row);
     add(
-        "Effacer", "button_effacer", [this] { set_marks(false); }, mark_row);
+        536, "button_effacer", [this] { set_marks(false); }, mark_row);
     auto* all_row = new QHBoxLayout;
     add(
-        "TOUS les afficher", "button_tous_afficher", [this] { set_all_marks(true); }, all_row);
+        537, "button_tous_afficher", [this] { set_all_marks(true); }, all_row);
     add(
-        "TOUS les effacer", "button_tous_effacer", [this] { set_all_marks(false); }, all_row);
+        538, "button_tous_effacer", [this] { set_all_marks(false); }, all_row);
     add(
-        "Annuler", "button_annuler2", [this] { reject(); }, all_row);
+        534, "button_annuler2", [this] { reject(); }, all_row);
     layout->addLayout(choice_row);
     layout->addLayout(mark_row);
     layout->addLayout(all_row);
@@ -687,7 +689,7 @@ void GroupChoiceWindow::prepare(GroupChoiceRequest request) {
                                 (name_column >= 0 ? grid.cell(first, name_column) : "") + "  " +
                                 (group_column >= 0 ? grid.cell(first, group_column) : "")));
         const int flags = flag_column();
-        m_marks->setText(qtext("Repère(s)  courant(s) : " +
+        m_marks->setText(qtext(texte_langue(539) + " " +
                                (flags >= 0 ? grid.cell(first, flags) : std::string())));
     } else {
         m_sample->setText(qtext(texte_langue(549)));
@@ -800,7 +802,7 @@ void GroupChoiceWindow::set_marks(bool shown) {
     if (!m_request.selection && !m_request.rows.empty() && m_request.rows.front() >= 1 &&
         m_request.rows.front() < grid.row_count())
         m_marks->setText(
-            qtext("Repère(s)  courant(s) : " + grid.cell(m_request.rows.front(), column)));
+            qtext(texte_langue(539) + " " + grid.cell(m_request.rows.front(), column)));
 }
 
 void GroupChoiceWindow::set_all_marks(bool shown) {
