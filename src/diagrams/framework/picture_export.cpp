@@ -298,20 +298,19 @@ QImage preview_image(const DrawRoutine& draw, QSize size, double scale) {
     if (shown_width > k_largest_bitmap_side || shown_height > k_largest_bitmap_side)
         return {};
     const QSize shown(std::max(1, qRound(shown_width)), std::max(1, qRound(shown_height)));
-    QImage image = white_image(shown);
-    if (image.isNull())
+    // Drawn at the picture's own size and scaled smoothly, so that the preview shows what the
+    // export will hold (thin and dotted lines included) rather than a drawing laid out for a
+    // smaller surface.
+    QImage full = white_image(size);
+    if (full.isNull())
         return {};
-    // Drawn at the picture's own size and scaled, so that the preview shows what the export
-    // will hold rather than a drawing laid out for a smaller surface.
     QPainter painter;
-    if (!painter.begin(&image))
+    if (!painter.begin(&full))
         return {};
-    painter.scale(static_cast<double>(shown.width()) / size.width(),
-                  static_cast<double>(shown.height()) / size.height());
     draw(painter, size.width(), size.height());
     if (!painter.end())
         return {};
-    return image;
+    return full.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace ostreva
