@@ -1,6 +1,7 @@
 // Pictures of the main window for the notes and for a look at the layout: the example table
 // in both editing modes, sorted, with the progress panel of a run and with the floating help,
-// then the message dialog and the constants window. Writes PNG files into the folder given as
+// then the message dialog, the constants window, the Piper diagram alone and beside the table,
+// and the picture export window. Writes PNG files into the folder given as
 // first argument (default: the current folder).
 
 #include "app/analysis_grid.h"
@@ -10,6 +11,8 @@
 #include "app/help_panel.h"
 #include "app/main_window.h"
 #include "app/message_dialog.h"
+#include "app/export_window.h"
+#include "app/piper_window.h"
 #include "app/table_editor.h"
 #include "core/analysis_table.h"
 #include "core/table_edit.h"
@@ -18,6 +21,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 
@@ -109,5 +113,19 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     ok = save(constants, folder, "constants-window.png") && ok;
     constants.hide();
+
+    window.piper();
+    QCoreApplication::processEvents();
+    ok = save(window, folder, "piper-global.png") && ok;
+    window.show_side_by_side();
+    QCoreApplication::processEvents();
+    ok = save(window, folder, "piper-beside-table.png") && ok;
+    window.back_to_table();
+    window.piper();
+    if (auto* copy = window.piper_window().common_button(QStringLiteral("Enregistrer_image")))
+        copy->click();
+    QCoreApplication::processEvents();
+    ok = save(window.export_window(), folder, "export-window.png") && ok;
+    window.export_window().hide();
     return ok && taken ? EXIT_SUCCESS : EXIT_FAILURE;
 }

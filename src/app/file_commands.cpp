@@ -254,6 +254,7 @@ void FileCommands::show_file(const QString& path) {
     m_file_label->setText(shown);
     if (QWidget* window = m_host.dialog_parent())
         window->setWindowTitle(window_title(shown));
+    m_host.file_shown(shown);
 }
 
 QString FileCommands::dialog_folder() const {

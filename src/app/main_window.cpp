@@ -5,25 +5,31 @@
 #include "app/backup_store.h"
 #include "app/calculation_panel.h"
 #include "app/constants_window.h"
+#include "app/diagram_window.h"
 #include "app/display_switches.h"
 #include "app/editor_launcher.h"
+#include "app/export_window.h"
 #include "app/file_commands.h"
 #include "app/group_panel.h"
 #include "app/flow_layout.h"
 #include "app/help_panel.h"
 #include "app/language.h"
 #include "app/language_menu.h"
+#include "app/piper_window.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
 #include "app/table_editor.h"
 #include "core/numbers.h"
 #include "chem/calculation.h"
+#include "diagrams/framework/drawing_size.h"
 
 #include <QDir>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
+#include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -32,6 +38,10 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,6 +64,8 @@ constexpr int k_group_column_width = 380;
 
 // Colours of the main window.
 constexpr Colour k_heading_colour = rgb(243, 227, 195);
+// Screen height assumed for the drawing size when the platform names no screen.
+constexpr int k_fallback_screen_height = 1000;
 constexpr Colour k_file_button_colour = rgb(253, 213, 208);
 constexpr Colour k_gradient_top = rgb(133, 242, 248);
 constexpr Colour k_gradient_bottom = rgb(21, 95, 185);
@@ -126,6 +138,22 @@ constexpr MenuEntry k_tool_entries[] = {
     {"Extrairedesdonnees1", 33}, {"Constantes1", 34},
 };
 
+// Questions of the windows made once at start go to whatever dialogs the window uses now
+// (tests replace them after the window is built).
+class CurrentDialogs final : public UserDialogs {
+public:
+    explicit CurrentDialogs(UserDialogs* const& current) : m_current(current) {}
+    void inform(const std::string& text) override { m_current->inform(text); }
+    bool confirm(const std::string& text) override { return m_current->confirm(text); }
+    std::string choose(const std::string& title, const std::string& text,
+                       const std::vector<std::string>& buttons) override {
+        return m_current->choose(title, text, buttons);
+    }
+
+private:
+    UserDialogs* const& m_current;
+};
+
 } // namespace
 
 MainWindow::MainWindow(AppFolders folders, QWidget* parent)
@@ -146,6 +174,7 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     m_editor = std::make_unique<EditorLauncher>(m_dialogs);
     build_layout();
     build_menus();
+    build_diagram_pages();
     setWindowTitle(window_title(QString()));
     resize(1400, 860);
     m_backup_timer = new QTimer(this);
@@ -181,6 +210,7 @@ MainWindow::~MainWindow() {
     delete m_help;
     delete m_group_panel;
     delete m_constants_window;
+    delete m_export_window;
     delete centralWidget();
     delete m_table_editor;
     delete m_file_commands;
@@ -266,7 +296,26 @@ void MainWindow::build_layout() {
     calculation_layout->addWidget(m_help->fixed_panel());
     layout->addWidget(calculation);
     layout->addWidget(m_calculation_panel->corrections());
-    setCentralWidget(central);
+    m_pages = new QSplitter(Qt::Horizontal, this);
+    m_pages->setObjectName(QStringLiteral("Pages"));
+    m_pages->setChildrenCollapsible(false);
+    m_diagram_pages = new QStackedWidget(m_pages);
+    m_diagram_pages->setObjectName(QStringLiteral("Diagrammes"));
+    m_diagram_pages->hide();
+    m_pages->addWidget(m_diagram_pages);
+    // Beside a diagram the table gets a third of the width, less than its controls need: it
+    // scrolls there instead of widening the window.
+    auto* table_page = new QScrollArea(m_pages);
+    table_page->setObjectName(QStringLiteral("Page_tableau"));
+    table_page->setFrameShape(QFrame::NoFrame);
+    table_page->setWidgetResizable(true);
+    table_page->setWidget(central);
+    // The window's gradient shows through.
+    table_page->setAutoFillBackground(false);
+    table_page->viewport()->setAutoFillBackground(false);
+    m_table_page = table_page;
+    m_pages->addWidget(m_table_page);
+    setCentralWidget(m_pages);
     build_display_switches(central);
     calculation_layout->insertWidget(2, m_display_switches->display_choice());
 }
@@ -385,6 +434,119 @@ void MainWindow::build_menus() {
         copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
 }
 
+void MainWindow::build_diagram_pages() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    m_drawing_size = std::make_unique<DrawingSize>(screen != nullptr ? screen->geometry().height()
+                                                                     : k_fallback_screen_height);
+    m_export_dialogs = std::make_unique<CurrentDialogs>(m_user_dialogs);
+    m_export_window = new ExportWindow(*m_export_dialogs, this);
+    m_export_window->register_captions(m_captions);
+    if (!m_folders.writable.empty()) {
+        const SettingsLines lines = read_settings_lines(settings_file(m_folders));
+        m_export_window->set_picture_folder(
+            QString::fromStdString(setting_value(lines, settings::rep_image, m_folders)));
+    }
+    connect(m_export_window, &ExportWindow::picture_folder_chosen, this,
+            [this](const QString& folder) {
+                if (!m_folders.writable.empty()) {
+                    (void)ecrire_parametre(settings_file(m_folders), settings::rep_image,
+                                           folder.toStdString());
+                }
+            });
+
+    m_piper = new PiperWindow(*this, *m_drawing_size, m_diagram_pages);
+    m_diagram_pages->addWidget(m_piper);
+    const auto add_page = [this](DiagramWindow& page) {
+        page.set_export_window(m_export_window);
+        connect(&page, &DiagramWindow::back_to_table, this, &MainWindow::back_to_table);
+        connect(m_display_switches->wheel_zoom_action(), &QAction::toggled, &page,
+                &DiagramWindow::set_wheel_zoom);
+        page.set_wheel_zoom(m_display_switches->wheel_zoom_action()->isChecked());
+    };
+    add_page(*m_piper);
+    connect(m_piper, &PiperWindow::side_by_side_requested, this, &MainWindow::show_side_by_side);
+    connect(m_piper, &PiperWindow::quit_requested, this, &QWidget::close);
+    connect(StringGrid1, &AnalysisGrid::current_cell_changed, this,
+            [this](int row, int) { current_row_changed(row); });
+
+    for (const char* name : {"Panel_piper", "Piper1"}) {
+        if (auto* button = findChild<QPushButton*>(QLatin1String(name))) {
+            button->setEnabled(true);
+            connect(button, &QPushButton::clicked, this, &MainWindow::piper);
+        } else if (auto* action = findChild<QAction*>(QLatin1String(name))) {
+            action->setEnabled(true);
+            connect(action, &QAction::triggered, this, &MainWindow::piper);
+        }
+    }
+    titres_fenetres(QString());
+}
+
+void MainWindow::piper() {
+    open_diagram(*m_piper);
+    m_piper->open_piper();
+}
+
+void MainWindow::open_diagram(DiagramWindow& page) {
+    // The table is kept safe before a diagram can change its groups and flags.
+    if (m_workspace.document.table.analysis_count > 0 && !m_folders.writable.empty()) {
+        const BackupOutcome outcome =
+            sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document, dialogs());
+        if (!outcome.error.empty())
+            dialogs().inform(texte_langue(389) + "\r" + outcome.error);
+    }
+    if (!m_diagram_pages->isVisible())
+        m_table_title = windowTitle();
+    m_diagram_pages->setCurrentWidget(&page);
+    m_table_page->hide();
+    m_diagram_pages->show();
+    setWindowTitle(page.windowTitle());
+    page.setFocus();
+}
+
+DiagramWindow* MainWindow::shown_diagram() const {
+    if (!m_diagram_pages->isVisible())
+        return nullptr;
+    return qobject_cast<DiagramWindow*>(m_diagram_pages->currentWidget());
+}
+
+void MainWindow::back_to_table() {
+    if (m_diagram_pages->isVisible() && !m_table_title.isEmpty())
+        setWindowTitle(m_table_title);
+    m_diagram_pages->hide();
+    m_table_page->show();
+    // The diagram's style table may have given the groups new legends.
+    m_group_panel->refresh();
+    StringGrid1->setFocus();
+}
+
+void MainWindow::show_side_by_side() {
+    if (!m_diagram_pages->isVisible())
+        return;
+    m_table_page->show();
+    m_group_panel->refresh();
+    const int width = m_pages->width();
+    m_pages->setSizes({width * 2 / 3, width - width * 2 / 3});
+    StringGrid1->setFocus();
+}
+
+void MainWindow::current_row_changed(int row) {
+    // Beside the table, the Piper diagram follows the current analysis with its triangle.
+    if (shown_diagram() == m_piper && m_table_page->isVisible())
+        m_piper->follow_row(row);
+}
+
+void MainWindow::titres_fenetres(const QString& file_name) {
+    m_piper->set_caption(file_name);
+    if (shown_diagram() == m_piper)
+        setWindowTitle(m_piper->windowTitle());
+}
+
+void MainWindow::file_shown(const QString& name) {
+    if (m_diagram_pages != nullptr && m_diagram_pages->isVisible())
+        m_table_title = windowTitle();
+    titres_fenetres(name);
+}
+
 void MainWindow::show_constants_window() {
     if (m_constants_window == nullptr) {
         m_constants_window =
@@ -418,6 +580,8 @@ void MainWindow::table_replaced() {
     // Undo records name rows of the table that was there before.
     m_group_panel->refresh();
     m_group_panel->forget_undo();
+    if (m_piper != nullptr)
+        m_piper->document_replaced();
     m_calculation_panel->rebuild_factor_grid();
     StringGrid1->scrollToTop();
     if (m_workspace.document.table.analysis_count > 0)
@@ -533,6 +697,7 @@ void MainWindow::show_backup(Document document, const QString& path) {
     // The backup shows where it comes from but never becomes the file a save proposes.
     m_file_commands->file_label()->setText(shortened_path(path));
     setWindowTitle(window_title(shortened_path(path)));
+    titres_fenetres(shortened_path(path));
 }
 
 bool MainWindow::save_table() {

@@ -19,6 +19,8 @@
 class QLabel;
 class QPainter;
 class QPushButton;
+class QSplitter;
+class QStackedWidget;
 class QTimer;
 
 namespace ostreva {
@@ -27,6 +29,10 @@ class AnalysisGrid;
 class AnalysisTableModel;
 class CalculationPanel;
 class ConstantsWindow;
+class DiagramWindow;
+class DrawingSize;
+class ExportWindow;
+class PiperWindow;
 class DisplaySwitches;
 class EditorLauncher;
 class ExitSequence;
@@ -74,6 +80,24 @@ public:
     HelpPanels& help() { return *m_help; }
     FileCommands& file_commands() { return *m_file_commands; }
     CalculationPanel& calculation_panel() { return *m_calculation_panel; }
+    /// The Piper diagram page.
+    PiperWindow& piper_window() { return *m_piper; }
+    /// The picture export window of the diagram pages.
+    ExportWindow& export_window() { return *m_export_window; }
+    /// The drawing size every diagram page shares.
+    DrawingSize& drawing_size() { return *m_drawing_size; }
+
+    /// The "Piper" panel and menu entry: the backup is written and the Piper diagram takes the
+    /// table's place.
+    void piper();
+    /// The diagram page shown in place of (or beside) the table; null while the table is alone.
+    DiagramWindow* shown_diagram() const;
+    /// Brings the table back in place of the diagram page.
+    void back_to_table();
+    /// Shows the diagram page on two thirds of the width and the table on the right third.
+    void show_side_by_side();
+    /// `titres_fenetres`: the captions of the diagram pages name the data file.
+    void titres_fenetres(const QString& file_name);
 
     // TableHost
     Workspace& workspace() override { return m_workspace; }
@@ -89,6 +113,7 @@ public:
     void refresh_counter() override;
     void table_replaced() override;
     int selected_group() const override;
+    void file_shown(const QString& name) override;
 
     // SessionHost
     bool read_file(const QString& path) override;
@@ -103,7 +128,10 @@ protected:
 
 private:
     void build_layout();
+    void build_diagram_pages();
     void build_menus();
+    void open_diagram(DiagramWindow& page);
+    void current_row_changed(int row);
     void show_run_summary(const RunSummary& summary);
     void show_constants_window();
     void write_backup();
@@ -133,6 +161,14 @@ private:
     RecentFilesMenu* m_recent_files = nullptr;
     HelpPanels* m_help = nullptr;
     GroupPanel* m_group_panel = nullptr; // the group table and the grouping tools
+    std::unique_ptr<DrawingSize> m_drawing_size;
+    QSplitter* m_pages = nullptr;             // the diagram pages and the table, side by side
+    QWidget* m_table_page = nullptr;          // everything around the analysis table
+    QStackedWidget* m_diagram_pages = nullptr; // one page per diagram, hidden with the table
+    ExportWindow* m_export_window = nullptr;
+    std::unique_ptr<UserDialogs> m_export_dialogs; // the export window's, following m_user_dialogs
+    PiperWindow* m_piper = nullptr;
+    QString m_table_title;        // the window title while the table is shown
     QTimer* m_backup_timer = nullptr; // copies a changed table into the backup soon after
     bool m_backup_failure_told = false;
     std::optional<CalcOptions> m_options_before_simplified;

@@ -3,6 +3,7 @@
 #include "app/workspace.h"
 #include "chem/calculation.h"
 
+class QString;
 class QWidget;
 
 namespace ostreva {
@@ -48,6 +49,9 @@ public:
     virtual void table_replaced() = 0;
     /// The group number selected in the group table (1 to 30).
     virtual int selected_group() const = 0;
+    /// A data file was read or saved under name (shortened path): the windows show it in their
+    /// captions.
+    virtual void file_shown(const QString& name) { (void)name; }
 };
 
 } // namespace ostreva

@@ -1,6 +1,9 @@
 #include "cli/convert.h"
 
 #include "cli/cli_common.h"
+#ifdef OSTREVA_CLI_DRAW
+#include "cli/draw.h"
+#endif
 #include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/document.h"
@@ -27,12 +30,20 @@ const std::string_view k_usage =
     "  ostreva-cli convert INPUT -o OUTPUT [--sep , | .] [--settings FILE]\n"
     "  ostreva-cli calc INPUT -o OUTPUT [--sep , | .] [--settings FILE] [calculation options]\n"
     "  ostreva-cli settings [--settings FILE]\n"
+#ifdef OSTREVA_CLI_DRAW
+    "  ostreva-cli draw DIAGRAM INPUT -o PICTURE [--size PERCENT] [--settings FILE]\n"
+    "              [drawing options]\n"
+#endif
     "  ostreva-cli --help\n"
     "\n"
     "Commands:\n"
     "  convert   Reads a table of water analyses and writes it in another format.\n"
     "  calc      Reads a table, computes every analysis and writes the completed table.\n"
     "  settings  Shows the settings the batch tool works with, one \"key = value\" line each.\n"
+#ifdef OSTREVA_CLI_DRAW
+    "  draw      Draws a diagram of a table (DIAGRAM: piper) as a picture: .svg, .pdf,\n"
+    "            .png, .jpg or .bmp, chosen by the extension of PICTURE.\n"
+#endif
     "\n"
     "Files, chosen by extension:\n"
     "  .qzd      data file: the table, its groups and legends, colours, diagram settings\n"
@@ -70,6 +81,31 @@ const std::string_view k_usage =
     "  --seed N          seed of the blurring, so that a run can be repeated\n"
     "  --runs N          runs of the calculation, as pressing \"Calculer\" again (default 1)\n"
     "  --alu, --factors and --bca exclude one another.\n"
+#ifdef OSTREVA_CLI_DRAW
+    "\n"
+    "Drawing options (defaults: those of the Piper window):\n"
+    "  --size PERCENT    picture size, 10 to 200 (default 100: 1502 x 1502 pixels)\n"
+    "  --choice global|cations|anions\n"
+    "                    both triangles and the diamond, or one triangle (default global)\n"
+    "  --cations 0..2    cation triangle: 0 Ca + Mg, 1 Na+K + Mg, 2 Na+K + Ca (default 0)\n"
+    "  --anions 0..2     anion triangle: 0 Cl+NO3 + SO4, 1 Cl+NO3 + HCO3+CO3,\n"
+    "                    2 SO4 + HCO3+CO3 (default 0)\n"
+    "  --sans-no3        NO3 counted as 0\n"
+    "  --colour couleur|nb|gris|transparent\n"
+    "                    colour, black and white, grey, or colour on no background\n"
+    "  --circles FACTOR  circles of radius TDS x FACTOR / 100 thousandths around the samples;\n"
+    "                    the TDS column is filled by calc\n"
+    "  --circle-area     circles of area proportional to TDS (factor 10 unless --circles)\n"
+    "  --label rien|libelle|nom|numero|date\n"
+    "                    the text by the points the \"Piper\" cell names (C, A, L): none,\n"
+    "                    \"Libellé\", \"Nom\", \"n\" or \"Date\" (also none, label, name,\n"
+    "                    number; default nom)\n"
+    "  --legend on|off   the legend of the groups (default on)\n"
+    "  --water-types off|before|after\n"
+    "                    the examples of water types, drawn before or after the samples\n"
+    "                    (default off)\n"
+    "  The drawing's titles, group styles and moved labels are those of the data file.\n"
+#endif
     "\n"
     "Exit status: 0 success, 2 bad usage, unreadable input or failed write.\n";
 
@@ -534,6 +570,14 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return cli::run_calc(args, out, err, folders);
     if (command == "settings")
         return cli::run_settings(args, out, err, folders);
+    if (command == "draw") {
+#ifdef OSTREVA_CLI_DRAW
+        return cli::run_draw(args, out, err, folders);
+#else
+        return cli::usage_error(err, "the draw command is not built in this ostreva-cli "
+                                     "(it was built without Qt)");
+#endif
+    }
     return cli::usage_error(err, "unknown command \"" + command + "\"");
 }
 

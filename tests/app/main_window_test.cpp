@@ -1,8 +1,11 @@
 #include "app/language.h"
 #include "app/analysis_grid.h"
+#include "app/diagram_window.h"
 #include "app/file_commands.h"
 #include "app/language_menu.h"
 #include "app/main_window.h"
+#include "app/piper_window.h"
+#include "diagrams/framework/drawing_size.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/numbers.h"
@@ -391,6 +394,60 @@ TEST(MainWindow, RelabelsEveryControlInEachLanguageAndBack) {
 }
 
 // A table changed and then lost with the process (a crash) comes back at the next start.
+TEST(MainWindow, OpensThePiperDiagramInPlaceOfTheTableZoomsItAndComesBack) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const AppFolders folders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()};
+    const QString backup = folder.filePath(QStringLiteral("~ostreva.qzd"));
+    MainWindow window(folders);
+    WindowTestDialogs dialogs;
+    window.set_user_dialogs(dialogs);
+    ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
+    window.show();
+    ASSERT_EQ(window.shown_diagram(), nullptr);
+
+    auto* piper = window.findChild<QPushButton*>(QStringLiteral("Panel_piper"));
+    ASSERT_NE(piper, nullptr);
+    ASSERT_TRUE(piper->isEnabled());
+    piper->click();
+    // The table is kept in the backup before the diagram can change its groups.
+    EXPECT_TRUE(QFile::exists(backup));
+    DiagramWindow* page = window.shown_diagram();
+    ASSERT_EQ(page, &window.piper_window());
+    EXPECT_FALSE(grid_of(window)->isVisible());
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("P i p e r")));
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("exemple.qzd")));
+    DrawingSize& size = window.drawing_size();
+    EXPECT_EQ(size.width(), size.height()); // the Piper diagram is square
+    EXPECT_EQ(page->screen_image().size(), QSize(size.width(), size.height()));
+
+    // "+" and Page Down zoom in by 12/10, "-" and Page Up zoom out by 10/12.
+    const int side = size.width();
+    page->common_button(QStringLiteral("Zoom_plus"))->click();
+    EXPECT_EQ(size.width(), side * 12 / 10);
+    QTest::keyClick(page, Qt::Key_PageUp);
+    EXPECT_EQ(size.width(), side * 12 / 10 * 10 / 12);
+    QTest::keyClick(page, Qt::Key_PageDown);
+    EXPECT_EQ(page->screen_image().width(), size.width());
+    page->common_button(QStringLiteral("Zoom_moins"))->click();
+    while (size.width() * 12 / 10 <= 2500)
+        page->common_button(QStringLiteral("Zoom_plus"))->click();
+    const int largest = size.width();
+    page->common_button(QStringLiteral("Zoom_plus"))->click(); // refused at its limit
+    EXPECT_EQ(size.width(), largest);
+
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_EQ(window.shown_diagram(), nullptr);
+    EXPECT_TRUE(grid_of(window)->isVisible());
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Ostreva")));
+
+    window.findChild<QAction*>(QStringLiteral("Piper1"))->trigger();
+    ASSERT_EQ(window.shown_diagram(), page);
+    page->common_button(QStringLiteral("Tableau"))->click();
+    EXPECT_EQ(window.shown_diagram(), nullptr);
+}
+
+
 TEST(MainWindow, KeepsAChangedTableInTheBackupForTheNextStart) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -300,7 +300,7 @@ TEST(CommandLine, AnswersUsageErrorsWithStatusTwo) {
         {"help", {"--help"}, 0, "ostreva-cli convert INPUT -o OUTPUT", ""},
         {"help of convert", {"convert", "-h"}, 0, "Usage:", ""},
         {"no command", {}, 2, "", "Usage:"},
-        {"command to come", {"draw", "piper", "a.qzd"}, 2, "", "unknown command \"draw\""},
+        {"unknown command", {"plot", "piper", "a.qzd"}, 2, "", "unknown command \"plot\""},
         {"no input", {"convert", "-o", "b.qzd"}, 2, "", "needs an input file"},
         {"no output", {"convert", "a.qzd"}, 2, "", "needs an output file"},
         {"-o without a name", {"convert", "a.qzd", "-o"}, 2, "", "option -o needs"},
@@ -449,7 +449,7 @@ TEST(Program, ExitsWithTheStatusOfTheRun) {
         {"help", {"--help"}, 0},
         {"conversion", {"convert", input, "-o", folder / "out.tsv", "--sep", ","}, 0},
         {"no arguments", {}, 2},
-        {"unknown command", {"draw", "piper", input, "-o", folder / "p.svg"}, 2},
+        {"unknown command", {"plot", "piper", input, "-o", folder / "p.svg"}, 2},
         {"missing input", {"convert", folder / "absent.qzd", "-o", folder / "x.qzd"}, 2},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,573 @@
+#include "diagrams/piper/drawing.h"
+
+#include "app/language.h"
+#include "core/analysis_table.h"
+#include "core/ions.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "diagrams/framework/geometry.h"
+#include "diagrams/framework/legend_layout.h"
+#include "diagrams/framework/painting.h"
+#include "diagrams/framework/style_table.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+#include <QString>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <cmath>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ostreva {
+
+namespace {
+
+constexpr Colour k_navy = rgb(0, 0, 128);
+constexpr Colour k_red = rgb(255, 0, 0);
+constexpr Colour k_aqua = rgb(0, 255, 255);
+
+constexpr int k_title_top = 40;
+constexpr int k_second_title_top = 950;
+constexpr int k_leader_drop = 15;   // thousandths below the label's middle
+constexpr int k_leader_length = 30; // thousandths under the moved label
+
+QString to_qstring(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view cell_at(const TextGrid& grid, int row, int col) {
+    if (col < 0 || col >= grid.col_count() || row < 0 || row >= grid.row_count())
+        return {};
+    return grid.cell(row, col);
+}
+
+// Everything a row needs in the three sub-diagrams, read once from the table.
+struct Sample {
+    SamplePoints points;
+    const GroupStyle* style = nullptr; // null: not drawn
+    GroupColours colours;
+    double tds = 0;
+    std::string_view piper_cell; // trimmed
+    std::string_view label;      // trimmed; empty when none is written
+};
+
+// The meq/L of the major ions' cells with each species looked up once per drawing, not once per
+// cell: the same arithmetic as `mg_to_meq`, so that the points do not move by a rounding.
+class MeqReader {
+public:
+    MeqReader(const TextGrid& grid, const IonTable& ions, const PiperColumns& columns,
+              bool without_no3)
+        : m_grid(grid) {
+        const auto conversion = [&](int column, std::string_view heading) {
+            return Conversion{column, propriete_ion(ions, 'M', heading),
+                              std::abs(propriete_ion(ions, 'Q', heading))};
+        };
+        m_ca = conversion(columns.ca, "Ca");
+        m_na = conversion(columns.na, "Na");
+        m_k = conversion(columns.k, "K");
+        m_mg = conversion(columns.mg, "Mg");
+        m_cl = conversion(columns.cl, "Cl");
+        m_no3 = conversion(without_no3 ? -1 : columns.no3, "NO3");
+        m_so4 = conversion(columns.so4, "SO4");
+        m_hco3 = conversion(columns.hco3, "HCO3");
+        m_co3 = conversion(columns.co3, "CO3");
+    }
+
+    MajorIons read(int row) const {
+        MajorIons ions;
+        ions.ca = meq(m_ca, row);
+        ions.na = meq(m_na, row);
+        ions.k = meq(m_k, row);
+        ions.mg = meq(m_mg, row);
+        ions.cl = meq(m_cl, row);
+        ions.no3 = meq(m_no3, row);
+        ions.so4 = meq(m_so4, row);
+        ions.hco3 = meq(m_hco3, row);
+        ions.co3 = meq(m_co3, row);
+        return ions;
+    }
+
+private:
+    struct Conversion {
+        int column = -1;
+        double molar_mass = 0;
+        double charge = 0;
+    };
+
+    double meq(const Conversion& c, int row) const {
+        if (c.column < 0)
+            return 0;
+        const double mg_l = lire_nombre(cell_at(m_grid, row, c.column));
+        double value = mg_l;
+        if (c.molar_mass != 0) {
+            value = mg_l / c.molar_mass;
+            if (c.charge != 0)
+                value = c.charge * value;
+        }
+        // A negative concentration would throw the point out of the triangle.
+        return value > 0 ? value : 0.0;
+    }
+
+    const TextGrid& m_grid;
+    Conversion m_ca, m_na, m_k, m_mg, m_cl, m_no3, m_so4, m_hco3, m_co3;
+};
+
+int label_column(const TextGrid& grid, SampleLabel label) {
+    switch (label) {
+    case SampleLabel::none:
+        return -1;
+    case SampleLabel::libelle:
+        return indice_grid(grid, "Libellé");
+    case SampleLabel::name:
+        return indice_grid(grid, "Nom");
+    case SampleLabel::number:
+        return indice_grid(grid, "n");
+    case SampleLabel::date:
+        return indice_grid(grid, "Date");
+    }
+    return -1;
+}
+
+std::vector<Sample> read_samples(const PiperSource& source, const PiperDrawing& options,
+                                 const StyleTableRead& styles, int width) {
+    const AnalysisTable& table = source.document.table;
+    const TextGrid& grid = table.grid;
+    const PiperColumns columns = piper_columns(table);
+    const MeqReader reader(grid, source.ions, columns, options.layout.without_no3);
+    const int groupe = indice_grid(grid, "Groupe");
+    const int text_column = label_column(grid, options.label);
+    const int count = std::clamp(table.analysis_count, 0, std::max(0, grid.row_count() - 1));
+    std::vector<Sample> samples(static_cast<std::size_t>(count) + 1);
+    for (int row = 1; row <= count; ++row) {
+        Sample& sample = samples[static_cast<std::size_t>(row)];
+        sample.points = sample_points(reader.read(row), options.layout, width);
+        const std::string_view group = cell_at(grid, row, groupe);
+        sample.style = drawn_style(styles, group);
+        if (sample.style == nullptr)
+            continue;
+        sample.colours =
+            couleurs_groupe(options.colour_mode, group, source.document.couleurs_groupes);
+        if (options.circles)
+            sample.tds = lire_nombre(cell_at(grid, row, columns.tds));
+        sample.piper_cell = trim_view(cell_at(grid, row, columns.piper));
+        if (!sample.piper_cell.empty())
+            sample.label = trim_view(cell_at(grid, row, text_column));
+    }
+    return samples;
+}
+
+// One drawing: the surface, its options and what it has plotted so far.
+class PiperPainter {
+public:
+    PiperPainter(QPainter& painter, char mode, const DrawingFrame& frame,
+                 const PiperSource& source, const PiperDrawing& options,
+                 const StyleTableRead& styles)
+        : m_painter(painter), m_mode(mode), m_frame(frame), m_source(source), m_options(options),
+          m_styles(styles) {}
+
+    PiperDrawResult draw(const PiperPointTables* record);
+
+private:
+    void draw_titles();
+    void draw_centred_line(const std::string& text, int top);
+    void draw_names_and_scales();
+    void draw_placed(const std::vector<PlacedText>& texts);
+    void draw_water_types();
+    void draw_grid(const std::vector<GridLine>& lines);
+    void place_samples(char letter, std::optional<PiperPoint> SamplePoints::*point,
+                       LabelTable* record, const LabelTable& labels);
+    void draw_circle(const Sample& sample, QPoint centre, int symbol_radius);
+    void draw_label(const Sample& sample, LabelEntry entry, int symbol_radius);
+    void draw_legend_of_groups();
+    void set_pen(Colour colour, int width, PenMode mode, Qt::PenStyle style = Qt::SolidLine);
+
+    QPainter& m_painter;
+    char m_mode;
+    DrawingFrame m_frame;
+    const PiperSource& m_source;
+    const PiperDrawing& m_options;
+    const StyleTableRead& m_styles;
+    std::vector<Sample> m_samples;
+    // One stamp per style row, made at its first sample: the samples of a row share its group
+    // text and so its colours.
+    bool m_stamps_usable = false;
+    std::array<std::optional<PixelStamp>, k_group_count + 1> m_stamps;
+    std::map<std::pair<int, Colour>, PixelStamp> m_circle_stamps; // by radius and colour
+    PiperDrawResult m_result;
+};
+
+void PiperPainter::set_pen(Colour colour, int width, PenMode mode, Qt::PenStyle style) {
+    QPen pen(to_qcolor(colour));
+    pen.setWidth(width);
+    pen.setStyle(style);
+    m_painter.setPen(pen);
+    set_pen_mode(m_painter, mode);
+}
+
+PiperDrawResult PiperPainter::draw(const PiperPointTables* record) {
+    const bool transparent = m_options.colour_mode == ColourMode::transparent;
+    begin_drawing(m_painter, m_frame, transparent, m_source.font, m_mode);
+    if (m_mode == 'E')
+        draw_screen_frame(m_painter, m_frame);
+
+    draw_titles();
+    draw_names_and_scales();
+    if (m_options.examples_before)
+        draw_water_types();
+
+    m_painter.setFont(m_source.font);
+    set_pen(rgb(0, 0, 0), 1, PenMode::mask);
+    m_painter.setBrush(Qt::NoBrush);
+    m_samples = read_samples(m_source, m_options, m_styles, m_frame.width);
+    m_stamps_usable = PixelStamp::usable(m_painter);
+
+    const PiperLayout layout = piper_layout(m_options.layout.choice);
+    const int side = m_frame.dim(layout.side);
+    const auto pixels = [&](PiperPoint p) {
+        return PiperPoint{m_frame.dim(p.x), m_frame.dim(p.y)};
+    };
+    const Document& document = m_source.document;
+    const bool split = m_options.split_middle_lines;
+    if (m_options.layout.choice == PiperChoice::ternary) {
+        // The ternary diagrams draw their own triangle and points.
+    } else {
+        if (layout.cation_origin) {
+            draw_grid(grille_triangle('C', pixels(*layout.cation_origin), side, split));
+            place_samples('C', &SamplePoints::cation, record ? record->cations : nullptr,
+                          document.piper_labels_c);
+        }
+        if (layout.anion_origin) {
+            draw_grid(grille_triangle('A', pixels(*layout.anion_origin), side, split));
+            place_samples('A', &SamplePoints::anion, record ? record->anions : nullptr,
+                          document.piper_labels_a);
+        }
+        if (layout.diamond_origin) {
+            draw_grid(grille_losange(pixels(*layout.diamond_origin), side));
+            place_samples('B', &SamplePoints::diamond, record ? record->diamond : nullptr,
+                          document.piper_labels_l);
+        }
+    }
+
+    if (m_options.legend_shown)
+        draw_legend_of_groups();
+    if (m_options.examples_after && m_options.layout.choice == PiperChoice::global)
+        draw_water_types();
+    return m_result;
+}
+
+void PiperPainter::draw_centred_line(const std::string& text, int top) {
+    if (text.empty())
+        return;
+    const QString line = to_qstring(text);
+    // A title wider than the drawing is made smaller rather than cut at the edges.
+    QFontMetrics metrics = m_painter.fontMetrics();
+    const int room = m_frame.width;
+    const int advance = metrics.horizontalAdvance(line);
+    if (advance > room && advance > 0) {
+        QFont font = m_painter.font();
+        font.setPixelSize(std::max(1, font.pixelSize() * room / advance));
+        m_painter.setFont(font);
+        metrics = m_painter.fontMetrics();
+    }
+    const int width = metrics.horizontalAdvance(line);
+    ecrire_etiquette(m_painter, (m_frame.width - width) / 2, m_frame.dim(top), false, Qt::black,
+                     0, line);
+}
+
+void PiperPainter::draw_titles() {
+    m_painter.setBrush(Qt::NoBrush);
+    const PiperSettings& settings = m_source.document.piper;
+    QFont font = m_source.font;
+    font.setBold(m_options.title_bold);
+    font.setPixelSize(std::max(1, m_frame.dim(m_options.title_height)));
+    if (m_options.title_shown) {
+        m_painter.setFont(font);
+        switch (m_options.layout.choice) {
+        case PiperChoice::global:
+        case PiperChoice::ternary:
+            draw_centred_line(settings.title, k_title_top);
+            break;
+        case PiperChoice::cations:
+            draw_centred_line(settings.cation_title, k_title_top);
+            break;
+        case PiperChoice::anions:
+            draw_centred_line(settings.anion_title, k_title_top);
+            break;
+        }
+    }
+    if (m_options.second_title_shown) {
+        m_painter.setFont(font);
+        draw_centred_line(settings.second_title, k_second_title_top);
+    }
+}
+
+void PiperPainter::draw_placed(const std::vector<PlacedText>& texts) {
+    for (const PlacedText& placed : texts) {
+        set_font_height(m_painter, m_frame.dim(placed.height));
+        ecrire_etiquette(m_painter, m_frame.dim(placed.x), m_frame.dim(placed.y), false, Qt::black,
+                         placed.angle_tenths, to_qstring(placed.text));
+    }
+}
+
+void PiperPainter::draw_names_and_scales() {
+    QFont font = m_source.font;
+    font.setItalic(false);
+    font.setPixelSize(std::max(1, m_frame.dim(25)));
+    m_painter.setFont(font);
+    if (m_options.hide_names)
+        return;
+    draw_placed(apex_names(m_options.layout, m_options.name_height));
+    draw_placed(scale_numbers(m_options.layout.choice, m_options.number_height));
+}
+
+void PiperPainter::draw_water_types() {
+    const WaterTypeLayout layout =
+        types_eaux(m_options.layout, m_options.symmetry, m_options.label_height);
+    const ColourMode mode = m_options.colour_mode;
+    set_font_height(m_painter, m_frame.dim(m_options.label_height));
+    const QColor navy = to_qcolor(couleur_mode(k_navy, mode));
+    for (const WaterTypeText& text : layout.texts)
+        ecrire_etiquette(m_painter, m_frame.dim(text.at.x), m_frame.dim(text.at.y), true, navy, 0,
+                         to_qstring(texte_langue(text.text_number)));
+    const QPainter::CompositionMode composition = m_painter.compositionMode();
+    const QPen pen = m_painter.pen();
+    set_pen(couleur_mode(k_navy, mode), 1, PenMode::copy);
+    for (const Segment& leader : layout.leaders)
+        ligne(m_painter, m_frame, leader.from.x, leader.from.y, leader.to.x, leader.to.y);
+    set_pen(couleur_mode(k_red, mode), 2, PenMode::copy);
+    for (const std::vector<PiperPoint>& line : layout.dividing_lines) {
+        QPolygon polygon;
+        for (const PiperPoint& p : line)
+            polygon.append(QPoint(m_frame.dim(p.x), m_frame.dim(p.y)));
+        m_painter.drawPolyline(polygon);
+    }
+    m_painter.setPen(pen);
+    m_painter.setCompositionMode(composition);
+    if (layout.no_example)
+        m_result.notice = std::string(k_no_water_type_example);
+}
+
+void PiperPainter::draw_grid(const std::vector<GridLine>& lines) {
+    for (const GridLine& line : lines) {
+        // Black ANDed onto anything is black: copying the lines paints the same pixels, and
+        // the bitwise modes are slow on a raster surface.
+        set_pen(rgb(0, 0, 0), line.pen_width, PenMode::copy,
+                line.dotted ? Qt::DotLine : Qt::SolidLine);
+        m_painter.drawLine(line.from.x, line.from.y, line.to.x, line.to.y);
+    }
+    set_pen(rgb(0, 0, 0), 1, PenMode::mask);
+}
+
+void PiperPainter::place_samples(char letter, std::optional<PiperPoint> SamplePoints::*point,
+                                 LabelTable* record, const LabelTable& labels) {
+    const int count = static_cast<int>(m_samples.size()) - 1;
+    for (int row = 1; row <= count; ++row) {
+        const Sample& sample = m_samples[static_cast<std::size_t>(row)];
+        const std::optional<PiperPoint>& at = sample.points.*point;
+        const auto index = static_cast<std::size_t>(row);
+        if (record != nullptr && index < record->size())
+            record_point((*record)[index], at, letter);
+        if (!at)
+            continue;
+        ++m_result.point_count;
+        if (sample.style == nullptr)
+            continue;
+        const QPoint centre(at->x, at->y);
+        GroupStyle style = *sample.style;
+        // With circles the cross goes through the circle, in its pen.
+        if (m_options.circles)
+            style.cross = false;
+        if (m_stamps_usable) {
+            std::optional<PixelStamp>& stamp = m_stamps[static_cast<std::size_t>(style.row)];
+            if (!stamp)
+                stamp = PixelStamp::symbol(style, sample.colours, m_frame);
+            stamp->stamp(m_painter, centre);
+        } else {
+            symbole_groupe(m_painter, style, sample.colours, centre, m_frame);
+        }
+        const int symbol_radius = m_frame.dim(style.size);
+        if (m_options.circles)
+            draw_circle(sample, centre, symbol_radius);
+        if (m_options.label != SampleLabel::none && !sample.label.empty() &&
+            labels_point(sample.piper_cell, letter)) {
+            LabelEntry entry;
+            entry.point_x = at->x;
+            entry.point_y = at->y;
+            if (index < labels.size() && labels[index].moved) {
+                entry.moved = true;
+                entry.label_x = labels[index].label_x;
+                entry.label_y = labels[index].label_y;
+            }
+            draw_label(sample, entry, symbol_radius);
+        }
+    }
+}
+
+void PiperPainter::draw_circle(const Sample& sample, QPoint centre, int symbol_radius) {
+    const int radius = m_frame.dim(
+        tds_circle_radius(m_options.circle_factor, sample.tds, m_options.circle_area));
+    if (radius <= 0)
+        return;
+    Colour colour = m_options.circle_colour;
+    if (m_options.circle_group_colour)
+        colour = symbol_radius < radius ? sample.colours.fill : sample.colours.border;
+    colour = couleur_mode(colour, m_options.colour_mode);
+    const int width = std::max(0, round_half_even(m_options.circle_pen));
+    const auto draw = [&](QPainter& painter, QPoint at) {
+        QPen pen(to_qcolor(colour));
+        pen.setWidth(width);
+        painter.setPen(pen);
+        set_pen_mode(painter, PenMode::mask);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(at, radius, radius);
+        painter.drawLine(at.x() - radius, at.y(), at.x() + radius, at.y());
+        painter.drawLine(at.x(), at.y() - radius, at.x(), at.y() + radius);
+    };
+    // Circles share a few radii and colours; a stamp larger than this costs more than it saves.
+    constexpr int largest_stamped_radius = 250;
+    if (m_stamps_usable && radius <= largest_stamped_radius) {
+        const auto key = std::make_pair(radius, colour);
+        auto found = m_circle_stamps.find(key);
+        if (found == m_circle_stamps.end())
+            found = m_circle_stamps.emplace(key, PixelStamp(radius + width + 2, false, draw)).first;
+        found->second.stamp(m_painter, centre);
+        return;
+    }
+    const QPen pen = m_painter.pen();
+    const QBrush brush = m_painter.brush();
+    const QPainter::CompositionMode composition = m_painter.compositionMode();
+    draw(m_painter, centre);
+    m_painter.setCompositionMode(composition);
+    m_painter.setPen(pen);
+    m_painter.setBrush(brush);
+}
+
+void PiperPainter::draw_label(const Sample& sample, LabelEntry entry, int symbol_radius) {
+    const Colour chosen = m_options.font_colour.value_or(sample.colours.border);
+    const Colour colour = couleur_mode(chosen, m_options.colour_mode);
+    const LabelPlacement placement =
+        label_placement(entry, symbol_radius, m_options.label_height, m_frame.width);
+    set_font_height(m_painter, m_frame.dim(m_options.label_height));
+    const QPen pen = m_painter.pen();
+    const QPainter::CompositionMode composition = m_painter.compositionMode();
+    if (!placement.leader.empty()) {
+        set_pen(colour, 1, PenMode::copy);
+        QPolygon leader;
+        for (const PiperPoint& p : placement.leader)
+            leader.append(QPoint(p.x, p.y));
+        m_painter.drawPolyline(leader);
+    }
+    const bool opaque =
+        m_options.colour_mode != ColourMode::transparent && !m_options.labels_transparent;
+    const QString text = to_qstring(sample.label);
+    int x = placement.text.x;
+    int y = placement.text.y;
+    if (m_options.label_angle == 0) {
+        // A label of a point near the right or bottom edge is pulled back inside the picture
+        // rather than cut off.
+        const QFontMetrics metrics = m_painter.fontMetrics();
+        x = std::max(0, std::min(x, m_frame.width - metrics.horizontalAdvance(text)));
+        y = std::max(0, std::min(y, m_frame.height - metrics.height()));
+    }
+    ecrire_etiquette(m_painter, x, y, opaque, to_qcolor(colour), m_options.label_angle * 10, text);
+    m_painter.setPen(pen);
+    m_painter.setCompositionMode(composition);
+}
+
+void PiperPainter::draw_legend_of_groups() {
+    LegendPlacement placement;
+    placement.position = m_options.legend_position;
+    placement.line_spacing = m_options.legend_spacing;
+    placement.colour_mode = m_options.colour_mode;
+    if (m_options.font_colour)
+        placement.text_colour = couleur_mode(*m_options.font_colour, m_options.colour_mode);
+    const std::vector<LegendEntry> entries =
+        legend_entries(m_styles, m_source.document.couleurs_groupes, placement);
+    m_painter.setFont(m_source.font);
+    draw_legend(m_painter, entries, m_styles, m_options.legend_spacing, m_frame);
+}
+
+bool drawn_record(const LabelTable& table, int row) {
+    if (row < 0 || row >= static_cast<int>(table.size()))
+        return false;
+    const std::string& marker = table[static_cast<std::size_t>(row)].marker;
+    return !marker.empty() && marker != " ";
+}
+
+QPoint record_pixel(const LabelTable& table, int row) {
+    const LabelEntry& entry = table[static_cast<std::size_t>(row)];
+    return {entry.point_x, entry.point_y};
+}
+
+} // namespace
+
+PiperPointTables document_point_tables(Document& document) {
+    return {&document.piper_labels_c, &document.piper_labels_a, &document.piper_labels_l};
+}
+
+PiperDrawResult piper_traite_canvas(char mode, QPainter& painter, int height, int width,
+                                    const PiperSource& source, const PiperDrawing& options,
+                                    const PiperPointTables* record) {
+    const StyleTableRead styles = read_style_table(source.document.piper.style_table);
+    if (!styles) {
+        PiperDrawResult failed;
+        failed.error = styles.error;
+        return failed;
+    }
+    const DrawingFrame frame{width, height};
+    PiperPainter drawing(painter, mode, frame, source, options, styles);
+    return drawing.draw(record);
+}
+
+PlottedPoints plotted_points(const Document& document, PiperChoice choice) {
+    const int count = std::max(0, document.table.analysis_count);
+    PlottedPoints points(static_cast<std::size_t>(count) + 1);
+    const bool global = choice == PiperChoice::global;
+    std::vector<const LabelTable*> tables;
+    if (global || choice == PiperChoice::cations || choice == PiperChoice::ternary)
+        tables.push_back(&document.piper_labels_c);
+    if (global || choice == PiperChoice::anions)
+        tables.push_back(&document.piper_labels_a);
+    if (global)
+        tables.push_back(&document.piper_labels_l);
+    for (int row = 1; row <= count; ++row)
+        for (const LabelTable* table : tables)
+            if (drawn_record(*table, row))
+                points[static_cast<std::size_t>(row)].push_back(record_pixel(*table, row));
+    return points;
+}
+
+void trianguler(QPainter& painter, const Document& document, int row) {
+    const LabelTable& cations = document.piper_labels_c;
+    const LabelTable& diamond = document.piper_labels_l;
+    const LabelTable& anions = document.piper_labels_a;
+    if (!drawn_record(cations, row) || !drawn_record(diamond, row) || !drawn_record(anions, row))
+        return;
+    const QPen pen = painter.pen();
+    const QPainter::CompositionMode composition = painter.compositionMode();
+    const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    // XOR must touch whole pixels so that the second stroke gives every one of them back.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen line(to_qcolor(k_aqua));
+    line.setWidth(1);
+    painter.setPen(line);
+    set_pen_mode(painter, PenMode::xor_);
+    const QPoint c = record_pixel(cations, row);
+    const QPoint l = record_pixel(diamond, row);
+    const QPoint a = record_pixel(anions, row);
+    painter.drawLine(c, l);
+    painter.drawLine(l, a);
+    painter.drawLine(a, c);
+    painter.setCompositionMode(composition);
+    painter.setPen(pen);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+} // namespace ostreva

@@ -1,0 +1,263 @@
+#include "cli/convert.h"
+#include "cli_test_support.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QSize>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace ostreva {
+namespace {
+
+const std::string k_example = OSTREVA_SOURCE_DIR "/examples/exemple.qzd";
+
+QSize bitmap_size(const std::string& path) {
+    QImageReader reader(QString::fromStdString(path));
+    return reader.size();
+}
+
+// The width and height attributes of the <svg> element, in pixels.
+QSize svg_size(const std::string& path) {
+    const std::string text = read_bytes(path);
+    static const std::regex head("<svg width=\"([0-9]+)\" height=\"([0-9]+)\"");
+    std::smatch found;
+    if (!std::regex_search(text, found, head))
+        return {};
+    return {std::stoi(found[1]), std::stoi(found[2])};
+}
+
+// The example with the "Taille" of group 1 in its Piper style table made unreadable.
+std::string write_bad_style_file(const TempFolder& folder) {
+    std::string bytes = read_bytes(k_example);
+    const std::string row = "1,,\"Sources granitiques\",x,9,";
+    const std::size_t at = bytes.find(row);
+    EXPECT_NE(at, std::string::npos);
+    bytes.replace(at, row.size(), "1,,\"Sources granitiques\",x,neuf,");
+    const std::string path = folder / "bad_style.qzd";
+    write_bytes(path, bytes);
+    return path;
+}
+
+// Lines of standard error but the reader's warnings and the hint to the usage text that follows
+// a usage error.
+int message_lines(const std::string& err) {
+    int lines = 0;
+    std::size_t start = 0;
+    while (start < err.size()) {
+        const std::size_t end = err.find('\n', start);
+        const std::string line = err.substr(start, end - start);
+        if (!line.starts_with("Try ") && line.find(": warning: ") == std::string::npos)
+            ++lines;
+        start = end == std::string::npos ? err.size() : end + 1;
+    }
+    return lines;
+}
+
+struct BadDraw {
+    const char* name;
+    std::vector<std::string> args; // "IN" stands for the example, "OUT" for the picture
+    const char* message;           // a part of what standard error must say
+};
+
+TEST(Draw, RefusesBadInvocationsAndWritesNoPicture) {
+    const TempFolder folder;
+    const std::string truncated = folder / "truncated.qzd";
+    const std::string example = read_bytes(k_example);
+    write_bytes(truncated, example.substr(0, example.size() / 2));
+    const std::string empty = folder / "empty.qzd";
+    write_bytes(empty, "");
+    const std::string bad_style = write_bad_style_file(folder);
+    fs::create_directories(folder / "a_folder.png");
+    fs::create_directories(folder / "a_folder.qzd");
+
+    const BadDraw cases[] = {
+        {"no diagram", {"draw"}, "needs a diagram"},
+        {"unknown diagram", {"draw", "stiff", "IN", "-o", "OUT"}, "unknown diagram \"stiff\""},
+        {"unknown option", {"draw", "piper", "IN", "-o", "OUT", "--zoom", "2"}, "\"--zoom\""},
+        {"choice", {"draw", "piper", "IN", "-o", "OUT", "--choice", "ternaire"}, "--choice"},
+        {"cation arrangement", {"draw", "piper", "IN", "-o", "OUT", "--cations", "3"}, "--cations"},
+        {"anion arrangement", {"draw", "piper", "IN", "-o", "OUT", "--anions=x"}, "--anions"},
+        {"colour mode", {"draw", "piper", "IN", "-o", "OUT", "--colour", "rouge"}, "--colour"},
+        {"label", {"draw", "piper", "IN", "-o", "OUT", "--label", "groupe"}, "--label"},
+        {"legend", {"draw", "piper", "IN", "-o", "OUT", "--legend", "yes"}, "--legend"},
+        {"water types", {"draw", "piper", "IN", "-o", "OUT", "--water-types=1"}, "--water-types"},
+        {"circle factor", {"draw", "piper", "IN", "-o", "OUT", "--circles", "-1"}, "--circles"},
+        {"size too small", {"draw", "piper", "IN", "-o", "OUT", "--size", "9"}, "--size"},
+        {"size too large", {"draw", "piper", "IN", "-o", "OUT", "--size", "201"}, "--size"},
+        {"size not a number", {"draw", "piper", "IN", "-o", "OUT", "--size", "50%"}, "--size"},
+        {"option without value", {"draw", "piper", "IN", "-o", "OUT", "--size"}, "needs a value"},
+        {"no input", {"draw", "piper", "-o", "OUT"}, "needs an input file"},
+        {"no output", {"draw", "piper", "IN"}, "(-o)"},
+        {"two inputs", {"draw", "piper", "IN", "IN", "-o", "OUT"}, "unexpected argument"},
+        {"missing input", {"draw", "piper", folder / "none.qzd", "-o", "OUT"}, "no such file"},
+        {"input of no table type",
+         {"draw", "piper", folder / "notes.txt", "-o", "OUT"},
+         "unknown input"},
+        {"input folder", {"draw", "piper", folder / "a_folder.qzd", "-o", "OUT"}, "is a folder"},
+        {"empty input", {"draw", "piper", empty, "-o", "OUT"}, "empty file"},
+        {"truncated input", {"draw", "piper", truncated, "-o", "OUT"}, "truncated"},
+        {"unreadable style", {"draw", "piper", bad_style, "-o", "OUT"}, "neuf"},
+        {"no picture type", {"draw", "piper", "IN", "-o", folder / "out.gif"}, "unknown picture"},
+        {"no extension", {"draw", "piper", "IN", "-o", folder / "out"}, "unknown picture"},
+        {"missing folder", {"draw", "piper", "IN", "-o", folder / "no/out.png"}, "no such folder"},
+        {"output folder", {"draw", "piper", "IN", "-o", folder / "a_folder.png"}, "is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = folder / "out.png";
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args) {
+            if (arg == "IN")
+                arg = k_example;
+            else if (arg == "OUT")
+                arg = output;
+        }
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(message_lines(result.err), 1) << result.err;
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_FALSE(fs::exists(folder / "out.gif"));
+        EXPECT_FALSE(fs::exists(folder / "out"));
+    }
+}
+
+TEST(Draw, LeavesThePreviousPictureWhenTheDrawingFails) {
+    const TempFolder folder;
+    const std::string output = folder / "kept.svg";
+    write_bytes(output, "previous");
+    const CliRun result = run({"draw", "piper", write_bad_style_file(folder), "-o", output});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(read_bytes(output), "previous");
+}
+
+TEST(Draw, ReportsAFolderThatCannotBeWritten) {
+    const TempFolder folder;
+    // No one writes into a folder without write permission, but the superuser; nor into /proc.
+    const fs::path locked = geteuid() == 0 ? fs::path("/proc") : folder.path() / "locked";
+    if (geteuid() != 0) {
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const std::string output = (locked / "ostreva_picture.png").string();
+    const CliRun result = run({"draw", "piper", k_example, "-o", output});
+    if (geteuid() != 0)
+        fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(output), std::string::npos) << result.err;
+    EXPECT_EQ(message_lines(result.err), 1) << result.err;
+    EXPECT_FALSE(fs::exists(output));
+}
+
+struct PictureCase {
+    const char* extension;
+    const char* size; // --size
+    int side; // pixels: 1502 × percent div 100, as the export window sizes a square picture
+};
+
+TEST(Draw, WritesEachFormatAtTheExportSize) {
+    const TempFolder folder;
+    const PictureCase cases[] = {
+        {"svg", "100", 1502}, {"pdf", "100", 1502}, {"png", "100", 1502}, {"jpg", "100", 1502},
+        {"bmp", "100", 1502}, {"png", "10", 150},   {"svg", "10", 150},   {"png", "200", 3004},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.extension) + " at " + c.size + " %");
+        const std::string output = folder / (std::string("piper_") + c.size + "." + c.extension);
+        const CliRun result = run({"draw", "piper", k_example, "-o", output, "--size", c.size});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::string extension = c.extension;
+        if (extension == "svg") {
+            EXPECT_EQ(svg_size(output), QSize(c.side, c.side));
+        } else if (extension == "pdf") {
+            EXPECT_EQ(read_bytes(output).substr(0, 4), "%PDF");
+        } else {
+            EXPECT_EQ(bitmap_size(output), QSize(c.side, c.side));
+        }
+    }
+}
+
+// Two samples whose "Piper" cells ask for their labels by every point, with their TDS: the
+// example table has neither, so its pictures show no labels and no circles.
+const char* const k_labelled_table =
+    "n\tNom\tLibellé\tDate\tGroupe\tPiper\tTDS\tCa\tMg\tNa\tK\tHCO3\tCl\tSO4\tNO3\n"
+    "1\tSource A\tcaptage\t03/04/2021\t1\tCAL\t300\t40\t10\t20\t2\t150\t30\t40\t5\n"
+    "2\tPuits B\tforage\t05/06/2021\t2\tCAL\t500\t80\t30\t10\t1\t300\t10\t60\t12\n";
+
+TEST(Draw, EveryOptionChangesThePicture) {
+    const TempFolder folder;
+    const std::string labelled = folder / "labelled.tsv";
+    write_bytes(labelled, k_labelled_table);
+    const auto draw = [&](const std::string& input, const std::vector<std::string>& options) {
+        const std::string output = folder / "picture.png";
+        std::vector<std::string> args = {"draw", "piper", input, "-o", output, "--size", "40"};
+        args.insert(args.end(), options.begin(), options.end());
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return QImage(QString::fromStdString(output));
+    };
+    struct Change {
+        const std::string& input;
+        std::vector<std::string> options;
+    };
+    const Change changes[] = {
+        {k_example, {"--choice", "cations"}},
+        {k_example, {"--choice", "anions"}},
+        {k_example, {"--cations", "1"}},
+        {k_example, {"--cations", "2"}},
+        {k_example, {"--anions", "1"}},
+        {k_example, {"--anions=2"}},
+        {k_example, {"--sans-no3"}},
+        {k_example, {"--colour", "nb"}},
+        {k_example, {"--colour", "gris"}},
+        {k_example, {"--legend", "off"}},
+        {k_example, {"--water-types", "before"}},
+        {k_example, {"--water-types", "after"}},
+        {labelled, {"--label", "rien"}},
+        {labelled, {"--label", "libelle"}},
+        {labelled, {"--label", "numero"}},
+        {labelled, {"--label", "date"}},
+        {labelled, {"--circles", "10"}},
+        {labelled, {"--circle-area"}},
+    };
+    for (const std::string& input : {k_example, labelled}) {
+        SCOPED_TRACE(input);
+        const QImage plain = draw(input, {});
+        ASSERT_FALSE(plain.isNull());
+        // The defaults written out draw the same picture.
+        EXPECT_EQ(
+            draw(input, {"--choice", "global", "--cations", "0", "--anions", "0", "--colour",
+                         "couleur", "--label", "nom", "--legend", "on", "--water-types", "off"}),
+            plain);
+        for (const auto& change : changes) {
+            if (change.input != input)
+                continue;
+            SCOPED_TRACE(change.options.front() +
+                         (change.options.size() > 1 ? " " + change.options.back() : ""));
+            EXPECT_NE(draw(input, change.options), plain);
+        }
+    }
+    // A radius of 10 x 300 / 100 = 30 thousandths against one of sqrt(100 x 300 x 10²) div 100
+    // = 17 (the window's two formulas, worked by hand).
+    EXPECT_NE(draw(labelled, {"--circles", "10"}), draw(labelled, {"--circle-area"}));
+}
+
+TEST(Draw, WarnsThatCirclesNeedTheTds) {
+    const TempFolder folder;
+    const CliRun result =
+        run({"draw", "piper", k_example, "-o", folder / "circles.png", "--circles", "10"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.err.find("no TDS values"), std::string::npos) << result.err;
+}
+
+} // namespace
+} // namespace ostreva

@@ -1,0 +1,459 @@
+#include "core/analysis_table.h"
+#include "core/document.h"
+#include "core/ions.h"
+#include "core/numbers.h"
+#include "diagrams/framework/colours.h"
+#include "diagrams/piper/drawing.h"
+#include "support/separator_scope.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgGenerator>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ostreva {
+namespace {
+
+// Text and pictures need a GUI application for their fonts, but no screen.
+class GuiEnvironment final : public testing::Environment {
+public:
+    void SetUp() override {
+        if (QGuiApplication::instance() != nullptr)
+            return;
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[12] = "piper_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QGuiApplication> m_app;
+};
+
+[[maybe_unused]] testing::Environment* const gui_environment =
+    testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+class QtWarnings {
+public:
+    QtWarnings() {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(&QtWarnings::handle);
+    }
+    ~QtWarnings() { qInstallMessageHandler(m_previous); }
+    QtWarnings(const QtWarnings&) = delete;
+    QtWarnings& operator=(const QtWarnings&) = delete;
+    const std::vector<std::string>& messages() const { return s_messages; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            s_messages.push_back(message.toStdString());
+    }
+    static inline std::vector<std::string> s_messages;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A drawing 1000 pixels wide: a thousandth is a pixel.
+constexpr int k_width = 1000;
+
+struct Meq {
+    double ca = 0, mg = 0, na = 0, k = 0;
+    double cl = 0, no3 = 0, so4 = 0, hco3 = 0, co3 = 0;
+};
+
+// The sample of the worked examples: Ca 2, Mg 1, Na 1, K 0; Cl 1, SO4 1, HCO3 2 meq/L.
+constexpr Meq k_worked{2, 1, 1, 0, 1, 0, 1, 2, 0};
+
+class PiperDrawingTest : public testing::Test {
+protected:
+    PiperDrawingTest() { m_document.piper.style_table = init_grille_styles(); }
+
+    int column(const char* heading) const { return indice_grid(m_document.table.grid, heading); }
+
+    void set(int row, const char* heading, const std::string& text) {
+        m_document.table.grid.set(row, column(heading), text);
+    }
+
+    // The cells hold mg/L: each meq/L value is turned back through the ion table.
+    int add_sample(const Meq& meq, const std::string& group = "1",
+                   const std::string& piper_cell = "", const std::string& name = "Forage") {
+        TextGrid& grid = m_document.table.grid;
+        const int row = ++m_document.table.analysis_count;
+        if (grid.row_count() <= row)
+            grid.set_row_count(row + 1);
+        const auto put = [&](const char* heading, double value) {
+            if (value == 0)
+                return;
+            const double charge = std::abs(propriete_ion(m_ions, 'Q', heading));
+            set(row, heading, general_form(mmol_to_mg(m_ions, heading, value / charge)));
+        };
+        put("Ca", meq.ca);
+        put("Mg", meq.mg);
+        put("Na", meq.na);
+        put("K", meq.k);
+        put("Cl", meq.cl);
+        put("NO3", meq.no3);
+        put("SO4", meq.so4);
+        put("HCO3", meq.hco3);
+        put("CO3", meq.co3);
+        set(row, "n", std::to_string(row));
+        set(row, "Nom", name);
+        set(row, "Groupe", group);
+        set(row, "Piper", piper_cell);
+        set(row, "TDS", "500");
+        return row;
+    }
+
+    PiperDrawResult draw(QPaintDevice& device, char mode, const PiperPointTables* record) {
+        QPainter painter;
+        if (!painter.begin(&device))
+            return {"no painter", 0, {}};
+        const PiperSource source{m_document, m_ions, QFont()};
+        PiperDrawResult result = piper_traite_canvas(mode, painter, device.height(),
+                                                     device.width(), source, m_options, record);
+        painter.end();
+        return result;
+    }
+
+    // The screen drawing at 1000 × 1000, recording into the document's tables.
+    QImage draw_screen(PiperDrawResult* result = nullptr) {
+        QImage image(k_width, k_width, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const PiperPointTables tables = document_point_tables(m_document);
+        const PiperDrawResult drawn = draw(image, 'E', &tables);
+        if (result != nullptr)
+            *result = drawn;
+        return image;
+    }
+
+    static QPoint recorded(const LabelTable& table, int row) {
+        const LabelEntry& entry = table[static_cast<std::size_t>(row)];
+        return {entry.point_x, entry.point_y};
+    }
+    static std::string marker(const LabelTable& table, int row) {
+        return table[static_cast<std::size_t>(row)].marker;
+    }
+
+    SeparatorScope m_separator{'.'};
+    IonTable m_ions = table_ions_defaut();
+    Document m_document = new_document();
+    PiperDrawing m_options;
+};
+
+TEST_F(PiperDrawingTest, WorkedExampleLandsOnItsPixels) {
+    const int row = add_sample(k_worked);
+    PiperDrawResult result;
+    draw_screen(&result);
+    EXPECT_TRUE(result) << result.error;
+    EXPECT_EQ(result.point_count, 3);
+    struct Case {
+        const char* name;
+        const LabelTable& table;
+        QPoint expected;
+        const char* marker;
+    };
+    // worked by hand: cation offset (159, 92) from (50, 900), the same in the anion triangle
+    // from (525, 900), diamond offset (-54, 460) from its bottom vertex (500, 857)
+    const Case cases[] = {
+        {"cations", m_document.piper_labels_c, QPoint(209, 808), "C"},
+        {"anions", m_document.piper_labels_a, QPoint(684, 808), "A"},
+        {"diamond", m_document.piper_labels_l, QPoint(446, 397), "B"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(recorded(c.table, row), c.expected);
+        EXPECT_EQ(marker(c.table, row), c.marker);
+        const LabelEntry& entry = c.table[static_cast<std::size_t>(row)];
+        EXPECT_EQ(QPoint(entry.label_x, entry.label_y), c.expected) << "the label follows";
+    }
+}
+
+struct Vertex {
+    double x, y;
+};
+
+// The point of a composition in a triangle, as the weighted mean of the vertices where each
+// share is 100 %.
+Vertex barycentre(const Vertex (&vertices)[3], const double (&shares)[3]) {
+    Vertex p{0, 0};
+    for (int i = 0; i < 3; ++i) {
+        p.x += vertices[i].x * shares[i] / 100;
+        p.y += vertices[i].y * shares[i] / 100;
+    }
+    return p;
+}
+
+TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
+    // Ca 50 %, Mg 1/3, Na+K 1/6 of the cations; HCO3+CO3 50 %, SO4 1/3, Cl+NO3 1/6 of the anions.
+    const int row = add_sample({3, 2, 0.5, 0.5, 0.5, 0.5, 2, 2.5, 0.5});
+    const double ca = 50, mg = 100.0 / 3, nak = 100.0 / 6;
+    const double carbonates = 50, so4 = 100.0 / 3, cl = 100.0 / 6;
+    // Vertices at 1000 pixels: bases at y 900, side 425, apex 425 × √3/2 above the base.
+    const double height = 425 * std::sqrt(3.0) / 2;
+    const Vertex cation_triangle[3] = {{50, 900}, {475, 900}, {262.5, 900 - height}};
+    const Vertex anion_triangle[3] = {{525, 900}, {950, 900}, {737.5, 900 - height}};
+    // Diamond from its bottom vertex (500, 857): left, right and top vertices.
+    const Vertex bottom{500, 857};
+    const Vertex left{500 - 212.5, 857 - height};
+    const Vertex right{500 + 212.5, 857 - height};
+    struct Case {
+        const char* name;
+        CationArrangement cations;
+        AnionArrangement anions;
+        double cation_shares[3]; // at the bottom-left, bottom-right and top vertices
+        double anion_shares[3];
+        double diamond_cation; // share of the two cations named on the upper-right side
+        double diamond_anion;  // share of the two anions named on the upper-left side
+    };
+    // Vertices from the apex names: the base vertex on the left belongs to the name of the base,
+    // the right one to the right side, the apex to the left side.
+    const Case cases[] = {
+        {"Ca Mg / Cl SO4", CationArrangement::ca_mg, AnionArrangement::cl_so4, {ca, nak, mg},
+         {carbonates, cl, so4}, ca + mg, so4 + cl},
+        {"Na+K Mg / Cl HCO3", CationArrangement::nak_mg, AnionArrangement::cl_hco3, {mg, ca, nak},
+         {so4, carbonates, cl}, mg + nak, cl + carbonates},
+        {"Na+K Ca / SO4 HCO3", CationArrangement::nak_ca, AnionArrangement::so4_hco3,
+         {nak, mg, ca}, {cl, so4, carbonates}, nak + ca, carbonates + so4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_options.layout.cations = c.cations;
+        m_options.layout.anions = c.anions;
+        draw_screen();
+        const Vertex diamond_shares{c.diamond_cation, c.diamond_anion};
+        const Vertex diamond{
+            bottom.x + (left.x - bottom.x) * diamond_shares.x / 100 +
+                (right.x - bottom.x) * diamond_shares.y / 100,
+            bottom.y + (left.y - bottom.y) * diamond_shares.x / 100 +
+                (right.y - bottom.y) * diamond_shares.y / 100};
+        const struct {
+            QPoint drawn;
+            Vertex expected;
+        } points[] = {
+            {recorded(m_document.piper_labels_c, row),
+             barycentre(cation_triangle, c.cation_shares)},
+            {recorded(m_document.piper_labels_a, row), barycentre(anion_triangle, c.anion_shares)},
+            {recorded(m_document.piper_labels_l, row), diamond},
+        };
+        // Both lengths are rounded to a pixel before the offsets are rounded again: worked by
+        // hand, x may stray by 0.5 + 0.5 + 0.25 thousandths in a triangle, y by (0.5 + 0.5) ×
+        // √3/2 + 0.5 in the diamond.
+        for (const auto& p : points) {
+            EXPECT_NEAR(p.drawn.x(), p.expected.x, 1.25);
+            EXPECT_NEAR(p.drawn.y(), p.expected.y, 1.37);
+        }
+    }
+}
+
+bool same_area(const QImage& a, const QImage& b, QRect area) {
+    return a.copy(area) == b.copy(area);
+}
+
+TEST_F(PiperDrawingTest, ZeroSumLeavesNoPointInThatTriangleNorInTheDiamond) {
+    const QImage empty = draw_screen();
+    const int row = add_sample({2, 1, 1, 0}, "1", "CAL");
+    // A point of an earlier drawing must not survive as a target of the mouse.
+    m_document.piper_labels_a[static_cast<std::size_t>(row)].marker = "A";
+    PiperDrawResult result;
+    const QImage drawn = draw_screen(&result);
+    EXPECT_EQ(result.point_count, 1);
+    EXPECT_EQ(marker(m_document.piper_labels_c, row), "C");
+    EXPECT_EQ(marker(m_document.piper_labels_a, row), " ");
+    EXPECT_EQ(marker(m_document.piper_labels_l, row), " ");
+    // Where a zero sum would once have put it: the origin vertices, with room for a label.
+    EXPECT_TRUE(same_area(empty, drawn, QRect(505, 860, 120, 60))) << "anion origin";
+    EXPECT_TRUE(same_area(empty, drawn, QRect(480, 817, 120, 60))) << "diamond origin";
+    EXPECT_FALSE(same_area(empty, drawn, QRect(189, 788, 100, 50))) << "the cation point is drawn";
+
+    struct Case {
+        PiperChoice choice;
+        std::size_t points; // of the sample, among those the choice draws
+    };
+    constexpr Case cases[] = {{PiperChoice::global, 1}, {PiperChoice::cations, 1},
+                              {PiperChoice::anions, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.choice));
+        EXPECT_EQ(plotted_points(m_document, c.choice)[static_cast<std::size_t>(row)].size(),
+                  c.points);
+    }
+}
+
+TEST_F(PiperDrawingTest, ExportAndPreviewLeaveThePointTablesAsTheScreenLeftThem) {
+    add_sample(k_worked, "1", "CAL");
+    draw_screen();
+    const Document after_screen = m_document;
+
+    QImage picture(1502, 1502, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    EXPECT_TRUE(draw(picture, 'F', nullptr));
+    QImage preview(400, 400, QImage::Format_RGB32);
+    preview.fill(Qt::white);
+    EXPECT_TRUE(draw(preview, 'E', nullptr));
+    QBuffer bytes;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&bytes);
+    svg.setSize(QSize(1502, 1502));
+    EXPECT_TRUE(draw(svg, 'C', nullptr));
+
+    EXPECT_EQ(m_document.piper_labels_c, after_screen.piper_labels_c);
+    EXPECT_EQ(m_document.piper_labels_a, after_screen.piper_labels_a);
+    EXPECT_EQ(m_document.piper_labels_l, after_screen.piper_labels_l);
+}
+
+TEST_F(PiperDrawingTest, PiperCellLettersChooseTheLabelledPoints) {
+    struct Case {
+        const char* cell;
+        bool cation, anion, diamond;
+    };
+    constexpr Case cases[] = {
+        {"CL", true, false, true},
+        {"", false, false, false},
+        {"A", false, true, false},
+    };
+    // worked by hand: the points of the worked example, labels start a symbol radius (9) right
+    const QPoint cation(209, 808), anion(684, 808), diamond(446, 397);
+    const auto label_area = [](QPoint p) { return QRect(p.x() + 10, p.y(), 50, 20); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        m_document = new_document();
+        m_document.piper.style_table = init_grille_styles();
+        add_sample(k_worked, "1", c.cell);
+        m_options.label = SampleLabel::none;
+        const QImage bare = draw_screen();
+        m_options.label = SampleLabel::name;
+        const QImage labelled = draw_screen();
+        EXPECT_EQ(!same_area(bare, labelled, label_area(cation)), c.cation);
+        EXPECT_EQ(!same_area(bare, labelled, label_area(anion)), c.anion);
+        EXPECT_EQ(!same_area(bare, labelled, label_area(diamond)), c.diamond);
+    }
+}
+
+TEST_F(PiperDrawingTest, UnreadableStyleNumberDrawsNothing) {
+    const int row = add_sample(k_worked);
+    m_document.piper.style_table.set(1, 4, "9,5");
+    const Document before = m_document;
+    QImage image(k_width, k_width, QImage::Format_RGB32);
+    image.fill(QColor(200, 10, 10));
+    const QImage untouched = image.copy();
+    const PiperPointTables tables = document_point_tables(m_document);
+    const PiperDrawResult result = draw(image, 'E', &tables);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.error.empty());
+    EXPECT_EQ(result.point_count, 0);
+    EXPECT_EQ(image, untouched);
+    EXPECT_EQ(m_document.piper_labels_c[static_cast<std::size_t>(row)],
+              before.piper_labels_c[static_cast<std::size_t>(row)]);
+}
+
+TEST_F(PiperDrawingTest, GroupOutsideOneToThirtyTakesGroupZeroColours) {
+    struct Case {
+        const char* group;
+        Colour fill;
+    };
+    // the style row 1 draws the group text given; its colours come from the group number
+    m_document.couleurs_groupes[0].fill = rgb(10, 200, 30);
+    m_document.couleurs_groupes[7].fill = rgb(250, 100, 0);
+    const Case cases[] = {{"45", rgb(10, 200, 30)}, {"Sud", rgb(10, 200, 30)},
+                          {"7", rgb(250, 100, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        m_document.table = new_document().table;
+        m_document.piper.style_table.set(1, 0, c.group);
+        m_document.piper.style_table.set(1, 5, "4"); // a square: its centre is filled
+        add_sample(k_worked, c.group);
+        const QImage image = draw_screen();
+        EXPECT_EQ(QColor::fromRgb(image.pixel(209, 808)), to_qcolor(c.fill));
+    }
+}
+
+TEST_F(PiperDrawingTest, TdsCircleOfTheWorkedRadiusWithItsCross) {
+    add_sample(k_worked);
+    m_options.circles = true;
+    m_options.circle_group_colour = false;
+    m_options.circle_colour = rgb(0, 160, 0);
+    const QImage image = draw_screen();
+    // worked by hand: factor 10 and TDS 500 give 50 thousandths, 50 pixels here; the cross runs
+    // through the point to the circle
+    const QColor green(0, 160, 0);
+    const auto green_near = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (QColor::fromRgb(image.pixel(x + dx, y + dy)) == green)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(green_near(209, 808 - 50)) << "top of the circle";
+    EXPECT_TRUE(green_near(209 - 50, 808)) << "left of the circle";
+    EXPECT_TRUE(green_near(209, 808 + 30)) << "on the cross";
+    EXPECT_FALSE(green_near(209 + 20, 808 - 20)) << "inside, off the cross";
+}
+
+TEST_F(PiperDrawingTest, VectorPicturesDrawEverythingWithoutWarnings) {
+    for (int r = 1; r <= 5; ++r)
+        add_sample({1.0 * r, 1, 2, 0.5, 1, 0.2, 1.0 * r, 2, 0}, std::to_string(r), "CAL");
+    m_document.piper.title = "Piper";
+    m_document.piper.style_table.set(1, 2, "Sources");
+    m_document.piper_labels_c[2].moved = true;
+    m_document.piper_labels_c[2].label_x = 100;
+    m_document.piper_labels_c[2].label_y = 300;
+    m_options.circles = true;
+    m_options.examples_before = true;
+    m_options.examples_after = true;
+    m_options.second_title_shown = true;
+    m_document.piper.second_title = "Lieu";
+    QBuffer svg_bytes;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&svg_bytes);
+    svg.setSize(QSize(1502, 1502));
+    QBuffer pdf_bytes;
+    pdf_bytes.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&pdf_bytes);
+    pdf.setResolution(72);
+    struct Case {
+        const char* name;
+        QPaintDevice* device;
+    };
+    const Case cases[] = {{"svg", &svg}, {"pdf", &pdf}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QtWarnings warnings;
+        const PiperDrawResult result = draw(*c.device, 'F', nullptr);
+        EXPECT_TRUE(result) << result.error;
+        EXPECT_EQ(result.point_count, 15);
+        EXPECT_TRUE(warnings.messages().empty()) << warnings.messages().front();
+    }
+    const QByteArray text = svg_bytes.data();
+    for (const char* expected : {">Piper<", ">Lieu<", ">Sources<", ">Forage<", ">Ca+Mg<"})
+        EXPECT_TRUE(text.contains(expected)) << expected;
+}
+
+TEST_F(PiperDrawingTest, TriangulationIsUndoneByASecondStroke) {
+    const int row = add_sample(k_worked);
+    const int lonely = add_sample({2, 1, 1, 0});
+    QImage image = draw_screen();
+    const QImage drawn = image.copy();
+    QPainter painter(&image);
+    trianguler(painter, m_document, lonely);
+    EXPECT_EQ(image, drawn) << "a row without its three points";
+    trianguler(painter, m_document, row);
+    EXPECT_NE(image, drawn);
+    trianguler(painter, m_document, row);
+    painter.end();
+    EXPECT_EQ(image, drawn);
+}
+
+} // namespace
+} // namespace ostreva
