@@ -2,7 +2,6 @@
 #include "core/document.h"
 #include "core/ions.h"
 #include "diagrams/piper/drawing.h"
-
 #include "large_table.h"
 
 #include <QBuffer>

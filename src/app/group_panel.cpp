@@ -732,6 +732,12 @@ void GroupChoiceWindow::fill_styles() {
             m_styles->setItem(row - 1, column, item);
         }
     }
+    // The style table's own widths: narrow colour cells, the legend readable on one line.
+    constexpr int k_widths[] = {28, 28, 170};
+    for (int column = 0; column < std::min(styles.col_count(), 3); ++column)
+        m_styles->setColumnWidth(column, k_widths[column]);
+    for (int column = 3; column < styles.col_count(); ++column)
+        m_styles->setColumnWidth(column, 44);
 }
 
 int GroupChoiceWindow::chosen_group() const {

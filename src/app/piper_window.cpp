@@ -748,6 +748,8 @@ void PiperWindow::traite_canvas(char mode, QPainter& painter, int height, int wi
     QApplication::restoreOverrideCursor();
     if (!result)
         m_host.dialogs().inform(result.error);
+    else if (!result.notice.empty())
+        m_host.dialogs().inform(result.notice);
 }
 
 void PiperWindow::trianguler(int row) {

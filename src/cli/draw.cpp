@@ -353,6 +353,8 @@ int draw_piper(const DrawArguments& parsed, PictureFormat format, const Document
         report(err, parsed.files.input, result.error);
         return k_failure;
     }
+    if (!result.notice.empty())
+        report_warnings(err, parsed.files.input, {one_line(result.notice)});
     return 0;
 }
 

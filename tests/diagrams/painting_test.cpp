@@ -151,6 +151,56 @@ TEST(Painting, CrossGoesThroughTheSymbolWhenTickedOrGiven) {
     }
 }
 
+// Stripes of colours for the mask mode to AND with.
+QImage striped_image() {
+    QImage image = filled_image(Qt::white);
+    QPainter painter(&image);
+    for (int x = 0; x < k_side; x += 8)
+        painter.fillRect(x, 0, 4, k_side, QColor(40 + x, 200, 255 - x));
+    return image;
+}
+
+TEST(Painting, StampGivesThePixelsOfTheSymbolDrawnThere) {
+    struct Case {
+        const char* name;
+        int vertices;
+        bool tilted, opaque, cross;
+        int pen_width; // thousandths
+    };
+    const Case cases[] = {
+        {"opaque triangle", 3, false, true, false, 5},
+        {"masked square with a cross", 4, false, false, true, 10},
+        {"tilted heptagon", 7, true, true, true, 0},
+        {"masked circle", 2, false, false, false, 15},
+    };
+    // Centres inside, and across the edges where the stamp is cut.
+    const QPoint centres[] = {{100, 100}, {57, 143}, {3, 196}, {199, 0}};
+    const GroupColours colours{rgb(255, 128, 0), rgb(0, 0, 160)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupStyle style = triangle_style(c.opaque);
+        style.vertices = c.vertices;
+        style.tilted = c.tilted;
+        style.cross = c.cross;
+        style.pen_width = c.pen_width;
+        const PixelStamp stamp = PixelStamp::symbol(style, colours, k_frame);
+        QImage drawn = striped_image();
+        QImage stamped = drawn.copy();
+        {
+            QPainter direct(&drawn);
+            begin_drawing(direct, k_frame, true, QFont());
+            QPainter stamping(&stamped);
+            begin_drawing(stamping, k_frame, true, QFont());
+            ASSERT_TRUE(PixelStamp::usable(stamping));
+            for (const QPoint centre : centres) {
+                symbole_groupe(direct, style, colours, centre, k_frame);
+                stamp.stamp(stamping, centre);
+            }
+        }
+        EXPECT_EQ(stamped, drawn);
+    }
+}
+
 TEST(Painting, BitwiseModesOnTheScreenImageOnly) {
     QImage image = filled_image(QColor(0, 255, 255));
     QPainter painter(&image);
@@ -322,7 +372,7 @@ TEST(Painting, TextPlacedAgainstItsPoint) {
         const char* name;
         HorizontalPlace horizontal;
         VerticalPlace vertical;
-        QRect inked;   // the text lies in here
+        QRect inked; // the text lies in here
         QRect blank; // and not in here
     };
     // The point is (100, 100) at 1000 thousandths over 200 pixels: (500, 500).

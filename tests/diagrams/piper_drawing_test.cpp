@@ -2,8 +2,10 @@
 #include "core/document.h"
 #include "core/ions.h"
 #include "core/numbers.h"
+#include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/piper/drawing.h"
+#include "io/qzd.h"
 #include "support/separator_scope.h"
 
 #include <QBuffer>
@@ -122,8 +124,8 @@ protected:
         if (!painter.begin(&device))
             return {"no painter", 0, {}};
         const PiperSource source{m_document, m_ions, QFont()};
-        PiperDrawResult result = piper_traite_canvas(mode, painter, device.height(),
-                                                     device.width(), source, m_options, record);
+        PiperDrawResult result = piper_traite_canvas(mode, painter, device.height(), device.width(),
+                                                     source, m_options, record);
         painter.end();
         return result;
     }
@@ -221,12 +223,27 @@ TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
     // Vertices from the apex names: the base vertex on the left belongs to the name of the base,
     // the right one to the right side, the apex to the left side.
     const Case cases[] = {
-        {"Ca Mg / Cl SO4", CationArrangement::ca_mg, AnionArrangement::cl_so4, {ca, nak, mg},
-         {carbonates, cl, so4}, ca + mg, so4 + cl},
-        {"Na+K Mg / Cl HCO3", CationArrangement::nak_mg, AnionArrangement::cl_hco3, {mg, ca, nak},
-         {so4, carbonates, cl}, mg + nak, cl + carbonates},
-        {"Na+K Ca / SO4 HCO3", CationArrangement::nak_ca, AnionArrangement::so4_hco3,
-         {nak, mg, ca}, {cl, so4, carbonates}, nak + ca, carbonates + so4},
+        {"Ca Mg / Cl SO4",
+         CationArrangement::ca_mg,
+         AnionArrangement::cl_so4,
+         {ca, nak, mg},
+         {carbonates, cl, so4},
+         ca + mg,
+         so4 + cl},
+        {"Na+K Mg / Cl HCO3",
+         CationArrangement::nak_mg,
+         AnionArrangement::cl_hco3,
+         {mg, ca, nak},
+         {so4, carbonates, cl},
+         mg + nak,
+         cl + carbonates},
+        {"Na+K Ca / SO4 HCO3",
+         CationArrangement::nak_ca,
+         AnionArrangement::so4_hco3,
+         {nak, mg, ca},
+         {cl, so4, carbonates},
+         nak + ca,
+         carbonates + so4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,11 +251,10 @@ TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
         m_options.layout.anions = c.anions;
         draw_screen();
         const Vertex diamond_shares{c.diamond_cation, c.diamond_anion};
-        const Vertex diamond{
-            bottom.x + (left.x - bottom.x) * diamond_shares.x / 100 +
-                (right.x - bottom.x) * diamond_shares.y / 100,
-            bottom.y + (left.y - bottom.y) * diamond_shares.x / 100 +
-                (right.y - bottom.y) * diamond_shares.y / 100};
+        const Vertex diamond{bottom.x + (left.x - bottom.x) * diamond_shares.x / 100 +
+                                 (right.x - bottom.x) * diamond_shares.y / 100,
+                             bottom.y + (left.y - bottom.y) * diamond_shares.x / 100 +
+                                 (right.y - bottom.y) * diamond_shares.y / 100};
         const struct {
             QPoint drawn;
             Vertex expected;
@@ -256,6 +272,87 @@ TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
             EXPECT_NEAR(p.drawn.y(), p.expected.y, 1.37);
         }
     }
+}
+
+// Answers nothing: the example file is read without questions.
+struct SilentDialogs final : UserDialogs {
+    void inform(const std::string&) override {}
+    bool confirm(const std::string&) override { return true; }
+    std::string choose(const std::string&, const std::string&,
+                       const std::vector<std::string>& buttons) override {
+        return buttons.empty() ? std::string() : buttons.front();
+    }
+};
+
+TEST_F(PiperDrawingTest, EveryExampleAnalysisLiesWithinAThousandthOfTheStandardProjection) {
+    SilentDialogs dialogs;
+    const QzdRead read =
+        lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(), dialogs);
+    ASSERT_TRUE(read.ok);
+    m_document = read.document;
+    const TextGrid& grid = m_document.table.grid;
+    ASSERT_GT(m_document.table.analysis_count, 40);
+    // The picture of an export at 100 %: a thousandth is 1.502 pixels. Rounding both lengths
+    // before the offsets, then the vertices, may stray by 1.87 pixels at worst; the real
+    // analyses of the example stay within a thousandth.
+    constexpr int k_picture = 1502;
+    QImage image(k_picture, k_picture, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const PiperPointTables tables = document_point_tables(m_document);
+    ASSERT_TRUE(draw(image, 'E', &tables));
+
+    // meq/L from mg/L with the equivalent masses of the ions, independently of the ion table.
+    const auto meq = [&](int row, const char* heading, double equivalent_mass) {
+        const double mg = std::atof(grid.cell(row, indice_grid(grid, heading)).c_str());
+        return mg > 0 ? mg / equivalent_mass : 0.0;
+    };
+    const double height = 425 * std::sqrt(3.0) / 2;
+    const Vertex cation_triangle[3] = {{50, 900}, {475, 900}, {262.5, 900 - height}};
+    const Vertex anion_triangle[3] = {{525, 900}, {950, 900}, {737.5, 900 - height}};
+    const Vertex bottom{500, 857};
+    const Vertex left{500 - 212.5, 857 - height};
+    const Vertex right{500 + 212.5, 857 - height};
+    int checked = 0;
+    for (int row = 1; row <= m_document.table.analysis_count; ++row) {
+        SCOPED_TRACE(row);
+        const double ca = meq(row, "Ca", 40.078 / 2), mg = meq(row, "Mg", 24.305 / 2);
+        const double nak = meq(row, "Na", 22.99) + meq(row, "K", 39.098);
+        const double cl = meq(row, "Cl", 35.453) + meq(row, "NO3", 62.004);
+        const double so4 = meq(row, "SO4", 96.06 / 2);
+        const double carbonates = meq(row, "HCO3", 61.017) + meq(row, "CO3", 60.009 / 2);
+        const double cations = ca + mg + nak, anions = cl + so4 + carbonates;
+        if (cations <= 0 || anions <= 0)
+            continue;
+        const double cation_shares[3] = {100 * ca / cations, 100 * nak / cations,
+                                         100 * mg / cations};
+        const double anion_shares[3] = {100 * carbonates / anions, 100 * cl / anions,
+                                        100 * so4 / anions};
+        const double alkaline_earths = 100 * (ca + mg) / cations;
+        const double strong_acids = 100 * (so4 + cl) / anions;
+        const Vertex diamond{
+            bottom.x + (left.x - bottom.x) * alkaline_earths / 100 +
+                (right.x - bottom.x) * strong_acids / 100,
+            bottom.y + (left.y - bottom.y) * alkaline_earths / 100 +
+                (right.y - bottom.y) * strong_acids / 100};
+        const struct {
+            const char* name;
+            QPoint drawn;
+            Vertex expected;
+        } points[] = {
+            {"cations", recorded(m_document.piper_labels_c, row),
+             barycentre(cation_triangle, cation_shares)},
+            {"anions", recorded(m_document.piper_labels_a, row),
+             barycentre(anion_triangle, anion_shares)},
+            {"diamond", recorded(m_document.piper_labels_l, row), diamond},
+        };
+        for (const auto& p : points) {
+            SCOPED_TRACE(p.name);
+            EXPECT_NEAR(p.drawn.x() * 1000.0 / k_picture, p.expected.x, 1.0);
+            EXPECT_NEAR(p.drawn.y() * 1000.0 / k_picture, p.expected.y, 1.0);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, m_document.table.analysis_count);
 }
 
 bool same_area(const QImage& a, const QImage& b, QRect area) {
@@ -282,8 +379,8 @@ TEST_F(PiperDrawingTest, ZeroSumLeavesNoPointInThatTriangleNorInTheDiamond) {
         PiperChoice choice;
         std::size_t points; // of the sample, among those the choice draws
     };
-    constexpr Case cases[] = {{PiperChoice::global, 1}, {PiperChoice::cations, 1},
-                              {PiperChoice::anions, 0}};
+    constexpr Case cases[] = {
+        {PiperChoice::global, 1}, {PiperChoice::cations, 1}, {PiperChoice::anions, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.choice));
         EXPECT_EQ(plotted_points(m_document, c.choice)[static_cast<std::size_t>(row)].size(),
@@ -366,8 +463,8 @@ TEST_F(PiperDrawingTest, GroupOutsideOneToThirtyTakesGroupZeroColours) {
     // the style row 1 draws the group text given; its colours come from the group number
     m_document.couleurs_groupes[0].fill = rgb(10, 200, 30);
     m_document.couleurs_groupes[7].fill = rgb(250, 100, 0);
-    const Case cases[] = {{"45", rgb(10, 200, 30)}, {"Sud", rgb(10, 200, 30)},
-                          {"7", rgb(250, 100, 0)}};
+    const Case cases[] = {
+        {"45", rgb(10, 200, 30)}, {"Sud", rgb(10, 200, 30)}, {"7", rgb(250, 100, 0)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group);
         m_document.table = new_document().table;

@@ -110,7 +110,8 @@ void rectangle(QPainter& painter, const DrawingFrame& frame, int x1, int y1, int
     const int bottom = std::max(frame.dim(y1), frame.dim(y2));
     // A stroked rectangle grows by its pen: one pixel less keeps the right and bottom edges on
     // the last pixel inside, as the corner (x2, y2) itself lies just outside.
-    painter.drawRect(QRect(left, top, std::max(0, right - left - 1), std::max(0, bottom - top - 1)));
+    painter.drawRect(
+        QRect(left, top, std::max(0, right - left - 1), std::max(0, bottom - top - 1)));
 }
 
 void set_font_height(QPainter& painter, int pixels) {
@@ -211,20 +212,28 @@ PixelStamp::PixelStamp(int half, bool opaque, const Drawing& draw)
         painter.setRenderHint(QPainter::Antialiasing, false);
         draw(painter, QPoint(m_half, m_half));
     }
+    const auto painted = [opaque](QRgb value) {
+        return opaque ? qAlpha(value) != 0 : value != 0xFFFFFFFFu;
+    };
     for (int y = 0; y < side; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
-        for (int x = 0; x < side; ++x) {
-            const QRgb value = line[x];
-            if (opaque ? qAlpha(value) == 0 : value == 0xFFFFFFFFu)
+        for (int x = 0; x < side;) {
+            if (!painted(line[x])) {
+                ++x;
                 continue;
-            m_pixels.push_back({x - m_half, y - m_half, value});
+            }
+            Run run{x - m_half, y - m_half, 0, m_values.size()};
+            for (; x < side && painted(line[x]); ++x, ++run.length)
+                m_values.push_back(line[x]);
+            m_runs.push_back(run);
         }
     }
 }
 
 PixelStamp PixelStamp::symbol(const GroupStyle& style, const GroupColours& colours,
                               const DrawingFrame& frame) {
-    const int half = std::max(0, frame.dim(style.size)) + std::max(0, frame.dim(style.pen_width)) + 2;
+    const int half =
+        std::max(0, frame.dim(style.size)) + std::max(0, frame.dim(style.pen_width)) + 2;
     return PixelStamp(half, style.opaque, [&](QPainter& painter, QPoint centre) {
         symbole_groupe(painter, style, colours, centre, frame);
     });
@@ -241,14 +250,23 @@ void PixelStamp::stamp(QPainter& painter, QPoint centre) const {
             const int height = image->height();
             uchar* bits = image->bits();
             const qsizetype stride = image->bytesPerLine();
-            for (const Pixel& p : m_pixels) {
-                const int x = centre.x() + p.dx;
-                const int y = centre.y() + p.dy;
-                if (x < 0 || y < 0 || x >= width || y >= height)
+            for (const Run& run : m_runs) {
+                const int y = centre.y() + run.dy;
+                if (y < 0 || y >= height)
                     continue;
-                auto* line = reinterpret_cast<QRgb*>(bits + y * stride);
-                // the stamp's own pixels are opaque in both kinds
-                line[x] = m_opaque ? p.value : (line[x] & p.value);
+                const int left = centre.x() + run.dx;
+                const int from = std::max(0, -left);
+                const int to = std::min(run.length, width - left);
+                if (from >= to)
+                    continue;
+                auto* line = reinterpret_cast<QRgb*>(bits + y * stride) + left;
+                const unsigned int* values = m_values.data() + run.first;
+                if (m_opaque) {
+                    std::copy(values + from, values + to, line + from);
+                } else {
+                    for (int i = from; i < to; ++i)
+                        line[i] &= values[i];
+                }
             }
             return;
         }
@@ -271,8 +289,7 @@ void draw_legend(QPainter& painter, const std::vector<LegendEntry>& entries,
         if (entry.row < 1 || entry.row > k_group_count)
             continue;
         const GroupStyle& style = styles.rows[static_cast<std::size_t>(entry.row)];
-        const QPoint centre(frame.dim(entry.symbol_centre.x()),
-                            frame.dim(entry.symbol_centre.y()));
+        const QPoint centre(frame.dim(entry.symbol_centre.x()), frame.dim(entry.symbol_centre.y()));
         symbole_groupe(painter, style, entry.symbol_colours, centre, frame);
         ecrire_etiquette(painter, frame.dim(entry.text_position.x()),
                          frame.dim(entry.text_position.y()), false, to_qcolor(entry.text_colour), 0,

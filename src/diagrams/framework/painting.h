@@ -99,13 +99,16 @@ public:
     void stamp(QPainter& painter, QPoint centre) const;
 
 private:
-    struct Pixel {
+    // A run of painted pixels on one line, from the centre's offset (dx, dy).
+    struct Run {
         int dx = 0;
         int dy = 0;
-        unsigned int value = 0; // the pixel painted (opaque) or the AND mask (mask mode)
+        int length = 0;
+        std::size_t first = 0; // in m_values
     };
-    std::vector<Pixel> m_pixels;
-    QImage m_image; // for a surface that cannot be written directly
+    std::vector<Run> m_runs;
+    std::vector<unsigned int> m_values; // the pixels painted (opaque) or the AND masks
+    QImage m_image;                     // for a surface that cannot be written directly
     int m_half = 0;
     bool m_opaque = false;
 };

@@ -17,12 +17,12 @@
 #include <QString>
 
 #include <algorithm>
-#include <map>
-#include <utility>
-#include <cmath>
 #include <array>
+#include <cmath>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ostreva {
@@ -166,9 +166,8 @@ std::vector<Sample> read_samples(const PiperSource& source, const PiperDrawing& 
 // One drawing: the surface, its options and what it has plotted so far.
 class PiperPainter {
 public:
-    PiperPainter(QPainter& painter, char mode, const DrawingFrame& frame,
-                 const PiperSource& source, const PiperDrawing& options,
-                 const StyleTableRead& styles)
+    PiperPainter(QPainter& painter, char mode, const DrawingFrame& frame, const PiperSource& source,
+                 const PiperDrawing& options, const StyleTableRead& styles)
         : m_painter(painter), m_mode(mode), m_frame(frame), m_source(source), m_options(options),
           m_styles(styles) {}
 
@@ -229,10 +228,8 @@ PiperDrawResult PiperPainter::draw(const PiperPointTables* record) {
     m_stamps_usable = PixelStamp::usable(m_painter);
 
     const PiperLayout layout = piper_layout(m_options.layout.choice);
-    const int side = m_frame.dim(layout.side);
-    const auto pixels = [&](PiperPoint p) {
-        return PiperPoint{m_frame.dim(p.x), m_frame.dim(p.y)};
-    };
+    const int side = layout_pixels(layout.side, m_frame.width);
+    const auto pixels = [&](PiperPoint p) { return layout_pixels(p, m_frame.width); };
     const Document& document = m_source.document;
     const bool split = m_options.split_middle_lines;
     if (m_options.layout.choice == PiperChoice::ternary) {
@@ -277,8 +274,8 @@ void PiperPainter::draw_centred_line(const std::string& text, int top) {
         metrics = m_painter.fontMetrics();
     }
     const int width = metrics.horizontalAdvance(line);
-    ecrire_etiquette(m_painter, (m_frame.width - width) / 2, m_frame.dim(top), false, Qt::black,
-                     0, line);
+    ecrire_etiquette(m_painter, (m_frame.width - width) / 2, m_frame.dim(top), false, Qt::black, 0,
+                     line);
 }
 
 void PiperPainter::draw_titles() {
@@ -368,6 +365,8 @@ void PiperPainter::draw_grid(const std::vector<GridLine>& lines) {
 void PiperPainter::place_samples(char letter, std::optional<PiperPoint> SamplePoints::*point,
                                  LabelTable* record, const LabelTable& labels) {
     const int count = static_cast<int>(m_samples.size()) - 1;
+    // Every label of the pass has the same height: the font is resolved once, not per label.
+    set_font_height(m_painter, m_frame.dim(m_options.label_height));
     for (int row = 1; row <= count; ++row) {
         const Sample& sample = m_samples[static_cast<std::size_t>(row)];
         const std::optional<PiperPoint>& at = sample.points.*point;
@@ -411,8 +410,8 @@ void PiperPainter::place_samples(char letter, std::optional<PiperPoint> SamplePo
 }
 
 void PiperPainter::draw_circle(const Sample& sample, QPoint centre, int symbol_radius) {
-    const int radius = m_frame.dim(
-        tds_circle_radius(m_options.circle_factor, sample.tds, m_options.circle_area));
+    const int radius =
+        m_frame.dim(tds_circle_radius(m_options.circle_factor, sample.tds, m_options.circle_area));
     if (radius <= 0)
         return;
     Colour colour = m_options.circle_colour;
@@ -454,7 +453,6 @@ void PiperPainter::draw_label(const Sample& sample, LabelEntry entry, int symbol
     const Colour colour = couleur_mode(chosen, m_options.colour_mode);
     const LabelPlacement placement =
         label_placement(entry, symbol_radius, m_options.label_height, m_frame.width);
-    set_font_height(m_painter, m_frame.dim(m_options.label_height));
     const QPen pen = m_painter.pen();
     const QPainter::CompositionMode composition = m_painter.compositionMode();
     if (!placement.leader.empty()) {

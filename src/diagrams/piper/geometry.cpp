@@ -286,15 +286,21 @@ PiperPoint place_point(char letter, PiperPoint origin, int side, double first_sh
     return to_pixels(origin, vers_triangle(letter, p, q));
 }
 
+int layout_pixels(int thousandths, int width_px) {
+    return round_half_even(static_cast<double>(thousandths) * width_px / 1000);
+}
+
+PiperPoint layout_pixels(PiperPoint thousandths, int width_px) {
+    return {layout_pixels(thousandths.x, width_px), layout_pixels(thousandths.y, width_px)};
+}
+
 SamplePoints sample_points(const MajorIons& ions, const PiperOptions& options, int width_px) {
     SamplePoints points;
     if (options.choice == PiperChoice::ternary)
         return points;
     const PiperLayout layout = piper_layout(options.choice);
-    const int side = dim(layout.side, width_px);
-    const auto pixels = [&](PiperPoint p) {
-        return PiperPoint{dim(p.x, width_px), dim(p.y, width_px)};
-    };
+    const int side = layout_pixels(layout.side, width_px);
+    const auto pixels = [&](PiperPoint p) { return layout_pixels(p, width_px); };
     const auto cations = cation_shares(ions, options.cations);
     const auto anions = anion_shares(ions, options.anions);
     if (layout.cation_origin && cations)

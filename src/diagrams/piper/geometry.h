@@ -55,6 +55,13 @@ struct PiperLayout {
 /// The layout of a choice in thousandths; the ternary diagrams share the triangle of "Cations".
 PiperLayout piper_layout(PiperChoice choice);
 
+/// Pixels of a layout length in thousandths, rounded to the nearest pixel rather than truncated
+/// as `dim` does: the vertices of the triangles then stray by half a pixel at most, which keeps
+/// every point within a thousandth of its exact place. Equal to `dim` at 1000 pixels.
+int layout_pixels(int thousandths, int width_px);
+/// A layout vertex in pixels (see `layout_pixels`).
+PiperPoint layout_pixels(PiperPoint thousandths, int width_px);
+
 /// Offset, y upwards, of (p along the base, q along the left side) in a triangle 'A'/'C' or 'B'.
 PiperPoint vers_triangle(char letter, int p, int q);
 
