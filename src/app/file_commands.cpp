@@ -282,9 +282,43 @@ void FileCommands::read_command(bool full, ReadFilter filter) {
     read_path(path, full);
 }
 
+namespace {
+
+// The user's dialogs, keeping the time spent on their questions, so that the reading time shown
+// afterwards is the program's and not the user's.
+class TimedDialogs final : public UserDialogs {
+public:
+    explicit TimedDialogs(UserDialogs& inner) : m_inner(inner) {}
+    void inform(const std::string& text) override {
+        const auto start = std::chrono::steady_clock::now();
+        m_inner.inform(text);
+        m_spent += std::chrono::steady_clock::now() - start;
+    }
+    bool confirm(const std::string& text) override {
+        const auto start = std::chrono::steady_clock::now();
+        const bool answer = m_inner.confirm(text);
+        m_spent += std::chrono::steady_clock::now() - start;
+        return answer;
+    }
+    std::string choose(const std::string& title, const std::string& text,
+                       const std::vector<std::string>& buttons) override {
+        const auto start = std::chrono::steady_clock::now();
+        std::string answer = m_inner.choose(title, text, buttons);
+        m_spent += std::chrono::steady_clock::now() - start;
+        return answer;
+    }
+    std::chrono::steady_clock::duration spent() const { return m_spent; }
+
+private:
+    UserDialogs& m_inner;
+    std::chrono::steady_clock::duration m_spent{};
+};
+
+} // namespace
+
 bool FileCommands::read_path(const QString& path, bool full) {
     const auto reading_start = std::chrono::steady_clock::now();
-    UserDialogs& dialogs = m_host.dialogs();
+    TimedDialogs dialogs(m_host.dialogs());
     Document& document = m_host.workspace().document;
 
     QString given = path;
@@ -329,13 +363,14 @@ bool FileCommands::read_path(const QString& path, bool full) {
 
     std::vector<std::string> warnings;
     const bool read =
-        replace ? replace_document(file, full, warnings) : append_rows(file, warnings);
+        replace ? replace_document(file, full, dialogs, warnings)
+                : append_rows(file, dialogs, warnings);
     if (!read)
         return false;
     m_host.table_replaced();
     RunStart start;
     start.asked_by_user = false;
-    start.reading_start = reading_start;
+    start.reading_start = reading_start + dialogs.spent();
     m_host.run_calculation(start);
     finalise_lecture(file, replace);
     if (!warnings.empty())
@@ -343,9 +378,8 @@ bool FileCommands::read_path(const QString& path, bool full) {
     return true;
 }
 
-bool FileCommands::replace_document(const QString& file, bool full,
+bool FileCommands::replace_document(const QString& file, bool full, UserDialogs& dialogs,
                                     std::vector<std::string>& warnings) {
-    UserDialogs& dialogs = m_host.dialogs();
     const std::string file_text = file.toStdString();
     std::optional<Document> read;
     std::string error;
@@ -383,8 +417,8 @@ bool FileCommands::replace_document(const QString& file, bool full,
     return true;
 }
 
-bool FileCommands::append_rows(const QString& file, std::vector<std::string>& warnings) {
-    UserDialogs& dialogs = m_host.dialogs();
+bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
+                               std::vector<std::string>& warnings) {
     const std::string file_text = file.toStdString();
     const Document& document = m_host.workspace().document;
 

@@ -16,6 +16,7 @@ class QWidget;
 namespace ostreva {
 
 class TableHost;
+struct UserDialogs;
 
 /// What a file dialog is asked for; tests answer it without a dialog.
 struct FileDialogRequest {
@@ -90,8 +91,9 @@ private:
     void read_command(bool full, ReadFilter filter);
     void save_command();
     void label_clicked();
-    bool replace_document(const QString& file, bool full, std::vector<std::string>& warnings);
-    bool append_rows(const QString& file, std::vector<std::string>& warnings);
+    bool replace_document(const QString& file, bool full, UserDialogs& dialogs,
+                          std::vector<std::string>& warnings);
+    bool append_rows(const QString& file, UserDialogs& dialogs, std::vector<std::string>& warnings);
     void finalise_lecture(const QString& file, bool becomes_current);
     QString dialog_folder() const;
     bool open_file(const QString& path);

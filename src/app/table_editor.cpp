@@ -891,7 +891,7 @@ bool TableEditor::on_grid_key(QKeyEvent& event, bool pressed) {
     if (event.isAutoRepeat())
         return false;
     if (is_moving_key(key)) {
-        // Releasing Up or Down has nothing more to do while no Piper diagram can be open.
+        // The main window follows the current row on the Piper diagram shown beside the table.
         m_host.grid().keep_current_cell_visible();
         return false;
     }

@@ -21,11 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ostreva {
@@ -212,6 +214,26 @@ TEST(FileCommands, AsksWhetherAFileReplacesAFullTableOrIsAppended) {
         EXPECT_EQ(setting(bench.folders, "rep_qzd"), folder_of(recorded));
         EXPECT_TRUE(bench.host.scripted.informed.empty());
     }
+}
+
+TEST(FileCommands, TheReadingTimeLeavesOutTheTimeTheUserTakesToAnswer) {
+    Bench bench;
+    const std::string old_file = bench.path("ancien.qzd");
+    const std::string new_file = bench.path("nouveau.qzd");
+    write_data_file(old_file, analyses("Ancien", 3));
+    write_data_file(new_file, analyses("Nouveau", 2));
+    bench.read_first(old_file);
+    bench.chosen = {QString::fromStdString(new_file)};
+    bench.host.scripted.answers = {texte_langue(182)};
+    constexpr auto k_thinking = std::chrono::milliseconds(300);
+    bench.host.scripted.while_asked = [&] { std::this_thread::sleep_for(k_thinking); };
+    bench.host.runs.clear();
+    const auto clicked = std::chrono::steady_clock::now();
+    bench.button("Panel12")->click();
+    ASSERT_EQ(bench.host.runs.size(), 1u);
+    ASSERT_TRUE(bench.host.runs[0].reading_start.has_value());
+    // The reading is taken to start once the question was answered.
+    EXPECT_GE(*bench.host.runs[0].reading_start - clicked, k_thinking);
 }
 
 struct LegendCase {

@@ -5,6 +5,7 @@
 #include "table_test_host.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     std::string choose(const std::string& title, const std::string& text,
                        const std::vector<std::string>& buttons) override {
         choices.push_back({title, text, buttons});
+        if (while_asked)
+            while_asked();
         if (answers.empty())
             return buttons.empty() ? std::string() : buttons.front();
         std::string answer = answers.front();
@@ -43,6 +46,7 @@ public:
 
     std::deque<std::string> answers;
     std::deque<bool> confirm_answers;
+    std::function<void()> while_asked; // the user thinking over a choice
     std::vector<std::string> informed;
     std::vector<std::string> confirmed;
     std::vector<Choice> choices;
