@@ -496,6 +496,8 @@ void MainWindow::open_diagram(DiagramWindow& page) {
     }
     if (!m_diagram_pages->isVisible())
         m_table_title = windowTitle();
+    // The grouping panel floats over the table: it goes with it.
+    m_group_panel->show_grouping_panel(false);
     m_diagram_pages->setCurrentWidget(&page);
     m_table_page->hide();
     m_diagram_pages->show();

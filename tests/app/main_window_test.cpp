@@ -406,10 +406,15 @@ TEST(MainWindow, OpensThePiperDiagramInPlaceOfTheTableZoomsItAndComesBack) {
     window.show();
     ASSERT_EQ(window.shown_diagram(), nullptr);
 
+    // The grouping panel floats over the table and leaves with it.
+    window.findChild<QPushButton*>(QStringLiteral("Panel55"))->click();
+    auto* grouping = window.findChild<QWidget*>(QStringLiteral("Panel60"));
+    ASSERT_TRUE(grouping != nullptr && grouping->isVisible());
     auto* piper = window.findChild<QPushButton*>(QStringLiteral("Panel_piper"));
     ASSERT_NE(piper, nullptr);
     ASSERT_TRUE(piper->isEnabled());
     piper->click();
+    EXPECT_FALSE(grouping->isVisible());
     // The table is kept in the backup before the diagram can change its groups.
     EXPECT_TRUE(QFile::exists(backup));
     DiagramWindow* page = window.shown_diagram();
