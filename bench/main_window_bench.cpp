@@ -162,18 +162,13 @@ struct FirstButtonDialogs final : ostreva::UserDialogs {
     }
 };
 
-// What a user waits for after choosing a file: the example's analyses repeated to 10 500 rows,
-// read from disk, computed in full and shown in the main window.
-void BM_OpenAndComputeFile(benchmark::State& state) {
-    QTemporaryDir folder;
+// The example's analyses repeated to 10 500 rows, written to a data file in folder.
+QString large_example_file(const QTemporaryDir& folder, FirstButtonDialogs& dialogs) {
     const QString example = QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd");
-    FirstButtonDialogs dialogs;
     ostreva::QzdRead read = ostreva::lire_qzd(example.toStdString(), true,
                                               ostreva::new_document(), dialogs);
-    if (!read.ok) {
-        state.SkipWithError("the example table cannot be read");
-        return;
-    }
+    if (!read.ok)
+        return {};
     Document big = read.document;
     ostreva::TextGrid& grid = big.table.grid;
     const int sample = read.document.table.analysis_count;
@@ -184,8 +179,19 @@ void BM_OpenAndComputeFile(benchmark::State& state) {
     }
     big.table.analysis_count = ostreva::k_max_analyses;
     const QString path = folder.filePath(QStringLiteral("grand.qzd"));
-    if (!ostreva::ecrire_qzd(path.toStdString(), big).ok) {
-        state.SkipWithError("cannot write the large file");
+    if (!ostreva::ecrire_qzd(path.toStdString(), big).ok)
+        return {};
+    return path;
+}
+
+// What a user waits for after choosing a file: the example's analyses repeated to 10 500 rows,
+// read from disk, computed in full and shown in the main window.
+void BM_OpenAndComputeFile(benchmark::State& state) {
+    QTemporaryDir folder;
+    FirstButtonDialogs dialogs;
+    const QString path = large_example_file(folder, dialogs);
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot make the large file");
         return;
     }
     const ostreva::AppFolders folders{folder.path().toStdString(), folder.path().toStdString()};
@@ -200,6 +206,32 @@ void BM_OpenAndComputeFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenAndComputeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What a user waits for after pressing "Piper" on 10 500 analyses: the backup of the table
+// written, the page shown and the diagram drawn; then back to the table.
+void BM_OpenPiperPage(benchmark::State& state) {
+    QTemporaryDir folder;
+    FirstButtonDialogs dialogs;
+    const QString path = large_example_file(folder, dialogs);
+    const ostreva::AppFolders folders{folder.path().toStdString(), folder.path().toStdString()};
+    ostreva::MainWindow window(folders);
+    window.set_user_dialogs(dialogs);
+    window.resize(1400, 900);
+    window.show();
+    if (path.isEmpty() || !window.open_file(path)) {
+        state.SkipWithError("the large file cannot be read");
+        return;
+    }
+    for (auto _ : state) {
+        window.piper();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        window.back_to_table();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenPiperPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
