@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
+#include "support/silent_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -426,15 +427,6 @@ TEST(BcaCorrection, SeededBlurIsReproducible) {
     // Without blur the values are those worked by hand above.
     EXPECT_NE(first[2], "425.00");
 }
-
-struct SilentDialogs final : UserDialogs {
-    void inform(const std::string&) override {}
-    bool confirm(const std::string&) override { return true; }
-    std::string choose(const std::string&, const std::string&,
-                       const std::vector<std::string>& buttons) override {
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-};
 
 RunSummary run(Sample& b) {
     NoProgress progress;

@@ -2,6 +2,7 @@
 #include "diagrams/framework/legend_layout.h"
 #include "diagrams/framework/painting.h"
 #include "diagrams/framework/style_table.h"
+#include "support/gui_environment.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -19,49 +20,6 @@
 
 namespace ostreva {
 namespace {
-
-// Text and pictures need a GUI application for their fonts, but no screen.
-class GuiEnvironment final : public testing::Environment {
-public:
-    void SetUp() override {
-        if (QGuiApplication::instance() != nullptr)
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[16] = "framework_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QGuiApplication> m_app;
-};
-
-[[maybe_unused]] testing::Environment* const gui_environment =
-    testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-// Collects the warnings Qt prints while it lives.
-class QtWarnings {
-public:
-    QtWarnings() {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&QtWarnings::handle);
-    }
-    ~QtWarnings() { qInstallMessageHandler(m_previous); }
-    QtWarnings(const QtWarnings&) = delete;
-    QtWarnings& operator=(const QtWarnings&) = delete;
-    const std::vector<std::string>& messages() const { return s_messages; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            s_messages.push_back(message.toStdString());
-    }
-    static inline std::vector<std::string> s_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // 200 pixels wide: a size of 100 thousandths is a radius of 20 pixels.
 constexpr int k_side = 200;

@@ -1,4 +1,5 @@
 #include "diagrams/framework/picture_export.h"
+#include "support/gui_environment.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -20,26 +21,6 @@
 
 namespace ostreva {
 namespace {
-
-// Pictures need a GUI application for fonts and image plugins, but no screen.
-class GuiEnvironment final : public testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[13] = "export_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QGuiApplication> m_app;
-};
-
-[[maybe_unused]] testing::Environment* const gui_environment =
-    testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 // Not square, so that a swapped width and height shows.
 const QSize k_size(300, 200);

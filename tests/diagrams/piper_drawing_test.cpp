@@ -6,7 +6,9 @@
 #include "diagrams/framework/colours.h"
 #include "diagrams/piper/drawing.h"
 #include "io/qzd.h"
+#include "support/gui_environment.h"
 #include "support/separator_scope.h"
+#include "support/silent_dialogs.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -25,48 +27,6 @@
 
 namespace ostreva {
 namespace {
-
-// Text and pictures need a GUI application for their fonts, but no screen.
-class GuiEnvironment final : public testing::Environment {
-public:
-    void SetUp() override {
-        if (QGuiApplication::instance() != nullptr)
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    int m_argc = 1;
-    char m_name[12] = "piper_tests";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QGuiApplication> m_app;
-};
-
-[[maybe_unused]] testing::Environment* const gui_environment =
-    testing::AddGlobalTestEnvironment(new GuiEnvironment);
-
-class QtWarnings {
-public:
-    QtWarnings() {
-        s_messages.clear();
-        m_previous = qInstallMessageHandler(&QtWarnings::handle);
-    }
-    ~QtWarnings() { qInstallMessageHandler(m_previous); }
-    QtWarnings(const QtWarnings&) = delete;
-    QtWarnings& operator=(const QtWarnings&) = delete;
-    const std::vector<std::string>& messages() const { return s_messages; }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            s_messages.push_back(message.toStdString());
-    }
-    static inline std::vector<std::string> s_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // A drawing 1000 pixels wide: a thousandth is a pixel.
 constexpr int k_width = 1000;
@@ -273,16 +233,6 @@ TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
         }
     }
 }
-
-// Answers nothing: the example file is read without questions.
-struct SilentDialogs final : UserDialogs {
-    void inform(const std::string&) override {}
-    bool confirm(const std::string&) override { return true; }
-    std::string choose(const std::string&, const std::string&,
-                       const std::vector<std::string>& buttons) override {
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-};
 
 TEST_F(PiperDrawingTest, EveryExampleAnalysisLiesWithinAThousandthOfTheStandardProjection) {
     SilentDialogs dialogs;

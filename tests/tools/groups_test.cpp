@@ -3,6 +3,7 @@
 #include "io/qzd.h"
 #include "tools/group_questions.h"
 #include "tools/groups.h"
+#include "support/silent_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 using Legends = std::vector<std::pair<int, std::string>>;
-
-struct SilentDialogs final : UserDialogs {
-    void inform(const std::string&) override {}
-    bool confirm(const std::string&) override { return true; }
-    std::string choose(const std::string&, const std::string&,
-                       const std::vector<std::string>& buttons) override {
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-};
 
 constexpr int k_nom = 1;
 constexpr int k_libelle = 2;
