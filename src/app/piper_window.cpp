@@ -634,7 +634,11 @@ void PiperWindow::open_piper() {
     m_painting = false;
     m_dragging = false;
     apply_choice();
+    m_screen_samples = {};
     X_graphe('E');
+    // A table without groups draws no sample at all: the user is told why, once per opening.
+    if (m_screen_samples.drawn == 0 && m_screen_samples.hidden > 0)
+        m_host.dialogs().inform(texte_langue(449));
 }
 
 void PiperWindow::document_replaced() {
@@ -743,6 +747,7 @@ void PiperWindow::traite_canvas(char mode, QPainter& painter, int height, int wi
     const PiperDrawResult result =
         piper_traite_canvas(mode, painter, height, width, source, m_drawing, &tables);
     m_screen_choice = m_drawing.layout.choice;
+    m_screen_samples = {result.drawn_samples, result.hidden_samples};
     m_zone = ZoneMask(width, height);
     m_followed_row = 0; // the new image holds no triangle
     QApplication::restoreOverrideCursor();

@@ -165,6 +165,11 @@ private:
     PiperChoice m_screen_choice = PiperChoice::global; // the choice the screen shows
     ZoneMask m_zone;
     bool m_painting = false;
+    struct SampleCounts {
+        int drawn = 0;  // analyses drawn with their group's symbol
+        int hidden = 0; // analyses without a shown group
+    };
+    SampleCounts m_screen_samples; // of the last screen drawing
     int m_followed_row = 0; // the row whose triangle follow_row drew on the screen image
     bool m_dragging = false;
     bool m_drag_moved = false;

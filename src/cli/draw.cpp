@@ -355,6 +355,12 @@ int draw_piper(const DrawArguments& parsed, PictureFormat format, const Document
     }
     if (!result.notice.empty())
         report_warnings(err, parsed.files.input, {one_line(result.notice)});
+    if (result.hidden_samples > 0) {
+        report_warnings(err, parsed.files.input,
+                        {std::to_string(result.hidden_samples) +
+                         " analyses are not drawn: they have no group (column Groupe, 1 to 30) "
+                         "or their group is not shown"});
+    }
     return 0;
 }
 

@@ -94,6 +94,22 @@ protected:
     std::unique_ptr<PiperWindow> window;
 };
 
+TEST_F(PiperWindowTest, TellsOnOpeningWhenNoAnalysisBelongsToAShownGroup) {
+    open_example();
+    EXPECT_TRUE(host.recorded.informed.empty()) << "the example's analyses all have a group";
+
+    // The same table without groups: nothing would be drawn, and the user is told why once.
+    TextGrid& grid = document().table.grid;
+    const int groupe = indice_grid(grid, "Groupe");
+    for (int row = 1; row <= document().table.analysis_count; ++row)
+        grid.set(row, groupe, "");
+    window->open_piper();
+    ASSERT_EQ(host.recorded.informed.size(), 1u);
+    EXPECT_EQ(host.recorded.informed[0], texte_langue(449));
+    child<QPushButton>("Valider")->click();
+    EXPECT_EQ(host.recorded.informed.size(), 1u) << "a redraw does not tell it again";
+}
+
 struct FieldDefault {
     const char* name;
     const char* text; // the defaults of the window's options

@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
+#include "diagrams/framework/style_table.h"
 #include "diagrams/piper/drawing.h"
 #include "io/qzd.h"
 #include "support/gui_environment.h"
@@ -81,8 +82,11 @@ protected:
 
     PiperDrawResult draw(QPaintDevice& device, char mode, const PiperPointTables* record) {
         QPainter painter;
-        if (!painter.begin(&device))
-            return {"no painter", 0, {}};
+        if (!painter.begin(&device)) {
+            PiperDrawResult failed;
+            failed.error = "no painter";
+            return failed;
+        }
         const PiperSource source{m_document, m_ions, QFont()};
         PiperDrawResult result = piper_traite_canvas(mode, painter, device.height(), device.width(),
                                                      source, m_options, record);
@@ -141,6 +145,19 @@ TEST_F(PiperDrawingTest, WorkedExampleLandsOnItsPixels) {
         const LabelEntry& entry = c.table[static_cast<std::size_t>(row)];
         EXPECT_EQ(QPoint(entry.label_x, entry.label_y), c.expected) << "the label follows";
     }
+}
+
+TEST_F(PiperDrawingTest, CountsTheAnalysesLeftOutForWantOfAShownGroup) {
+    add_sample(k_worked, "1");
+    add_sample(k_worked, "");   // no group
+    add_sample(k_worked, "31"); // no style row
+    add_sample(k_worked, "2");
+    m_document.piper.style_table.set(2, style_column::shown, ""); // group 2 hidden
+    add_sample({}, "");         // no ion: no point, not counted
+    PiperDrawResult result;
+    draw_screen(&result);
+    EXPECT_EQ(result.drawn_samples, 1);
+    EXPECT_EQ(result.hidden_samples, 3);
 }
 
 struct Vertex {

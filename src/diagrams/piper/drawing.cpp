@@ -225,6 +225,12 @@ PiperDrawResult PiperPainter::draw(const PiperPointTables* record) {
     set_pen(rgb(0, 0, 0), 1, PenMode::mask);
     m_painter.setBrush(Qt::NoBrush);
     m_samples = read_samples(m_source, m_options, m_styles, m_frame.width);
+    for (std::size_t row = 1; row < m_samples.size(); ++row) {
+        const Sample& sample = m_samples[row];
+        if (!sample.points.cation && !sample.points.anion && !sample.points.diamond)
+            continue;
+        ++(sample.style != nullptr ? m_result.drawn_samples : m_result.hidden_samples);
+    }
     m_stamps_usable = PixelStamp::usable(m_painter);
 
     const PiperLayout layout = piper_layout(m_options.layout.choice);

@@ -68,6 +68,8 @@ PiperPointTables document_point_tables(Document& document);
 struct PiperDrawResult {
     std::string error;   // why nothing was drawn (a style number that cannot be read)
     int point_count = 0; // points plotted, over the three sub-diagrams
+    int drawn_samples = 0;  // analyses drawn with the symbol of their group
+    int hidden_samples = 0; // analyses with a point but without a shown group: not drawn
     std::string notice;  // shown to the user after the drawing (no water-type example)
     explicit operator bool() const { return error.empty(); }
 };
