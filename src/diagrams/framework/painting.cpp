@@ -12,6 +12,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ostreva {
 
@@ -48,6 +49,38 @@ void paint_text_box(QPainter& painter, QPoint corner, const QFontMetrics& metric
                          Qt::white);
     painter.setPen(QPen(text_colour));
     painter.drawText(QPoint(corner.x(), corner.y() + metrics.ascent()), text);
+}
+
+void paint_text_box(QPainter& painter, QPoint corner, const QFontMetrics& metrics, bool opaque,
+                    QColor text_colour, const QStaticText& text) {
+    if (opaque) {
+        const int width = static_cast<int>(std::ceil(text.size().width()));
+        painter.fillRect(QRect(corner, QSize(width, metrics.height())), Qt::white);
+    }
+    painter.setPen(QPen(text_colour));
+    // A laid-out text is placed by the top of its line.
+    painter.drawStaticText(QPointF(corner), text);
+}
+
+template <class Text>
+void write_label(QPainter& painter, int x, int y, bool opaque, QColor text_colour,
+                 int angle_tenths, const Text& text) {
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QPen pen = painter.pen();
+    const QPainter::CompositionMode composition = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (angle_tenths == 0) {
+        paint_text_box(painter, QPoint(x, y), metrics, opaque, text_colour, text);
+    } else {
+        const QTransform transform = painter.transform();
+        painter.translate(x, y);
+        // Qt turns clockwise on a y-down surface; the angle turns counter-clockwise.
+        painter.rotate(-angle_tenths / 10.0);
+        paint_text_box(painter, QPoint(0, 0), metrics, opaque, text_colour, text);
+        painter.setTransform(transform);
+    }
+    painter.setCompositionMode(composition);
+    painter.setPen(pen);
 }
 
 } // namespace
@@ -122,24 +155,14 @@ void set_font_height(QPainter& painter, int pixels) {
 
 void ecrire_etiquette(QPainter& painter, int x, int y, bool opaque, QColor text_colour,
                       int angle_tenths, const QString& text) {
-    if (text.isEmpty())
-        return;
-    const QFontMetrics metrics = painter.fontMetrics();
-    const QPen pen = painter.pen();
-    const QPainter::CompositionMode composition = painter.compositionMode();
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    if (angle_tenths == 0) {
-        paint_text_box(painter, QPoint(x, y), metrics, opaque, text_colour, text);
-    } else {
-        const QTransform transform = painter.transform();
-        painter.translate(x, y);
-        // Qt turns clockwise on a y-down surface; the angle turns counter-clockwise.
-        painter.rotate(-angle_tenths / 10.0);
-        paint_text_box(painter, QPoint(0, 0), metrics, opaque, text_colour, text);
-        painter.setTransform(transform);
-    }
-    painter.setCompositionMode(composition);
-    painter.setPen(pen);
+    if (!text.isEmpty())
+        write_label(painter, x, y, opaque, text_colour, angle_tenths, text);
+}
+
+void ecrire_etiquette(QPainter& painter, int x, int y, bool opaque, QColor text_colour,
+                      int angle_tenths, const QStaticText& text) {
+    if (!text.text().isEmpty())
+        write_label(painter, x, y, opaque, text_colour, angle_tenths, text);
 }
 
 void texte_xy(QPainter& painter, const DrawingFrame& frame, int x, int y, const QString& text,

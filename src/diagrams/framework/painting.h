@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QStaticText>
 #include <QString>
 
 #include <functional>
@@ -57,6 +58,11 @@ void set_font_height(QPainter& painter, int pixels);
 /// composition are restored. Nothing is drawn for an empty text.
 void ecrire_etiquette(QPainter& painter, int x, int y, bool opaque, QColor text_colour,
                       int angle_tenths, const QString& text);
+
+/// `ecrire_etiquette` of a text laid out once with the painter's font, for a label written at
+/// several places.
+void ecrire_etiquette(QPainter& painter, int x, int y, bool opaque, QColor text_colour,
+                      int angle_tenths, const QStaticText& text);
 
 /// Where `texte_xy` puts a text against its point.
 enum class HorizontalPlace { starts_at = 'd', ends_at = 'g', centred = 'c' };

@@ -14,7 +14,9 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QStaticText>
 #include <QString>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
@@ -183,7 +185,7 @@ private:
     void place_samples(char letter, std::optional<PiperPoint> SamplePoints::*point,
                        LabelTable* record, const LabelTable& labels);
     void draw_circle(const Sample& sample, QPoint centre, int symbol_radius);
-    void draw_label(const Sample& sample, LabelEntry entry, int symbol_radius);
+    void draw_label(std::size_t row, LabelEntry entry, int symbol_radius);
     void draw_legend_of_groups();
     void set_pen(Colour colour, int width, PenMode mode, Qt::PenStyle style = Qt::SolidLine);
 
@@ -194,6 +196,8 @@ private:
     const PiperDrawing& m_options;
     const StyleTableRead& m_styles;
     std::vector<Sample> m_samples;
+    // Each sample's label laid out once for its three points (same font in every pass).
+    std::vector<std::optional<QStaticText>> m_label_texts;
     // One stamp per style row, made at its first sample: the samples of a row share its group
     // text and so its colours.
     bool m_stamps_usable = false;
@@ -225,6 +229,7 @@ PiperDrawResult PiperPainter::draw(const PiperPointTables* record) {
     set_pen(rgb(0, 0, 0), 1, PenMode::mask);
     m_painter.setBrush(Qt::NoBrush);
     m_samples = read_samples(m_source, m_options, m_styles, m_frame.width);
+    m_label_texts.assign(m_samples.size(), std::nullopt);
     for (std::size_t row = 1; row < m_samples.size(); ++row) {
         const Sample& sample = m_samples[row];
         if (!sample.points.cation && !sample.points.anion && !sample.points.diamond)
@@ -410,7 +415,7 @@ void PiperPainter::place_samples(char letter, std::optional<PiperPoint> SamplePo
                 entry.label_x = labels[index].label_x;
                 entry.label_y = labels[index].label_y;
             }
-            draw_label(sample, entry, symbol_radius);
+            draw_label(index, entry, symbol_radius);
         }
     }
 }
@@ -454,7 +459,8 @@ void PiperPainter::draw_circle(const Sample& sample, QPoint centre, int symbol_r
     m_painter.setBrush(brush);
 }
 
-void PiperPainter::draw_label(const Sample& sample, LabelEntry entry, int symbol_radius) {
+void PiperPainter::draw_label(std::size_t row, LabelEntry entry, int symbol_radius) {
+    const Sample& sample = m_samples[row];
     const Colour chosen = m_options.font_colour.value_or(sample.colours.border);
     const Colour colour = couleur_mode(chosen, m_options.colour_mode);
     const LabelPlacement placement =
@@ -470,17 +476,22 @@ void PiperPainter::draw_label(const Sample& sample, LabelEntry entry, int symbol
     }
     const bool opaque =
         m_options.colour_mode != ColourMode::transparent && !m_options.labels_transparent;
-    const QString text = to_qstring(sample.label);
+    std::optional<QStaticText>& text = m_label_texts[row];
+    if (!text) {
+        text.emplace(to_qstring(sample.label));
+        text->setTextFormat(Qt::PlainText);
+        text->prepare(QTransform(), m_painter.font());
+    }
     int x = placement.text.x;
     int y = placement.text.y;
     if (m_options.label_angle == 0) {
         // A label of a point near the right or bottom edge is pulled back inside the picture
         // rather than cut off.
-        const QFontMetrics metrics = m_painter.fontMetrics();
-        x = std::max(0, std::min(x, m_frame.width - metrics.horizontalAdvance(text)));
-        y = std::max(0, std::min(y, m_frame.height - metrics.height()));
+        const int width = static_cast<int>(std::ceil(text->size().width()));
+        x = std::max(0, std::min(x, m_frame.width - width));
+        y = std::max(0, std::min(y, m_frame.height - m_painter.fontMetrics().height()));
     }
-    ecrire_etiquette(m_painter, x, y, opaque, to_qcolor(colour), m_options.label_angle * 10, text);
+    ecrire_etiquette(m_painter, x, y, opaque, to_qcolor(colour), m_options.label_angle * 10, *text);
     m_painter.setPen(pen);
     m_painter.setCompositionMode(composition);
 }
