@@ -498,6 +498,7 @@ void MainWindow::open_diagram(DiagramWindow& page) {
         m_table_title = windowTitle();
     // The grouping panel floats over the table: it goes with it.
     m_group_panel->show_grouping_panel(false);
+    m_piper->set_beside_table(false);
     m_diagram_pages->setCurrentWidget(&page);
     m_table_page->hide();
     m_diagram_pages->show();
@@ -515,6 +516,7 @@ void MainWindow::back_to_table() {
     if (m_diagram_pages->isVisible() && !m_table_title.isEmpty())
         setWindowTitle(m_table_title);
     m_diagram_pages->hide();
+    m_piper->set_beside_table(false);
     m_table_page->show();
     // The diagram's style table may have given the groups new legends.
     m_group_panel->refresh();
@@ -526,6 +528,7 @@ void MainWindow::show_side_by_side() {
         return;
     m_table_page->show();
     m_group_panel->refresh();
+    m_piper->set_beside_table(true);
     const int width = m_pages->width();
     m_pages->setSizes({width * 2 / 3, width - width * 2 / 3});
     StringGrid1->setFocus();

@@ -118,7 +118,14 @@ PiperWindow::PiperWindow(TableHost& host, DrawingSize& size, QWidget* parent)
     m_choose_group = [this](const GroupChoiceRequest& request) {
         if (m_group_window == nullptr)
             m_group_window = new GroupChoiceWindow(m_host, this);
-        return m_group_window->choose(request);
+        m_group_window->prepare(request);
+        if (m_beside_table) {
+            // Beside the table the dialog sits at the foot of the option panel, off the table.
+            const QPoint foot = m_panel->mapToGlobal(QPoint(0, m_panel->height()));
+            m_group_window->move(foot.x(), foot.y() - m_group_window->height());
+        }
+        m_group_window->exec();
+        return m_group_window->changed();
     };
     Document& document = m_host.workspace().document;
     if (document.piper.title.empty())
@@ -764,6 +771,10 @@ void PiperWindow::trianguler(int row) {
     ostreva::trianguler(painter, m_host.workspace().document, row);
     painter.end();
     update_screen();
+}
+
+void PiperWindow::set_beside_table(bool beside) {
+    m_beside_table = beside;
 }
 
 void PiperWindow::follow_row(int row) {

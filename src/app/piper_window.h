@@ -61,6 +61,9 @@ public:
     /// Beside the table, the triangle of the current analysis: the previous one is erased and
     /// the row's drawn (in "Global" only).
     void follow_row(int row);
+    /// Whether the page is shown beside the table ("Tableau et diagramme"), where the group
+    /// dialog keeps off the table.
+    void set_beside_table(bool beside);
     /// A file was read or the table replaced: titles and style table from the document, and a
     /// redraw when the window is shown.
     void document_replaced();
@@ -170,7 +173,8 @@ private:
         int hidden = 0; // analyses without a shown group
     };
     SampleCounts m_screen_samples; // of the last screen drawing
-    int m_followed_row = 0; // the row whose triangle follow_row drew on the screen image
+    int m_followed_row = 0;
+    bool m_beside_table = false; // the row whose triangle follow_row drew on the screen image
     bool m_dragging = false;
     bool m_drag_moved = false;
     QPoint m_drag_start;   // pixels of the screen image

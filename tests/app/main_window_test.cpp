@@ -453,6 +453,37 @@ TEST(MainWindow, OpensThePiperDiagramInPlaceOfTheTableZoomsItAndComesBack) {
 }
 
 
+TEST(MainWindow, ShowsThePiperDiagramBesideTheTableFollowingTheCurrentRow) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
+    WindowTestDialogs dialogs;
+    window.set_user_dialogs(dialogs);
+    ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
+    window.resize(1500, 900);
+    window.show();
+    window.piper();
+    PiperWindow& piper = window.piper_window();
+    const QImage drawn = piper.screen_image();
+
+    piper.findChild<QPushButton*>(QStringLiteral("Button7"))->click();
+    EXPECT_EQ(window.shown_diagram(), &piper);
+    ASSERT_TRUE(grid_of(window)->isVisible());
+    EXPECT_GT(piper.width(), grid_of(window)->width()) << "two thirds for the diagram";
+
+    // Moving in the table draws the current analysis' triangle and erases the previous one.
+    window.grid().set_current_cell(3, 1);
+    const QImage third = piper.screen_image();
+    EXPECT_NE(third, drawn);
+    window.grid().set_current_cell(30, 1);
+    EXPECT_NE(piper.screen_image(), third);
+    window.grid().set_current_cell(3, 1);
+    EXPECT_EQ(piper.screen_image(), third);
+
+    window.back_to_table();
+    EXPECT_EQ(window.shown_diagram(), nullptr);
+}
+
 TEST(MainWindow, KeepsAChangedTableInTheBackupForTheNextStart) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
