@@ -1,0 +1,327 @@
+#include "diagrams/schoeller/geometry.h"
+
+#include "core/analysis_table.h"
+#include "core/ions.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "diagrams/framework/geometry.h"
+#include "diagrams/piper/geometry.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace ostreva {
+
+namespace {
+
+constexpr int k_first_decade = -9;
+constexpr int k_decades = 20;
+constexpr long long k_reach_squared = 500000; // pixels², for the nearest curve
+constexpr double k_largest_thickness = 1000;  // the whole width
+
+const std::string& cell_or_empty(const TextGrid& grid, int row, int col) {
+    static const std::string empty;
+    if (row < 0 || col < 0 || row >= grid.row_count() || col >= grid.col_count())
+        return empty;
+    return grid.cell(row, col);
+}
+
+// j × 10^k, dividing by the power for the negative decades so that 3 × 10^-2 is the double
+// nearest 0.03 and its text stays short.
+double digit_times_power(int j, int k) {
+    return k < 0 ? j / std::pow(10.0, -k) : j * std::pow(10.0, k);
+}
+
+std::optional<long long> read_integer(std::string_view cell) {
+    std::string_view text = trim_view(cell);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string bad_cell(std::string_view cell, const char* expected, const char* heading, int slot) {
+    return "'" + std::string(trim_view(cell)) + "' " + expected + " (" + heading +
+           ", emplacement " + std::to_string(slot) + ")";
+}
+
+SchoellerIonCell ion_cell(const TextGrid& grid, const IonTable& ions, std::string_view heading) {
+    SchoellerIonCell cell;
+    if (heading.empty())
+        return cell;
+    cell.column = indice_grid(grid, heading);
+    const double molar_mass = propriete_ion(ions, 'M', heading);
+    const double charge = std::abs(propriete_ion(ions, 'Q', heading));
+    // As `mg_to_meq`: a species of charge 0 counts in mmol/L, an unknown heading unchanged.
+    if (molar_mass != 0)
+        cell.meq_per_mg = (charge != 0 ? charge : 1.0) / molar_mass;
+    return cell;
+}
+
+} // namespace
+
+const std::array<SchoellerAxis, 9>& schoeller_axes() {
+    static const std::array<SchoellerAxis, 9> axes = {{
+        {60, "", 0, "meq/L", 1, "", ""},
+        {140, "Ca", 0, "mg/L", 40.1 / 2, "Ca", ""},
+        {220, "Mg", -10, "mg/L", 24.3 / 2, "Mg", ""},
+        {300, "Na+K", -20, "mg/L", 23, "Na", "K"},
+        {380, "Cl", 0, "mg/L", 35.5, "Cl", ""},
+        {460, "SO4", -20, "mg/L", 96.1 / 2, "SO4", ""},
+        {540, "HCO3+CO3", -40, "mg/L", 61, "HCO3", "CO3"},
+        {620, "NO3", 0, "mg/L", 62, "NO3", ""},
+        {700, "", 0, "meq/L", 1, "", ""},
+    }};
+    return axes;
+}
+
+std::string schoeller_scale_error(double scale_max, double scale_min) {
+    // The logarithm of the scale must exist and not vanish; the largest axis top (× 62) and the
+    // ratio of the ends must stay finite.
+    if (std::isfinite(scale_max * 62) && std::isfinite(scale_min) && scale_min > 0 &&
+        scale_max > scale_min && std::isfinite(scale_max / scale_min))
+        return {};
+    return "L'échelle doit aller d'un Min. au-dessus de 0 à un Max. plus grand que le Min. (Min. " +
+           point_form(scale_min) + ", Max. " + point_form(scale_max) + ")";
+}
+
+std::optional<FirstGraduation> premiere_graduation(double value) {
+    for (int k = k_first_decade; k < k_first_decade + k_decades; ++k)
+        for (int j = 1; j <= 10; ++j) {
+            const double v = digit_times_power(j, k);
+            if (v > value)
+                return FirstGraduation{v, j, k};
+        }
+    return std::nullopt;
+}
+
+int schoeller_height(double value, double top, double bottom) {
+    const double share = std::log10(value / bottom) / std::log10(top / bottom);
+    return k_schoeller_axis_bottom - round_half_even(share * k_schoeller_axis_length);
+}
+
+SchoellerGraduation axis_graduation(double top, double bottom) {
+    SchoellerGraduation graduation;
+    const std::optional<FirstGraduation> first = premiere_graduation(bottom);
+    if (!first || !(top > bottom) || !(bottom > 0) || !std::isfinite(top))
+        return graduation;
+    int k = first->exponent;
+    int j = first->digit;
+    if (j == 10) {
+        // 10 × 10^k is 1 × 10^(k+1): the same tick, drawn once.
+        j = 1;
+        ++k;
+    }
+    std::optional<SchoellerTickLabel> last_minor;
+    for (double v = digit_times_power(j, k); v <= top; v = digit_times_power(j, k)) {
+        const int y = schoeller_height(v, top, bottom);
+        graduation.ticks.push_back({y, true});
+        graduation.labels.push_back({y, general_form(v)});
+        for (int w = j; w <= 9; ++w) {
+            const double m = digit_times_power(w, k);
+            const int my = schoeller_height(m, top, bottom);
+            if (my < k_schoeller_axis_top - 1)
+                continue;
+            graduation.ticks.push_back({my, false});
+            last_minor = SchoellerTickLabel{my, general_form(m)};
+        }
+        ++k;
+        j = 1;
+    }
+    if (last_minor && last_minor != graduation.labels.back())
+        graduation.labels.push_back(*last_minor);
+    return graduation;
+}
+
+SchoellerCells schoeller_cells(const TextGrid& grid, const IonTable& ions) {
+    SchoellerCells cells;
+    for (int i = 0; i < k_schoeller_ion_axes; ++i) {
+        const SchoellerAxis& axis = schoeller_axes()[static_cast<std::size_t>(i) + 1];
+        SchoellerAxisCells& axis_cells = cells[static_cast<std::size_t>(i)];
+        axis_cells.first = ion_cell(grid, ions, axis.first_ion);
+        axis_cells.second = ion_cell(grid, ions, axis.second_ion);
+        axis_cells.mg_per_meq_first = 1 / axis_cells.first.meq_per_mg;
+    }
+    return cells;
+}
+
+SchoellerSample analysis_points(const TextGrid& grid, const SchoellerCells& cells, int row,
+                                double scale_max, double scale_min,
+                                std::optional<double> empty_cell_meq) {
+    SchoellerSample sample;
+    const auto value_of = [&](const SchoellerIonCell& cell) {
+        return cell.column < 0 ? 0.0 : lire_nombre(cell_or_empty(grid, row, cell.column));
+    };
+    for (int i = 0; i < k_schoeller_ion_axes; ++i) {
+        const SchoellerAxis& axis = schoeller_axes()[static_cast<std::size_t>(i) + 1];
+        const SchoellerAxisCells& axis_cells = cells[static_cast<std::size_t>(i)];
+        SchoellerPoint& point = sample.points[static_cast<std::size_t>(i)];
+        point.x = axis.x;
+        const double first = value_of(axis_cells.first);
+        const double second = value_of(axis_cells.second);
+        double mg_l = first + second;
+        double meq_l = first * axis_cells.first.meq_per_mg + second * axis_cells.second.meq_per_mg;
+        if (mg_l == 0 && empty_cell_meq) {
+            mg_l = *empty_cell_meq * axis_cells.mg_per_meq_first;
+            // The point stands at the empty-cell value: that is what the reading shows.
+            meq_l = *empty_cell_meq;
+        }
+        if (!(mg_l > 0))
+            continue;
+        point.y = schoeller_height(mg_l, scale_max * axis.mg_per_meq, scale_min * axis.mg_per_meq);
+        sample.max_meq = std::max(sample.max_meq.value_or(meq_l), meq_l);
+        sample.min_meq = std::min(sample.min_meq.value_or(meq_l), meq_l);
+    }
+    return sample;
+}
+
+std::vector<SchoellerSegment> curve_segments(const SchoellerCurve& curve) {
+    std::vector<SchoellerSegment> segments;
+    int last = -1;
+    for (int i = 0; i < k_schoeller_ion_axes; ++i) {
+        if (!curve[static_cast<std::size_t>(i)].y)
+            continue;
+        if (last >= 0)
+            segments.push_back({last, i, i - last > 1});
+        last = i;
+    }
+    return segments;
+}
+
+std::vector<MotifPoint> motif_positions(MotifPoint from, MotifPoint to, int spacing_px) {
+    const double dx = from.x - to.x;
+    const double dy = from.y - to.y;
+    const int spacing = std::max(2, spacing_px);
+    const int k = round_half_even(std::sqrt(dx * dx + dy * dy) / spacing);
+    if (k <= 0)
+        return {to};
+    std::vector<MotifPoint> positions;
+    positions.reserve(static_cast<std::size_t>(k) + 1);
+    for (int i = 0; i <= k; ++i)
+        positions.push_back(
+            {to.x + round_half_even(dx / k * i), to.y + round_half_even(dy / k * i)});
+    return positions;
+}
+
+std::optional<MotifMark> motif_mark(int pattern, int i) {
+    const bool even = i % 2 == 0;
+    switch (pattern) {
+    case 1:
+        return MotifMark::small_square;
+    case 2:
+        return MotifMark::circle;
+    case 3:
+        return MotifMark::cross;
+    case 4:
+        return MotifMark::large_square;
+    case 5:
+        return even ? MotifMark::small_square : MotifMark::circle;
+    case 6:
+        return even ? MotifMark::small_square : MotifMark::cross;
+    case 7:
+        return even ? MotifMark::small_square : MotifMark::large_square;
+    case 8:
+        return even ? MotifMark::triangle : MotifMark::large_square;
+    case 9:
+        return even ? MotifMark::cross : MotifMark::circle;
+    default:
+        return std::nullopt;
+    }
+}
+
+MotifLine motif_line(int pattern) {
+    // A negative pattern number takes the style of its positive remainder.
+    return static_cast<MotifLine>((pattern % 5 + 5) % 5);
+}
+
+std::array<Colour, k_schoeller_slots + 1> couleurs_schoeller_defaut() {
+    std::array<Colour, k_schoeller_slots + 1> colours{};
+    constexpr std::array<Colour, 14> first_slots = {
+        rgb(152, 60, 3),   rgb(5, 88, 30),   rgb(120, 125, 13), rgb(5, 61, 190),  rgb(136, 6, 151),
+        rgb(139, 12, 44),  rgb(0, 145, 137), rgb(252, 130, 53), rgb(105, 48, 30), rgb(180, 85, 43),
+        rgb(105, 31, 190), rgb(236, 6, 151), rgb(239, 6, 44),   rgb(100, 75, 137)};
+    std::copy(first_slots.begin(), first_slots.end(), colours.begin() + 1);
+    return colours;
+}
+
+SchoellerStylesRead read_slot_styles(const TextGrid& grid,
+                                     const std::array<NumberingSlot, 25>& slots) {
+    SchoellerStylesRead read;
+    const std::array<Colour, k_schoeller_slots + 1> defaults = couleurs_schoeller_defaut();
+    for (int slot = 1; slot <= k_schoeller_slots; ++slot) {
+        SchoellerSlotStyle& style = read.slots[static_cast<std::size_t>(slot)];
+        style = {defaults[static_cast<std::size_t>(slot)], slot, 3};
+        const bool in_use = slots[static_cast<std::size_t>(slot) - 1].row > 0;
+        const auto fail = [&](std::string_view cell, const char* expected, const char* heading) {
+            if (in_use && read.error.empty())
+                read.error = bad_cell(cell, expected, heading, slot);
+        };
+
+        const std::string& colour = cell_or_empty(grid, slot, 0);
+        if (!trim_view(colour).empty()) {
+            const std::optional<long long> value = read_integer(colour);
+            if (value && *value >= 0 && *value <= 0xFFFFFFFFLL)
+                style.colour = static_cast<Colour>(*value) & 0xFFFFFFu;
+            else
+                fail(colour, "n'est pas une couleur", "couleur");
+        }
+
+        const std::string& pattern = cell_or_empty(grid, slot, 2);
+        if (!trim_view(pattern).empty()) {
+            const std::optional<long long> value = read_integer(pattern);
+            if (value && *value >= std::numeric_limits<int>::min() &&
+                *value <= std::numeric_limits<int>::max())
+                style.pattern = static_cast<int>(*value);
+            else
+                fail(pattern, "n'est pas une valeur entière correcte", "style tirets");
+        }
+
+        const std::string& thickness = cell_or_empty(grid, slot, 3);
+        if (!trim_view(thickness).empty()) {
+            const double value = lire_nombre(thickness);
+            if (est_nombre(trim_view(thickness)) && value >= 0 && value <= k_largest_thickness)
+                style.thickness = value;
+            else
+                fail(thickness, "n'est pas une valeur de 0 à 1000", "épaisseur");
+        }
+    }
+    return read;
+}
+
+int courbe_la_plus_proche(int x, int y, int width_px, const std::array<NumberingSlot, 25>& slots,
+                          const SchoellerPointTable& points) {
+    const auto used = [&](int slot) {
+        return slot >= 1 && slot <= k_schoeller_slots &&
+               slots[static_cast<std::size_t>(slot) - 1].row > 0;
+    };
+    if (x >= dim(730, width_px)) {
+        const int slot = round_half_even((mid(y, width_px) - 200) / 30.0);
+        return used(slot) ? slot : 0;
+    }
+    int nearest = 0;
+    long long best = k_reach_squared;
+    for (int slot = 1; slot <= k_schoeller_slots; ++slot) {
+        const int row = slots[static_cast<std::size_t>(slot) - 1].row;
+        if (!used(slot) || row >= static_cast<int>(points.size()))
+            continue;
+        for (const SchoellerPoint& point : points[static_cast<std::size_t>(row)]) {
+            if (!point.y)
+                continue;
+            const long long dx = dim(point.x, width_px) - x;
+            const long long dy = dim(*point.y, width_px) - y;
+            const long long distance = dx * dx + dy * dy;
+            if (distance < best) {
+                best = distance;
+                nearest = slot;
+            }
+        }
+    }
+    return nearest;
+}
+
+} // namespace ostreva

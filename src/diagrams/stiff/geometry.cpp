@@ -1,0 +1,311 @@
+#include "diagrams/stiff/geometry.h"
+
+#include "core/analysis_table.h"
+#include "core/ions.h"
+#include "core/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostreva {
+
+namespace {
+
+constexpr int k_title_offset = 80;
+constexpr int k_compact_title_offset = 50;
+constexpr int k_row_spacing = 30;
+constexpr int k_compact_offset = 40;
+
+// A value hundreds of frames away from the centre is off the page anyway; bounding it keeps the
+// pixel arithmetic within int.
+constexpr double k_farthest_offset = 1e6;
+
+double cell_meq(const AnalysisTable& analyses, const IonTable& ions, int column, int row,
+                std::string_view heading) {
+    const TextGrid& grid = analyses.grid;
+    if (column < 0 || column >= grid.col_count() || row < 0 || row >= grid.row_count())
+        return 0;
+    const double value = mg_to_meq(ions, heading, lire_nombre(grid.cell(row, column)));
+    // A negative concentration would fold its vertex across the zero line.
+    return std::isfinite(value) && value > 0 ? value : 0;
+}
+
+} // namespace
+
+StiffColumns stiff_columns(const AnalysisTable& analyses) {
+    const TextGrid& grid = analyses.grid;
+    StiffColumns columns;
+    columns.na = indice_grid(grid, "Na");
+    columns.k = indice_grid(grid, "K");
+    columns.ca = indice_grid(grid, "Ca");
+    columns.mg = indice_grid(grid, "Mg");
+    columns.cl = indice_grid(grid, "Cl");
+    columns.hco3 = indice_grid(grid, "HCO3");
+    columns.co3 = indice_grid(grid, "CO3");
+    columns.so4 = indice_grid(grid, "SO4");
+    columns.no3 = indice_grid(grid, "NO3");
+    return columns;
+}
+
+StiffValues stiff_values(const AnalysisTable& analyses, const IonTable& ions,
+                         const StiffColumns& columns, int row) {
+    const auto meq = [&](int column, std::string_view heading) {
+        return cell_meq(analyses, ions, column, row, heading);
+    };
+    StiffValues values;
+    values.na_k = meq(columns.na, "Na") + meq(columns.k, "K");
+    values.ca = meq(columns.ca, "Ca");
+    values.mg = meq(columns.mg, "Mg");
+    values.cl = meq(columns.cl, "Cl");
+    values.hco3_co3 = meq(columns.hco3, "HCO3") + meq(columns.co3, "CO3");
+    values.so4 = meq(columns.so4, "SO4");
+    values.no3 = meq(columns.no3, "NO3");
+    return values;
+}
+
+double largest_stiff_value(const StiffValues& values) {
+    return std::max(
+        {values.na_k, values.ca, values.mg, values.cl, values.hco3_co3, values.so4 + values.no3});
+}
+
+std::string stiff_scale_error(const StiffScale& scale) {
+    if (!std::isfinite(scale.max) || !(scale.max > 0))
+        return "\"Max (meq) \" doit être un nombre supérieur à 0";
+    if (!std::isfinite(scale.step) || !(scale.step > 0))
+        return "\"Pas (meq)\" doit être un nombre supérieur à 0";
+    if (scale.max / scale.step > k_most_stiff_ticks)
+        return "\"Pas (meq)\" est trop petit : plus de 1000 graduations jusqu'à \"Max (meq) \"";
+    return {};
+}
+
+int echelle_stiff(double v, int frame_width, double max) {
+    const double offset = v * frame_width / (2 * max);
+    if (!std::isfinite(offset))
+        return 0;
+    // std::nearbyint rounds halves to even under the default rounding mode.
+    return static_cast<int>(
+        std::nearbyint(std::clamp(offset, -k_farthest_offset, k_farthest_offset)));
+}
+
+std::vector<double> stiff_scale_ticks(const StiffScale& scale) {
+    std::vector<double> ticks;
+    if (!stiff_scale_error(scale).empty())
+        return ticks;
+    // Multiplying rather than adding keeps 0.1 steps from drifting past a Max of 0.3.
+    const double last = scale.max * (1 + 1e-9);
+    for (int k = 0; k * scale.step <= last; ++k)
+        ticks.push_back(k * scale.step);
+    return ticks;
+}
+
+std::string stiff_layout_error(const StiffLayoutOptions& options) {
+    if (options.spacing < 1)
+        return "\"distance entre polygone\" doit être au moins 1";
+    return {};
+}
+
+StiffLayout stiff_layout(const DrawingFrame& frame, const StiffLayoutOptions& options, int count) {
+    StiffLayout layout;
+    layout.compact = options.compact;
+    layout.count = std::max(0, count);
+    layout.height =
+        options.format == SheetFormat::a4 ? frame.mid(frame.height) : frame.mid(frame.width);
+    const int c = std::max(1, options.spacing);
+    const int n = layout.count;
+    const bool one_column = options.compact ? options.first_column_most >= n
+                                            : (layout.height - k_title_offset) / c >= n;
+    layout.first_column = one_column ? n : n - n / 2;
+    int h = layout.first_column * c;
+    layout.spacing = c;
+    layout.row_spacing = k_row_spacing;
+    layout.title_offset = k_title_offset;
+    if (options.compact) {
+        layout.title_offset = k_compact_title_offset;
+        layout.spacing = c * 3 / 2;
+        layout.row_spacing = layout.spacing - 20;
+        h = 2 * layout.spacing;
+    }
+    layout.top = (layout.height - h) / 2;
+    layout.bottom = layout.top + h;
+    const auto column = [](int x, int width, int column_count, int first) {
+        return StiffFrameColumn{x, width, x + width / 2, column_count, first};
+    };
+    if (one_column) {
+        if (options.compact)
+            layout.columns.push_back(column(250, 500, n, 0));
+        else
+            layout.columns.push_back(column(350, 300, n, 0));
+    } else {
+        layout.columns.push_back(column(160, 240, layout.first_column, 0));
+        layout.columns.push_back(column(660, 240, n / 2, layout.first_column));
+    }
+    return layout;
+}
+
+int stiff_polygon_top(const StiffLayout& layout, int p) {
+    if (layout.compact)
+        return layout.top + k_compact_offset - layout.spacing;
+    return layout.top + (p - 1) * layout.spacing;
+}
+
+std::array<StiffPixel, 6> polygone_stiff(int y, int d, int x, int w, const StiffValues& values,
+                                         double max, const DrawingFrame& frame) {
+    const int c_x = frame.dim(x + w / 2);
+    const auto offset = [&](double v) { return frame.dim(echelle_stiff(v, w, max)); };
+    const int y1 = frame.dim(y);
+    const int y2 = frame.dim(y + d);
+    const int y3 = frame.dim(y + 2 * d);
+    return {StiffPixel{c_x - offset(values.na_k), y1},
+            StiffPixel{c_x - offset(values.ca), y2},
+            StiffPixel{c_x - offset(values.mg), y3},
+            StiffPixel{c_x + offset(values.so4) + offset(values.no3), y3},
+            StiffPixel{c_x + offset(values.hco3_co3), y2},
+            StiffPixel{c_x + offset(values.cl), y1}};
+}
+
+std::vector<int> filled_stiff_slots(const StiffSlots& slots) {
+    std::vector<int> filled;
+    for (std::size_t k = 0; k < slots.size(); ++k)
+        if (slots[k].row > 0)
+            filled.push_back(static_cast<int>(k) + 1);
+    return filled;
+}
+
+int half_text_height(const DrawingFrame& frame, int height) {
+    return frame.mid(std::max(1, frame.dim(height)) / 2);
+}
+
+StiffLegendPlace stiff_legend_place(const StiffLayout& layout, int column, int p, int s) {
+    const bool one_column = layout.columns.size() == 1;
+    const StiffFrameColumn& frame_column = layout.columns[static_cast<std::size_t>(
+        std::clamp(column, 0, static_cast<int>(layout.columns.size()) - 1))];
+    const int before = one_column ? 0 : layout.first_column;
+    const int y = layout.top - s * (layout.count - before - p + 2);
+    const int x = (one_column ? 200 : 100) + frame_column.x - 30;
+    return {x, y};
+}
+
+double arrondi_chiffre(double v) {
+    const double size = std::fabs(v);
+    if (!std::isfinite(size) || size <= 1e-5)
+        return 0;
+    int exponent = static_cast<int>(std::floor(std::log10(size)));
+    // log10 may land a hair off an exact power of ten.
+    if (size / std::pow(10.0, exponent) >= 10)
+        ++exponent;
+    else if (size / std::pow(10.0, exponent) < 1)
+        --exponent;
+    const double power = std::pow(10.0, std::abs(exponent));
+    const double mantissa = exponent >= 0 ? size / power : size * power;
+    const double digit = std::clamp(std::floor(mantissa + 1e-9), 1.0, 9.0);
+    // Dividing by a power of ten for small values gives 0.4, not 0.4000000000000001.
+    const double rounded = exponent >= 0 ? digit * power : digit / power;
+    return v < 0 ? -rounded : rounded;
+}
+
+std::optional<StiffScale> zoom_tout(double values_read) {
+    const double max = arrondi_chiffre(values_read);
+    // A scale of 0 could not be drawn: the previous one stays.
+    if (!(max > 0))
+        return std::nullopt;
+    return StiffScale{max, max / 10};
+}
+
+std::string graph_paper_error(const GraphPaperOptions& options, const DrawingFrame& frame) {
+    if (options.spacing < 1)
+        return "\"Interligne\" doit être au moins 1";
+    if (options.kind != GraphPaper::squared)
+        return {};
+    if (options.multiple < 1)
+        return "\"multiple (pour 1 mm)\" doit être au moins 1";
+    if (options.divisor < 1)
+        return "\"diviseur (selon l'imprimante)\" doit être au moins 1";
+    const int unit = frame.dim(options.spacing) / 3;
+    if (unit < 1)
+        return "\"Interligne\" est trop petit pour ce dessin";
+    const long long step = static_cast<long long>(unit) * options.multiple;
+    const long long lines =
+        (static_cast<long long>(frame.height) + frame.width) * options.divisor / step + 2;
+    if (lines > k_most_graph_paper_lines)
+        return "\"diviseur (selon l'imprimante)\" est trop grand : le quadrillage serait noir";
+    return {};
+}
+
+GraphPaperLines grilles(const GraphPaperOptions& options, const DrawingFrame& frame) {
+    GraphPaperLines paper;
+    if (!graph_paper_error(options, frame).empty())
+        return paper;
+    std::vector<GraphPaperLine>& lines = paper.lines;
+    const int s = options.spacing;
+    const auto round_to_int = [](double v) { return static_cast<int>(std::nearbyint(v)); };
+    const double cos_30 = std::cos(std::acos(-1.0) / 6);
+    switch (options.kind) {
+    case GraphPaper::axono_horizontal: {
+        const int t = round_to_int(std::tan(std::acos(-1.0) / 3) * 1000);
+        bool slanted = true;
+        for (int y = -2000; y < 3000; y += s, slanted = !slanted) {
+            lines.push_back({0, y, 1000, y});
+            if (slanted) {
+                lines.push_back({0, y, 1000, y + t});
+                lines.push_back({0, y, 1000, y - t});
+            }
+        }
+        break;
+    }
+    case GraphPaper::axono_vertical:
+    case GraphPaper::angles_135: {
+        const double angle =
+            options.kind == GraphPaper::axono_vertical ? std::acos(-1.0) / 3 : std::acos(-1.0) / 4;
+        const int t = round_to_int(std::tan(angle) * 2000);
+        bool slanted = true;
+        for (int x = -2000; x < 4000; x += s, slanted = !slanted) {
+            lines.push_back({x, 0, x, 2000});
+            if (slanted) {
+                lines.push_back({x, 0, x + t, 2000});
+                lines.push_back({x, 0, x - t, 2000});
+            }
+        }
+        break;
+    }
+    case GraphPaper::angles_120_150: {
+        for (int k = 0;; ++k) {
+            const int x = round_to_int(k * s / cos_30);
+            if (x >= 4000)
+                break;
+            lines.push_back({x, 0, x - 1155, 2000});
+        }
+        for (int k = -round_to_int(3000.0 / (2 * s));; ++k) {
+            const int x = round_to_int(k * 2.0 * s);
+            if (x >= 4000)
+                break;
+            lines.push_back({x, 0, x + 3464, 2000});
+        }
+        for (int k = 0;; ++k) {
+            const int x = round_to_int(k * s * cos_30 / 2);
+            if (x >= 1001)
+                break;
+            lines.push_back({x, 0, x, 2000});
+        }
+        break;
+    }
+    case GraphPaper::squared: {
+        paper.in_pixels = true;
+        const int unit = frame.dim(s) / 3;
+        const int g = unit * 10; // the margin, a centimetre
+        const int bottom = frame.height - g;
+        const int top = bottom % g;
+        const int right = (frame.width - g) / g * g;
+        const long long step = static_cast<long long>(unit) * options.multiple;
+        // Line k lies k millimetres from the margin; every tenth, a centimetre, is bold.
+        const auto offset = [&](int k) { return static_cast<int>(k * step / options.divisor); };
+        for (int k = 0; bottom - offset(k) >= top; ++k)
+            lines.push_back({g, bottom - offset(k), right, bottom - offset(k), k % 10 == 0});
+        for (int k = 0; g + offset(k) <= right; ++k)
+            lines.push_back({g + offset(k), top, g + offset(k), bottom, k % 10 == 0});
+        break;
+    }
+    }
+    return paper;
+}
+
+} // namespace ostreva
