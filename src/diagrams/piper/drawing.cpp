@@ -8,6 +8,7 @@
 #include "diagrams/framework/geometry.h"
 #include "diagrams/framework/legend_layout.h"
 #include "diagrams/framework/painting.h"
+#include "diagrams/framework/sample_text.h"
 #include "diagrams/framework/style_table.h"
 
 #include <QFontMetrics>
@@ -39,16 +40,6 @@ constexpr int k_title_top = 40;
 constexpr int k_second_title_top = 950;
 constexpr int k_leader_drop = 15;   // thousandths below the label's middle
 constexpr int k_leader_length = 30; // thousandths under the moved label
-
-QString to_qstring(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string_view cell_at(const TextGrid& grid, int row, int col) {
-    if (col < 0 || col >= grid.col_count() || row < 0 || row >= grid.row_count())
-        return {};
-    return grid.cell(row, col);
-}
 
 // Everything a row needs in the three sub-diagrams, read once from the table.
 struct Sample {
@@ -120,22 +111,6 @@ private:
     const TextGrid& m_grid;
     Conversion m_ca, m_na, m_k, m_mg, m_cl, m_no3, m_so4, m_hco3, m_co3;
 };
-
-int label_column(const TextGrid& grid, SampleLabel label) {
-    switch (label) {
-    case SampleLabel::none:
-        return -1;
-    case SampleLabel::libelle:
-        return indice_grid(grid, "Libellé");
-    case SampleLabel::name:
-        return indice_grid(grid, "Nom");
-    case SampleLabel::number:
-        return indice_grid(grid, "n");
-    case SampleLabel::date:
-        return indice_grid(grid, "Date");
-    }
-    return -1;
-}
 
 std::vector<Sample> read_samples(const PiperSource& source, const PiperDrawing& options,
                                  const StyleTableRead& styles, int width) {

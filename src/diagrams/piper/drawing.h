@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "diagrams/framework/colours.h"
+#include "diagrams/framework/sample_text.h"
 #include "diagrams/framework/zone_mask.h"
 #include "diagrams/piper/geometry.h"
 
@@ -17,8 +18,6 @@ namespace ostreva {
 
 struct IonTable;
 
-/// Items of "Sigle d'affichage" (`RadioGroup2`): which text labels a sample.
-enum class SampleLabel { none = 0, libelle = 1, name = 2, number = 3, date = 4 };
 
 /// The options of the Piper window the drawing reads, with their defaults. The titles and the
 /// group style table are the document's (`PiperSettings`).

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "diagrams/framework/geometry.h"
 #include "diagrams/framework/painting.h"
+#include "diagrams/framework/sample_text.h"
 #include "diagrams/piper/geometry.h"
 
 #include <QFontMetrics>
@@ -33,32 +34,6 @@ constexpr Colour k_yellow = rgb(255, 255, 0);
 
 constexpr int k_legend_top = 200; // y of slot 0's legend line, thousandths
 constexpr int k_legend_step = 30;
-
-QString to_qstring(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string_view cell_at(const TextGrid& grid, int row, int col) {
-    if (col < 0 || col >= grid.col_count() || row < 0 || row >= grid.row_count())
-        return {};
-    return grid.cell(row, col);
-}
-
-int label_column(const TextGrid& grid, SampleLabel label) {
-    switch (label) {
-    case SampleLabel::none:
-        return -1;
-    case SampleLabel::libelle:
-        return indice_grid(grid, "Libellé");
-    case SampleLabel::name:
-        return indice_grid(grid, "Nom");
-    case SampleLabel::number:
-        return indice_grid(grid, "n");
-    case SampleLabel::date:
-        return indice_grid(grid, "Date");
-    }
-    return -1;
-}
 
 Qt::PenStyle pen_style(MotifLine line) {
     switch (line) {

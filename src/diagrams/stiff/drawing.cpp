@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "diagrams/framework/geometry.h"
 #include "diagrams/framework/painting.h"
+#include "diagrams/framework/sample_text.h"
 #include "tools/groups.h"
 
 #include <QFontMetrics>
@@ -31,32 +32,6 @@ constexpr int k_title_left_px = 10;
 constexpr int k_title_right = 950;
 constexpr int k_word_height = 32;
 constexpr int k_word_left = 30;
-
-QString to_qstring(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string_view cell_at(const TextGrid& grid, int row, int col) {
-    if (col < 0 || col >= grid.col_count() || row < 0 || row >= grid.row_count())
-        return {};
-    return grid.cell(row, col);
-}
-
-int label_column(const TextGrid& grid, SampleLabel label) {
-    switch (label) {
-    case SampleLabel::none:
-        return -1;
-    case SampleLabel::libelle:
-        return indice_grid(grid, "Libellé");
-    case SampleLabel::name:
-        return indice_grid(grid, "Nom");
-    case SampleLabel::number:
-        return indice_grid(grid, "n");
-    case SampleLabel::date:
-        return indice_grid(grid, "Date");
-    }
-    return -1;
-}
 
 // One analysis as a polygon shows it.
 struct Polygon {
