@@ -8,10 +8,15 @@
 #include "core/ions.h"
 #include "core/numbers.h"
 #include "diagrams/framework/colours.h"
+#include "diagrams/framework/drawing_size.h"
 #include "diagrams/framework/picture_export.h"
 #include "diagrams/framework/style_table.h"
 #include "diagrams/piper/drawing.h"
 #include "diagrams/piper/geometry.h"
+#include "diagrams/schoeller/drawing.h"
+#include "diagrams/schoeller/geometry.h"
+#include "diagrams/stiff/drawing.h"
+#include "diagrams/stiff/geometry.h"
 #include "io/data_file.h"
 
 #include <QByteArray>
@@ -20,11 +25,15 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPicture>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,11 +51,34 @@ constexpr int k_square_reference_width = 39720;
 constexpr int k_smallest_percent = 10;
 constexpr int k_largest_percent = 200;
 
+// The batch tool has no screen: it sizes the Stiff picture as the program does when it finds
+// none, on a screen of this height.
+constexpr int k_batch_screen_height = 1000;
+
+enum class Diagram { piper, schoeller, stiff };
+
+// Analysis rows A to B of the table, numbered 1, 2, 3... for the drawing.
+struct RowRange {
+    int first = 0;
+    int last = 0;
+};
+
+// An option of the command line, kept until the diagram it belongs to is known.
+struct GivenOption {
+    std::string name;
+    std::string value; // empty for a switch
+};
+
 struct DrawArguments {
     FileArguments files;
-    std::string diagram;
+    std::string diagram_name;
+    Diagram diagram = Diagram::piper;
+    std::vector<GivenOption> options;
     int percent = 100;
+    std::optional<RowRange> rows;
     PiperDrawing piper;
+    SchoellerDrawing schoeller;
+    StiffDrawing stiff;
 };
 
 // A word of the command line and the value it stands for.
@@ -79,6 +111,35 @@ constexpr std::array<Word<ColourMode>, 7> k_colour_modes{{
     {"colour", ColourMode::colour},
     {"bw", ColourMode::black_and_white},
     {"grey", ColourMode::grey},
+}};
+constexpr std::array<Word<ColourMode>, 6> k_schoeller_colour_modes{{
+    {"couleur", ColourMode::colour},
+    {"nb", ColourMode::black_and_white},
+    {"gris", ColourMode::grey},
+    {"colour", ColourMode::colour},
+    {"bw", ColourMode::black_and_white},
+    {"grey", ColourMode::grey},
+}};
+// "couleur groupe" fills each polygon with its group's colour.
+constexpr std::array<Word<ColourMode>, 8> k_stiff_colour_modes{{
+    {"couleur", ColourMode::colour},
+    {"nb", ColourMode::black_and_white},
+    {"gris", ColourMode::grey},
+    {"groupe", ColourMode::transparent},
+    {"colour", ColourMode::colour},
+    {"bw", ColourMode::black_and_white},
+    {"grey", ColourMode::grey},
+    {"group", ColourMode::transparent},
+}};
+constexpr std::array<Word<SheetFormat>, 3> k_formats{{
+    {"a4", SheetFormat::a4},
+    {"carré", SheetFormat::square},
+    {"square", SheetFormat::square},
+}};
+constexpr std::array<Word<Diagram>, 3> k_diagrams{{
+    {"piper", Diagram::piper},
+    {"schoeller", Diagram::schoeller},
+    {"stiff", Diagram::stiff},
 }};
 constexpr std::array<Word<SampleLabel>, 10> k_labels{{
     {"rien", SampleLabel::none},
@@ -150,11 +211,53 @@ bool wrong_value(std::ostream& err, std::string_view option, const std::string& 
     return false;
 }
 
-// Takes the value of an option of the picture or of the Piper drawing; false after a reported
-// error.
-bool take_value(std::string_view option, const std::string& value, DrawArguments& parsed,
-                std::ostream& err) {
-    PiperDrawing& piper = parsed.piper;
+// A number written with a point or a comma, whatever the separator of the table's numbers.
+std::optional<double> parse_number(std::string text) {
+    for (char& c : text) {
+        if (c == ',')
+            c = '.';
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> parse_row(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < 1)
+        return std::nullopt;
+    return value;
+}
+
+// "A-B", or "A" for one row.
+std::optional<RowRange> parse_rows(std::string_view text) {
+    const std::size_t dash = text.find('-');
+    const std::optional<int> first = parse_row(text.substr(0, dash));
+    const std::optional<int> last =
+        dash == std::string_view::npos ? first : parse_row(text.substr(dash + 1));
+    if (!first || !last || *last < *first)
+        return std::nullopt;
+    return RowRange{*first, *last};
+}
+
+// The numbers a diagram's column may hold: its slots.
+int slot_count(Diagram diagram) {
+    return diagram == Diagram::stiff ? k_stiff_slot_count : k_schoeller_slots;
+}
+
+std::string_view numbering_column(Diagram diagram) {
+    return diagram == Diagram::stiff ? "Stiff" : "Schoeller";
+}
+
+// Takes the value of an option given for the diagram; false after a reported error, also for an
+// option the diagram has not.
+bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& err) {
+    const std::string_view option = given.name;
+    const std::string& value = given.value;
     const auto take = [&](const auto& words, auto& target) {
         const auto found = find_word(words, value);
         if (!found)
@@ -162,34 +265,13 @@ bool take_value(std::string_view option, const std::string& value, DrawArguments
         target = *found;
         return true;
     };
-    if (option == "--choice")
-        return take(k_choices, piper.layout.choice);
-    if (option == "--cations")
-        return take(k_cation_arrangements, piper.layout.cations);
-    if (option == "--anions")
-        return take(k_anion_arrangements, piper.layout.anions);
-    if (option == "--colour")
-        return take(k_colour_modes, piper.colour_mode);
-    if (option == "--label")
-        return take(k_labels, piper.label);
-    if (option == "--legend")
-        return take(k_switches, piper.legend_shown);
-    if (option == "--water-types") {
-        WaterTypes when = WaterTypes::off;
-        if (!take(k_water_types, when))
-            return false;
-        piper.examples_before = when == WaterTypes::before;
-        piper.examples_after = when == WaterTypes::after;
+    const auto take_number = [&](double& target) {
+        const std::optional<double> number = parse_number(value);
+        if (!number)
+            return wrong_value(err, option, value, "a number in meq/L, such as 300 or 0.5");
+        target = *number;
         return true;
-    }
-    if (option == "--circles") {
-        const std::optional<double> factor = parse_factor(value);
-        if (!factor)
-            return wrong_value(err, option, value, "a factor above 0, such as 10 or 2.5");
-        piper.circles = true;
-        piper.circle_factor = *factor;
-        return true;
-    }
+    };
     if (option == "--size") {
         const std::optional<int> percent = parse_percent(value);
         if (!percent)
@@ -197,12 +279,129 @@ bool take_value(std::string_view option, const std::string& value, DrawArguments
         parsed.percent = *percent;
         return true;
     }
+    if (parsed.diagram == Diagram::piper) {
+        PiperDrawing& piper = parsed.piper;
+        if (option == "--choice")
+            return take(k_choices, piper.layout.choice);
+        if (option == "--cations")
+            return take(k_cation_arrangements, piper.layout.cations);
+        if (option == "--anions")
+            return take(k_anion_arrangements, piper.layout.anions);
+        if (option == "--colour")
+            return take(k_colour_modes, piper.colour_mode);
+        if (option == "--label")
+            return take(k_labels, piper.label);
+        if (option == "--legend")
+            return take(k_switches, piper.legend_shown);
+        if (option == "--water-types") {
+            WaterTypes when = WaterTypes::off;
+            if (!take(k_water_types, when))
+                return false;
+            piper.examples_before = when == WaterTypes::before;
+            piper.examples_after = when == WaterTypes::after;
+            return true;
+        }
+        if (option == "--circles") {
+            const std::optional<double> factor = parse_factor(value);
+            if (!factor)
+                return wrong_value(err, option, value, "a factor above 0, such as 10 or 2.5");
+            piper.circles = true;
+            piper.circle_factor = *factor;
+            return true;
+        }
+        if (option == "--sans-no3") {
+            piper.layout.without_no3 = true;
+            return true;
+        }
+        if (option == "--circle-area") {
+            piper.circles = true;
+            piper.circle_area = true;
+            return true;
+        }
+    } else if (option == "--rows") {
+        const std::optional<RowRange> rows = parse_rows(value);
+        if (!rows)
+            return wrong_value(err, option, value, "analysis rows A-B such as 1-10, from 1");
+        const int most = slot_count(parsed.diagram);
+        if (rows->last - rows->first + 1 > most) {
+            usage_error(err, "option --rows " + value + ": at most " + std::to_string(most) +
+                                 " analyses are drawn on a " + parsed.diagram_name + " diagram");
+            return false;
+        }
+        parsed.rows = rows;
+        return true;
+    } else if (parsed.diagram == Diagram::schoeller) {
+        SchoellerDrawing& schoeller = parsed.schoeller;
+        if (option == "--max")
+            return take_number(schoeller.scale_max);
+        if (option == "--min")
+            return take_number(schoeller.scale_min);
+        if (option == "--colour")
+            return take(k_schoeller_colour_modes, schoeller.colour_mode);
+        if (option == "--label")
+            return take(k_labels, schoeller.label);
+        if (option == "--dashes") {
+            schoeller.patterns = true;
+            return true;
+        }
+    } else {
+        StiffDrawing& stiff = parsed.stiff;
+        if (option == "--max")
+            return take_number(stiff.scale.max);
+        if (option == "--step")
+            return take_number(stiff.scale.step);
+        if (option == "--format")
+            return take(k_formats, stiff.format);
+        if (option == "--colour")
+            return take(k_stiff_colour_modes, stiff.colour_mode);
+        if (option == "--label")
+            return take(k_labels, stiff.label);
+        if (option == "--compact") {
+            stiff.compact = true;
+            return true;
+        }
+    }
+    usage_error(err, "option " + std::string(option) + " is not an option of draw " +
+                         parsed.diagram_name);
     return false;
 }
 
-constexpr std::array<std::string_view, 9> k_value_options = {
-    "--size",  "--choice", "--cations", "--anions",     "--colour",
-    "--label", "--legend", "--circles", "--water-types"};
+// The scales are checked with the options, before any reading, so that a bad one is told as
+// the option it is.
+bool check_scale(const DrawArguments& parsed, std::ostream& err) {
+    if (parsed.diagram == Diagram::schoeller) {
+        const SchoellerDrawing& options = parsed.schoeller;
+        if (schoeller_scale_error(options.scale_max, options.scale_min).empty())
+            return true;
+        usage_error(err, "the scale must run from a --min above 0 to a larger --max (min " +
+                             point_form(options.scale_min) + ", max " +
+                             point_form(options.scale_max) + ")");
+        return false;
+    }
+    if (parsed.diagram == Diagram::stiff) {
+        const StiffScale& scale = parsed.stiff.scale;
+        if (!(scale.max > 0)) {
+            usage_error(err, "option --max " + point_form(scale.max) + ": must be above 0");
+            return false;
+        }
+        if (!(scale.step > 0)) {
+            usage_error(err, "option --step " + point_form(scale.step) + ": must be above 0");
+            return false;
+        }
+        if (!stiff_scale_error(scale).empty()) {
+            usage_error(err, "option --step " + point_form(scale.step) +
+                                 ": more than 1000 ticks up to --max " + point_form(scale.max));
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr std::array<std::string_view, 14> k_value_options = {
+    "--size",   "--rows",    "--choice",      "--cations", "--anions", "--colour", "--label",
+    "--legend", "--circles", "--water-types", "--max",     "--min",    "--step",   "--format"};
+constexpr std::array<std::string_view, 4> k_switch_options = {"--sans-no3", "--circle-area",
+                                                              "--dashes", "--compact"};
 
 enum class Parse { done, help, failed };
 
@@ -220,13 +419,9 @@ Parse parse_arguments(const std::vector<std::string>& args, DrawArguments& parse
         case OptionParse::not_this_option:
             break;
         }
-        if (arg == "--sans-no3") {
-            parsed.piper.layout.without_no3 = true;
-            continue;
-        }
-        if (arg == "--circle-area") {
-            parsed.piper.circles = true;
-            parsed.piper.circle_area = true;
+        if (std::find(k_switch_options.begin(), k_switch_options.end(), arg) !=
+            k_switch_options.end()) {
+            parsed.options.push_back({arg, {}});
             continue;
         }
         bool known = false;
@@ -245,21 +440,46 @@ Parse parse_arguments(const std::vector<std::string>& args, DrawArguments& parse
                 usage_error(err, "option " + std::string(option) + " needs a value");
                 return Parse::failed;
             }
-            if (!take_value(option, value, parsed, err))
-                return Parse::failed;
+            parsed.options.push_back({std::string(option), value});
             break;
         }
         if (known)
             continue;
         // The first plain word names the diagram, the second the input.
-        if (parsed.diagram.empty() && !(arg.size() > 1 && arg.front() == '-')) {
-            parsed.diagram = arg;
+        if (parsed.diagram_name.empty() && !(arg.size() > 1 && arg.front() == '-')) {
+            parsed.diagram_name = arg;
             continue;
         }
         if (!take_input(arg, parsed.files, err))
             return Parse::failed;
     }
     return Parse::done;
+}
+
+// Numbers the rows asked for 1, 2, 3... in the diagram's column of the drawn copy, the other
+// analyses left out; false after a reported range past the last analysis.
+bool number_rows(const DrawArguments& parsed, Document& document, std::ostream& err) {
+    if (!parsed.rows)
+        return true;
+    AnalysisTable& table = document.table;
+    const RowRange rows = *parsed.rows;
+    if (rows.last > table.analysis_count) {
+        report(err, parsed.files.input,
+               "--rows " + std::to_string(rows.first) + "-" + std::to_string(rows.last) +
+                   ": the table has " + std::to_string(table.analysis_count) + " analyses");
+        return false;
+    }
+    const int column = indice_grid(table.grid, numbering_column(parsed.diagram));
+    if (column < 0) {
+        report(err, parsed.files.input,
+               "no column " + std::string(numbering_column(parsed.diagram)) + " to number");
+        return false;
+    }
+    for (int row = 1; row <= table.analysis_count; ++row)
+        table.grid.set(row, column,
+                       row >= rows.first && row <= rows.last ? std::to_string(row - rows.first + 1)
+                                                             : std::string());
+    return true;
 }
 
 // The output is checked before any work: a picture that cannot be written costs no reading.
@@ -321,11 +541,55 @@ bool has_tds_values(const AnalysisTable& table) {
     return false;
 }
 
+// Draws on a recording that is thrown away: what the routine returns tells whether the picture
+// can be drawn, before a picture replaces the previous one.
+bool rehearse(const DrawRoutine& draw, QSize size) {
+    QPicture recording;
+    QPainter painter;
+    if (!painter.begin(&recording))
+        return false;
+    draw(painter, size.width(), size.height());
+    return painter.end();
+}
+
+// Rehearses the drawing, then exports it; drawing_error gives the refusal of the last drawing,
+// empty when it drew. Returns 0 or the failure status after a report.
+int export_drawing(const DrawArguments& parsed, PictureFormat format, QSize size,
+                   const DrawRoutine& draw, const std::function<std::string()>& drawing_error,
+                   std::ostream& err) {
+    const std::string& output = parsed.files.output;
+    if (!rehearse(draw, size)) {
+        report(err, output, "the drawing cannot be recorded");
+        return k_failure;
+    }
+    if (const std::string refused = drawing_error(); !refused.empty()) {
+        report(err, parsed.files.input, refused);
+        return k_failure;
+    }
+    const PictureError error =
+        export_picture(draw, QFile::decodeName(QByteArray::fromStdString(output)), format, size);
+    if (error) {
+        report(err, output, error.message.toStdString());
+        return k_failure;
+    }
+    if (const std::string refused = drawing_error(); !refused.empty()) {
+        report(err, parsed.files.input, refused);
+        return k_failure;
+    }
+    return 0;
+}
+
+void warn_nothing_numbered(const DrawArguments& parsed, std::string_view what, std::ostream& err) {
+    const std::string column(numbering_column(parsed.diagram));
+    report_warnings(err, parsed.files.input,
+                    {"no analysis is numbered 1 to " + std::to_string(slot_count(parsed.diagram)) +
+                     " in column " + column + ", so no " + std::string(what) +
+                     " is drawn (number them in the table, or use --rows A-B)"});
+}
+
 int draw_piper(const DrawArguments& parsed, PictureFormat format, const Document& document,
                std::ostream& err) {
-    const std::string& output = parsed.files.output;
-    // The drawing reads the style table first and draws nothing when a number cannot be read:
-    // find that out before a picture replaces the previous one.
+    // The style table is read first, so that its unreadable cell is named as the table's.
     const StyleTableRead styles = read_style_table(document.piper.style_table);
     if (!styles) {
         report(err, parsed.files.input, styles.error);
@@ -341,18 +605,11 @@ int draw_piper(const DrawArguments& parsed, PictureFormat format, const Document
     const DrawRoutine draw = [&](QPainter& painter, int width, int height) {
         result = piper_traite_canvas('F', painter, height, width, source, parsed.piper);
     };
-    const QSize size = picture_size(k_square_reference_width, parsed.percent);
-    const PictureError error =
-        export_picture(draw, QFile::decodeName(QByteArray::fromStdString(output)), format, size);
-    if (error) {
-        report(err, output, error.message.toStdString());
-        return k_failure;
-    }
-    // The style table was read above; any other refusal of the drawing still fails the run.
-    if (!result) {
-        report(err, parsed.files.input, result.error);
-        return k_failure;
-    }
+    const int status = export_drawing(
+        parsed, format, picture_size(k_square_reference_width, parsed.percent), draw,
+        [&] { return result.error; }, err);
+    if (status != 0)
+        return status;
     if (!result.notice.empty())
         report_warnings(err, parsed.files.input, {one_line(result.notice)});
     if (result.hidden_samples > 0) {
@@ -362,6 +619,45 @@ int draw_piper(const DrawArguments& parsed, PictureFormat format, const Document
                          "or their group is not shown"});
     }
     return 0;
+}
+
+int draw_schoeller(const DrawArguments& parsed, PictureFormat format, Document& document,
+                   std::ostream& err) {
+    const IonTable ions = table_ions_defaut();
+    const SchoellerSource source{document, ions, QFont(QStringLiteral("Arial"))};
+    SchoellerDrawResult result;
+    const DrawRoutine draw = [&](QPainter& painter, int width, int height) {
+        result = schoeller_traite_canvas('F', painter, height, width, source, parsed.schoeller);
+    };
+    const int status = export_drawing(
+        parsed, format, picture_size(k_square_reference_width, parsed.percent), draw,
+        [&] { return result.error; }, err);
+    if (status == 0 && result.drawn_slots == 0)
+        warn_nothing_numbered(parsed, "curve", err);
+    return status;
+}
+
+int draw_stiff(const DrawArguments& parsed, PictureFormat format, Document& document,
+               std::ostream& err) {
+    // The picture keeps the aspect of the last screen drawing; with no screen, that of the
+    // format asked, as the window would draw it.
+    DrawingSize screen(k_batch_screen_height);
+    screen.apply_format(parsed.stiff.format);
+    screen.record_screen_drawing();
+    const QSize size = screen.export_size(ExportAspect::last_screen_drawing, parsed.percent);
+
+    const IonTable ions = table_ions_defaut();
+    const StiffSource source{document, ions, QFont(QStringLiteral("Arial"))};
+    StiffDrawResult result;
+    const DrawRoutine draw = [&](QPainter& painter, int width, int height) {
+        result = stiff_traite_canvas('F', painter, height, width, source, parsed.stiff);
+    };
+    const int status = export_drawing(
+        parsed, format, size, draw, [&] { return result.error; }, err);
+    // The drawing's own notice says the same as this warning, in the language of the window.
+    if (status == 0 && result.polygon_count == 0)
+        warn_nothing_numbered(parsed, "polygon", err);
+    return status;
 }
 
 } // namespace
@@ -378,10 +674,20 @@ int run_draw(const std::vector<std::string>& args, std::ostream& out, std::ostre
     case Parse::done:
         break;
     }
-    if (parsed.diagram.empty())
-        return usage_error(err, "draw needs a diagram (piper) and an input file");
-    if (parsed.diagram != "piper")
-        return usage_error(err, "unknown diagram \"" + parsed.diagram + "\" (expected piper)");
+    if (parsed.diagram_name.empty())
+        return usage_error(err, "draw needs a diagram (" + word_list(k_diagrams) +
+                                    ") and an input file");
+    const std::optional<Diagram> diagram = find_word(k_diagrams, parsed.diagram_name);
+    if (!diagram)
+        return usage_error(err, "unknown diagram \"" + parsed.diagram_name + "\" (expected " +
+                                    word_list(k_diagrams) + ")");
+    parsed.diagram = *diagram;
+    for (const GivenOption& option : parsed.options) {
+        if (!take_option(option, parsed, err))
+            return k_failure;
+    }
+    if (!check_scale(parsed, err))
+        return k_failure;
     if (parsed.files.input.empty())
         return usage_error(err, "draw needs an input file");
     if (parsed.files.output.empty())
@@ -403,13 +709,21 @@ int run_draw(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     CliDialogs dialogs(err);
     const NumberReporterScope reporter(dialogs);
-    const std::optional<Document> document = read_input(parsed.files.input, dialogs, err);
-    if (!document)
+    std::optional<Document> document = read_input(parsed.files.input, dialogs, err);
+    if (!document || !number_rows(parsed, *document, err))
         return k_failure;
     load_language(*settings, dialogs);
     if (!ensure_gui_application()) {
         err << k_program << ": draw needs a graphical application, and another kind runs\n";
         return k_failure;
+    }
+    switch (parsed.diagram) {
+    case Diagram::schoeller:
+        return draw_schoeller(parsed, *format, *document, err);
+    case Diagram::stiff:
+        return draw_stiff(parsed, *format, *document, err);
+    case Diagram::piper:
+        break;
     }
     return draw_piper(parsed, *format, *document, err);
 }

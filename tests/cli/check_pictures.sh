@@ -31,13 +31,17 @@ expect_size() {
     fi
 }
 
-draw() {
-    local output="$1"
-    shift
-    if ! "$cli" draw piper "$example" -o "$output" "$@" 2>"$work/err"; then
-        fail "ostreva-cli draw $* -o $(basename "$output"): $(cat "$work/err")"
+draw_diagram() {
+    local diagram="$1" output="$2"
+    shift 2
+    if ! "$cli" draw "$diagram" "$example" -o "$output" "$@" 2>"$work/err"; then
+        fail "ostreva-cli draw $diagram $* -o $(basename "$output"): $(cat "$work/err")"
         return 1
     fi
+}
+
+draw() {
+    draw_diagram piper "$@"
 }
 
 bitmap_size() {
@@ -96,6 +100,25 @@ if draw "$work/small.svg" --size 10; then
     expect_size "small.svg converted by rsvg-convert" 150 150 \
         "$(bitmap_size "$work/small.svg.png")"
 fi
+
+# The example numbers no analysis for Schoeller or Stiff: --rows numbers ten of them. Schoeller
+# is square; Stiff keeps the aspect of an upright A4 drawing of the 900-pixel base, 1058 wide.
+for kind in "schoeller 1502" "stiff 1058"; do
+    read -r diagram width <<<"$kind"
+    svg="$work/$diagram.svg"
+    if draw_diagram "$diagram" "$svg" --rows 1-10; then
+        if rsvg-convert -f png -o "$svg.png" "$svg" 2>"$work/rsvg"; then
+            expect_size "$diagram.svg converted by rsvg-convert" "$width" 1502 \
+                "$(bitmap_size "$svg.png")"
+        else
+            fail "rsvg-convert cannot read $diagram.svg: $(head -c 300 "$work/rsvg")"
+        fi
+    fi
+    png="$work/$diagram.png"
+    if draw_diagram "$diagram" "$png" --rows 1-10; then
+        expect_size "$diagram.png" "$width" 1502 "$(bitmap_size "$png")"
+    fi
+done
 
 # A refused picture leaves nothing behind and says so with status 2.
 status=0

@@ -80,7 +80,7 @@ TEST(Draw, RefusesBadInvocationsAndWritesNoPicture) {
 
     const BadDraw cases[] = {
         {"no diagram", {"draw"}, "needs a diagram"},
-        {"unknown diagram", {"draw", "stiff", "IN", "-o", "OUT"}, "unknown diagram \"stiff\""},
+        {"unknown diagram", {"draw", "durov", "IN", "-o", "OUT"}, "unknown diagram \"durov\""},
         {"unknown option", {"draw", "piper", "IN", "-o", "OUT", "--zoom", "2"}, "\"--zoom\""},
         {"choice", {"draw", "piper", "IN", "-o", "OUT", "--choice", "ternaire"}, "--choice"},
         {"cation arrangement", {"draw", "piper", "IN", "-o", "OUT", "--cations", "3"}, "--cations"},
@@ -109,6 +109,39 @@ TEST(Draw, RefusesBadInvocationsAndWritesNoPicture) {
         {"no extension", {"draw", "piper", "IN", "-o", folder / "out"}, "unknown picture"},
         {"missing folder", {"draw", "piper", "IN", "-o", folder / "no/out.png"}, "no such folder"},
         {"output folder", {"draw", "piper", "IN", "-o", folder / "a_folder.png"}, "is a folder"},
+        {"rows on piper", {"draw", "piper", "IN", "-o", "OUT", "--rows", "1-3"}, "--rows"},
+        {"rows from 0", {"draw", "stiff", "IN", "-o", "OUT", "--rows", "0-3"}, "--rows"},
+        {"rows backwards", {"draw", "stiff", "IN", "-o", "OUT", "--rows", "5-2"}, "--rows"},
+        {"rows not numbers", {"draw", "stiff", "IN", "-o", "OUT", "--rows", "a-b"}, "--rows"},
+        {"rows over the 25 slots", {"draw", "schoeller", "IN", "-o", "OUT", "--rows=1-26"}, "25"},
+        {"rows over the 40 slots", {"draw", "stiff", "IN", "-o", "OUT", "--rows", "1-41"}, "40"},
+        // the example holds 43 analyses
+        {"rows past the table", {"draw", "stiff", "IN", "-o", "OUT", "--rows", "40-44"}, "43"},
+        {"max not a number",
+         {"draw", "schoeller", "IN", "-o", "OUT", "--max", "beaucoup"},
+         "--max"},
+        {"min of 0", {"draw", "schoeller", "IN", "-o", "OUT", "--min", "0"}, "--min"},
+        {"min above max",
+         {"draw", "schoeller", "IN", "-o", "OUT", "--min", "5", "--max", "2"},
+         "--max"},
+        {"stiff max of 0", {"draw", "stiff", "IN", "-o", "OUT", "--max", "0"}, "--max"},
+        {"stiff negative step", {"draw", "stiff", "IN", "-o", "OUT", "--step", "-0,5"}, "--step"},
+        // 3 / 0.001 = 3000 ticks, above the 1000 a frame takes
+        {"stiff step too fine", {"draw", "stiff", "IN", "-o", "OUT", "--step", "0.001"}, "1000"},
+        {"stiff format", {"draw", "stiff", "IN", "-o", "OUT", "--format", "a3"}, "--format"},
+        {"group colour on schoeller",
+         {"draw", "schoeller", "IN", "-o", "OUT", "--colour", "groupe"},
+         "--colour"},
+        {"transparent on stiff",
+         {"draw", "stiff", "IN", "-o", "OUT", "--colour", "transparent"},
+         "--colour"},
+        {"format on schoeller",
+         {"draw", "schoeller", "IN", "-o", "OUT", "--format", "a4"},
+         "--format"},
+        {"compact on schoeller",
+         {"draw", "schoeller", "IN", "-o", "OUT", "--compact"},
+         "--compact"},
+        {"dashes on stiff", {"draw", "stiff", "IN", "-o", "OUT", "--dashes"}, "--dashes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,13 +163,36 @@ TEST(Draw, RefusesBadInvocationsAndWritesNoPicture) {
     }
 }
 
+// The example with the thickness of Schoeller slot 1 made unreadable.
+std::string write_bad_slot_style_file(const TempFolder& folder) {
+    std::string bytes = read_bytes(k_example);
+    const std::string row = "212120,,1,3\r\n";
+    const std::size_t at = bytes.find(row);
+    EXPECT_NE(at, std::string::npos);
+    bytes.replace(at, row.size(), "212120,,1,trois\r\n");
+    const std::string path = folder / "bad_slot_style.qzd";
+    write_bytes(path, bytes);
+    return path;
+}
+
 TEST(Draw, LeavesThePreviousPictureWhenTheDrawingFails) {
     const TempFolder folder;
     const std::string output = folder / "kept.svg";
-    write_bytes(output, "previous");
-    const CliRun result = run({"draw", "piper", write_bad_style_file(folder), "-o", output});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(read_bytes(output), "previous");
+    const std::vector<std::vector<std::string>> failing = {
+        {"draw", "piper", write_bad_style_file(folder), "-o", output},
+        // slot 1 is in use only once --rows numbers it: the drawing itself refuses it
+        {"draw", "schoeller", write_bad_slot_style_file(folder), "-o", output, "--rows", "1-3"},
+        {"draw", "schoeller", k_example, "-o", output, "--max", "0,0001"},
+        {"draw", "stiff", k_example, "-o", output, "--step", "0"},
+    };
+    for (const auto& args : failing) {
+        SCOPED_TRACE(args[1] + " " + args.back());
+        write_bytes(output, "previous");
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(read_bytes(output), "previous");
+        EXPECT_EQ(message_lines(result.err), 1) << result.err;
+    }
 }
 
 TEST(Draw, ReportsAFolderThatCannotBeWritten) {
@@ -249,6 +305,122 @@ TEST(Draw, EveryOptionChangesThePicture) {
     // A radius of 10 x 300 / 100 = 30 thousandths against one of sqrt(100 x 300 x 10²) div 100
     // = 17 (the window's two formulas, worked by hand).
     EXPECT_NE(draw(labelled, {"--circles", "10"}), draw(labelled, {"--circle-area"}));
+}
+
+struct SizedCase {
+    std::vector<std::string> args; // after "draw"; the picture is named by its extension
+    const char* extension;
+    QSize size;
+};
+
+// Screen-less, the Stiff picture takes the aspect of the format on the 1000-pixel screen the
+// program assumes without one: base 1000 × 27 div 30 = 900, an A4 drawing 900 × 210 div 297 =
+// 636 wide, so the reference width is (39720 div 900) × 636 = 44 × 636 = 27984 and the picture
+// 27984 × 100 div 2643 = 1058 wide (× p div 100); square, 44 × 900 = 39600 gives 1498. The
+// height is 1502 × p div 100. Worked by hand.
+TEST(Draw, WritesSchoellerAndStiffAtTheExportSize) {
+    const TempFolder folder;
+    const SizedCase cases[] = {
+        {{"schoeller", "--rows", "1-10"}, "svg", {1502, 1502}},
+        {{"schoeller", "--rows", "1-10"}, "png", {1502, 1502}},
+        {{"schoeller", "--rows", "1-10", "--size", "10"}, "png", {150, 150}},
+        {{"stiff", "--rows", "1-10"}, "svg", {1058, 1502}},
+        {{"stiff", "--rows", "1-10"}, "png", {1058, 1502}},
+        {{"stiff", "--rows", "1-10", "--size", "10"}, "png", {105, 150}},
+        {{"stiff", "--rows", "1-10", "--format", "square"}, "png", {1498, 1502}},
+        {{"stiff", "--rows", "1-10", "--format", "carré", "--size", "200"}, "svg", {2996, 3004}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"draw", c.args.front(), k_example};
+        args.insert(args.end(), c.args.begin() + 1, c.args.end());
+        const std::string output = folder / (c.args.front() + "." + c.extension);
+        args.insert(args.end(), {"-o", output});
+        SCOPED_TRACE(output + " " + args.back());
+        const CliRun result = run(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        if (std::string(c.extension) == "svg")
+            EXPECT_EQ(svg_size(output), c.size);
+        else
+            EXPECT_EQ(bitmap_size(output), c.size);
+    }
+}
+
+TEST(Draw, NumbersTheRowsAskedForInTheDrawingOnly) {
+    const TempFolder folder;
+    const std::string input = folder / "exemple.qzd";
+    write_bytes(input, read_bytes(k_example));
+    const auto draw = [&](const std::vector<std::string>& options, CliRun* run_out = nullptr) {
+        const std::string output = folder / "picture.png";
+        std::vector<std::string> args = {"draw", options.front(), input, "-o",
+                                         output, "--size",        "40"};
+        args.insert(args.end(), options.begin() + 1, options.end());
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        if (run_out != nullptr)
+            *run_out = result;
+        return QImage(QString::fromStdString(output));
+    };
+    for (const std::string diagram : {"schoeller", "stiff"}) {
+        SCOPED_TRACE(diagram);
+        // The example numbers no analysis for either diagram: nothing drawn, and a warning.
+        CliRun unnumbered;
+        const QImage empty = draw({diagram}, &unnumbered);
+        EXPECT_NE(unnumbered.err.find("warning: no analysis is numbered"), std::string::npos)
+            << unnumbered.err;
+        CliRun numbered;
+        const QImage first = draw({diagram, "--rows", "1-3"}, &numbered);
+        EXPECT_EQ(numbered.err, "");
+        EXPECT_NE(first, empty);
+        EXPECT_NE(draw({diagram, "--rows", "2-4"}), first);
+        EXPECT_NE(draw({diagram, "--rows", "3"}), first);
+    }
+    EXPECT_EQ(read_bytes(input), read_bytes(k_example));
+}
+
+TEST(Draw, SchoellerAndStiffOptionsChangeThePicture) {
+    const TempFolder folder;
+    const auto draw = [&](const std::string& diagram, const std::vector<std::string>& options) {
+        const std::string output = folder / "picture.png";
+        std::vector<std::string> args = {"draw",   diagram, k_example, "-o",  output,
+                                         "--size", "40",    "--rows",  "1-10"};
+        args.insert(args.end(), options.begin(), options.end());
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return QImage(QString::fromStdString(output));
+    };
+    struct Change {
+        const char* diagram;
+        std::vector<std::string> options;
+    };
+    const Change changes[] = {
+        {"schoeller", {"--max", "1000"}},
+        {"schoeller", {"--min", "0,01"}},
+        {"schoeller", {"--colour", "nb"}},
+        {"schoeller", {"--colour", "gris"}},
+        {"schoeller", {"--label", "numero"}},
+        {"schoeller", {"--dashes"}},
+        {"stiff", {"--max", "10"}},
+        {"stiff", {"--step", "1"}},
+        {"stiff", {"--compact"}},
+        {"stiff", {"--colour", "nb"}},
+        {"stiff", {"--colour", "groupe"}},
+        {"stiff", {"--label", "rien"}},
+    };
+    const QImage schoeller = draw("schoeller", {});
+    const QImage stiff = draw("stiff", {});
+    // The defaults written out draw the same pictures.
+    EXPECT_EQ(draw("schoeller",
+                   {"--max", "300", "--min", "0.001", "--colour", "couleur", "--label", "nom"}),
+              schoeller);
+    EXPECT_EQ(draw("stiff", {"--max", "3", "--step", "0.5", "--format", "a4", "--colour", "couleur",
+                             "--label", "nom"}),
+              stiff);
+    for (const auto& change : changes) {
+        SCOPED_TRACE(std::string(change.diagram) + " " + change.options.front());
+        EXPECT_NE(draw(change.diagram, change.options),
+                  std::string(change.diagram) == "stiff" ? stiff : schoeller);
+    }
 }
 
 TEST(Draw, WarnsThatCirclesNeedTheTds) {

@@ -3,6 +3,7 @@
 #include "diagrams/framework/shapes.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -147,9 +148,21 @@ void rectangle(QPainter& painter, const DrawingFrame& frame, int x1, int y1, int
         QRect(left, top, std::max(0, right - left - 1), std::max(0, bottom - top - 1)));
 }
 
+void set_line_height(QFont& font, int pixels) {
+    // The line of a face at 100 pixels gives the size whose line is as high as asked.
+    constexpr int k_probe = 100;
+    QFont probe = font;
+    probe.setPixelSize(k_probe);
+    const QFontMetricsF metrics(probe);
+    const double line = metrics.ascent() + metrics.descent();
+    const int target = std::max(1, pixels);
+    font.setPixelSize(
+        line > 0 ? std::max(1, static_cast<int>(std::lround(target * k_probe / line))) : target);
+}
+
 void set_font_height(QPainter& painter, int pixels) {
     QFont font = painter.font();
-    font.setPixelSize(std::max(1, pixels));
+    set_line_height(font, pixels);
     painter.setFont(font);
 }
 

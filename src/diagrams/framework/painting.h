@@ -49,7 +49,10 @@ void ligne(QPainter& painter, const DrawingFrame& frame, int x1, int y1, int x2,
 /// A rectangle with corners (x1, y1) and (x2, y2) in thousandths, with the pen and brush.
 void rectangle(QPainter& painter, const DrawingFrame& frame, int x1, int y1, int x2, int y2);
 
-/// Sets the painter's font to its face and style with a pixel height (at least 1).
+/// Sizes a font so that its lines (ascent and descent) are `pixels` high (at least 1): the
+/// height a drawing gives a text is that of its line, not the font's em size.
+void set_line_height(QFont& font, int pixels);
+/// Sets the painter's font to its face and style with a line height in pixels (at least 1).
 void set_font_height(QPainter& painter, int pixels);
 
 /// `ecrire_etiquette`: writes text with its top-left corner at pixel (x, y) in text_colour,

@@ -269,7 +269,7 @@ void PiperPainter::draw_titles() {
     const PiperSettings& settings = m_source.document.piper;
     QFont font = m_source.font;
     font.setBold(m_options.title_bold);
-    font.setPixelSize(std::max(1, m_frame.dim(m_options.title_height)));
+    set_line_height(font, m_frame.dim(m_options.title_height));
     if (m_options.title_shown) {
         m_painter.setFont(font);
         switch (m_options.layout.choice) {
@@ -302,7 +302,7 @@ void PiperPainter::draw_placed(const std::vector<PlacedText>& texts) {
 void PiperPainter::draw_names_and_scales() {
     QFont font = m_source.font;
     font.setItalic(false);
-    font.setPixelSize(std::max(1, m_frame.dim(25)));
+    set_line_height(font, m_frame.dim(25));
     m_painter.setFont(font);
     if (m_options.hide_names)
         return;

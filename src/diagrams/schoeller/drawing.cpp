@@ -93,7 +93,7 @@ private:
 QFont SchoellerPainter::font(int height, bool bold) const {
     QFont chosen = m_source.font;
     chosen.setBold(bold);
-    chosen.setPixelSize(std::max(1, height));
+    set_line_height(chosen, height);
     return chosen;
 }
 

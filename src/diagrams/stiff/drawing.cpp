@@ -161,7 +161,7 @@ void StiffPainter::draw_graph_paper() {
 void StiffPainter::set_font(int height, bool bold) {
     QFont font = m_source.font;
     font.setBold(bold);
-    font.setPixelSize(std::max(1, m_frame.dim(height)));
+    set_line_height(font, m_frame.dim(height));
     m_painter.setFont(font);
 }
 
