@@ -1,7 +1,7 @@
 // Pictures of the main window for the notes and for a look at the layout: the example table
 // in both editing modes, sorted, with the progress panel of a run and with the floating help,
 // then the message dialog, the constants window, the Piper diagram alone and beside the table,
-// and the picture export window. Writes PNG files into the folder given as
+// the picture export window, and the Schoeller-Berkaloff and Stiff diagrams of eight analyses. Writes PNG files into the folder given as
 // first argument (default: the current folder).
 
 #include "app/analysis_grid.h"
@@ -16,6 +16,7 @@
 #include "app/table_editor.h"
 #include "core/analysis_table.h"
 #include "core/table_edit.h"
+#include "core/text_grid.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,5 +128,24 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     ok = save(window.export_window(), folder, "export-window.png") && ok;
     window.export_window().hide();
+    window.back_to_table();
+
+    // Eight analyses of the different families numbered for the two sheets.
+    ostreva::TextGrid& grid = window.workspace().document.table.grid;
+    const int schoeller = ostreva::indice_grid(grid, "Schoeller");
+    const int stiff = ostreva::indice_grid(grid, "Stiff");
+    constexpr int k_rows[] = {1, 9, 17, 20, 26, 31, 36, 40};
+    for (int i = 0; i < 8; ++i) {
+        grid.set(k_rows[i], schoeller, std::to_string(i + 1));
+        grid.set(k_rows[i], stiff, std::to_string(i + 1));
+    }
+    window.schoeller();
+    QCoreApplication::processEvents();
+    ok = save(window, folder, "schoeller.png") && ok;
+    window.back_to_table();
+    window.stiff();
+    QCoreApplication::processEvents();
+    ok = save(window, folder, "stiff.png") && ok;
+    window.back_to_table();
     return ok && taken ? EXIT_SUCCESS : EXIT_FAILURE;
 }

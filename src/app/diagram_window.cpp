@@ -270,7 +270,9 @@ void DiagramWindow::keyPressEvent(QKeyEvent* event) {
 
 void DiagramWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_size.fit_to_window_height(height()))
+    // A page waiting in the stack gets sizes of its own that are not the window's: only the
+    // page on show fits the shared drawing to its height.
+    if (isVisible() && m_size.fit_to_window_height(height()))
         X_graphe('E');
 }
 

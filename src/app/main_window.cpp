@@ -16,8 +16,10 @@
 #include "app/language.h"
 #include "app/language_menu.h"
 #include "app/piper_window.h"
+#include "app/schoeller_window.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
+#include "app/stiff_window.h"
 #include "app/table_editor.h"
 #include "core/numbers.h"
 #include "chem/calculation.h"
@@ -466,24 +468,54 @@ void MainWindow::build_diagram_pages() {
     add_page(*m_piper);
     connect(m_piper, &PiperWindow::side_by_side_requested, this, &MainWindow::show_side_by_side);
     connect(m_piper, &PiperWindow::quit_requested, this, &QWidget::close);
+    m_schoeller = new SchoellerWindow(*this, *m_drawing_size, m_diagram_pages);
+    m_diagram_pages->addWidget(m_schoeller);
+    add_page(*m_schoeller);
+    connect(m_schoeller, &SchoellerWindow::quit_requested, this, &QWidget::close);
+    m_stiff = new StiffWindow(*this, *m_drawing_size, m_diagram_pages);
+    m_diagram_pages->addWidget(m_stiff);
+    add_page(*m_stiff);
+    connect(m_stiff, &StiffWindow::quit_requested, this, &QWidget::close);
     connect(StringGrid1, &AnalysisGrid::current_cell_changed, this,
             [this](int row, int) { current_row_changed(row); });
 
-    for (const char* name : {"Panel_piper", "Piper1"}) {
+    const auto entry = [this](const char* name, void (MainWindow::*open)()) {
         if (auto* button = findChild<QPushButton*>(QLatin1String(name))) {
             button->setEnabled(true);
-            connect(button, &QPushButton::clicked, this, &MainWindow::piper);
+            connect(button, &QPushButton::clicked, this, open);
         } else if (auto* action = findChild<QAction*>(QLatin1String(name))) {
             action->setEnabled(true);
-            connect(action, &QAction::triggered, this, &MainWindow::piper);
+            connect(action, &QAction::triggered, this, open);
         }
-    }
+    };
+    entry("Panel_piper", &MainWindow::piper);
+    entry("Piper1", &MainWindow::piper);
+    entry("Panel15", &MainWindow::schoeller);
+    entry("SchoellerBerkaloff1", &MainWindow::schoeller);
+    entry("Panel16", &MainWindow::stiff);
+    entry("Stiff1", &MainWindow::stiff);
+    entry("Grilleaxonometriques1", &MainWindow::grids);
     titres_fenetres(QString());
 }
 
 void MainWindow::piper() {
     open_diagram(*m_piper);
     m_piper->open_piper();
+}
+
+void MainWindow::schoeller() {
+    open_diagram(*m_schoeller);
+    m_schoeller->open_schoeller();
+}
+
+void MainWindow::stiff() {
+    open_diagram(*m_stiff);
+    m_stiff->open_stiff();
+}
+
+void MainWindow::grids() {
+    open_diagram(*m_stiff);
+    m_stiff->open_grids();
 }
 
 void MainWindow::open_diagram(DiagramWindow& page) {
@@ -542,8 +574,10 @@ void MainWindow::current_row_changed(int row) {
 
 void MainWindow::titres_fenetres(const QString& file_name) {
     m_piper->set_caption(file_name);
-    if (shown_diagram() == m_piper)
-        setWindowTitle(m_piper->windowTitle());
+    m_schoeller->set_caption(file_name);
+    m_stiff->set_caption(file_name);
+    if (DiagramWindow* page = shown_diagram())
+        setWindowTitle(page->windowTitle());
 }
 
 void MainWindow::file_shown(const QString& name) {
@@ -585,8 +619,11 @@ void MainWindow::table_replaced() {
     // Undo records name rows of the table that was there before.
     m_group_panel->refresh();
     m_group_panel->forget_undo();
-    if (m_piper != nullptr)
+    if (m_piper != nullptr) {
         m_piper->document_replaced();
+        m_schoeller->document_replaced();
+        m_stiff->document_replaced();
+    }
     m_calculation_panel->rebuild_factor_grid();
     StringGrid1->scrollToTop();
     if (m_workspace.document.table.analysis_count > 0)

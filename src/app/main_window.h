@@ -33,6 +33,8 @@ class DiagramWindow;
 class DrawingSize;
 class ExportWindow;
 class PiperWindow;
+class SchoellerWindow;
+class StiffWindow;
 class DisplaySwitches;
 class EditorLauncher;
 class ExitSequence;
@@ -82,6 +84,10 @@ public:
     CalculationPanel& calculation_panel() { return *m_calculation_panel; }
     /// The Piper diagram page.
     PiperWindow& piper_window() { return *m_piper; }
+    /// The Schoeller-Berkaloff diagram page.
+    SchoellerWindow& schoeller_window() { return *m_schoeller; }
+    /// The Stiff diagram page.
+    StiffWindow& stiff_window() { return *m_stiff; }
     /// The picture export window of the diagram pages.
     ExportWindow& export_window() { return *m_export_window; }
     /// The drawing size every diagram page shares.
@@ -90,6 +96,12 @@ public:
     /// The "Piper" panel and menu entry: the backup is written and the Piper diagram takes the
     /// table's place.
     void piper();
+    /// The "Schöeller Berkaloff" panel and menu entry.
+    void schoeller();
+    /// The "Stiff" panel and menu entry.
+    void stiff();
+    /// The "Grilles axonométriques" menu entry: the Stiff page's graph papers.
+    void grids();
     /// The diagram page shown in place of (or beside) the table; null while the table is alone.
     DiagramWindow* shown_diagram() const;
     /// Brings the table back in place of the diagram page.
@@ -168,6 +180,8 @@ private:
     ExportWindow* m_export_window = nullptr;
     std::unique_ptr<UserDialogs> m_export_dialogs; // the export window's, following m_user_dialogs
     PiperWindow* m_piper = nullptr;
+    SchoellerWindow* m_schoeller = nullptr;
+    StiffWindow* m_stiff = nullptr;
     QString m_table_title;        // the window title while the table is shown
     QTimer* m_backup_timer = nullptr; // copies a changed table into the backup soon after
     bool m_backup_failure_told = false;

@@ -58,7 +58,8 @@ Document small_document(int rows = 2) {
 }
 
 QTableView* grid_of(MainWindow& window) {
-    return window.findChild<QTableView*>(QStringLiteral("StringGrid1"));
+    // The analysis grid: the Schoeller page has a style table of the same name.
+    return window.findChild<AnalysisGrid*>(QStringLiteral("StringGrid1"));
 }
 
 TEST(MainWindow, ShowsTheHeadingsAndTheFirstAnalysis) {
