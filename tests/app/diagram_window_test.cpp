@@ -225,6 +225,14 @@ TEST_F(DiagramWindowTest, ShrinksTheDrawingToFitAShorterWindow) {
     QApplication::processEvents();
     EXPECT_EQ(size.height(), 625);
     EXPECT_EQ(diagram.screen_image().height(), 625);
+
+    // A page that waited hidden in the stack comes with a size of its own, until the stack
+    // lays it out: that size fits nothing.
+    TestDiagram waiting(size, captions);
+    waiting.resize(640, 200);
+    waiting.show();
+    QApplication::processEvents();
+    EXPECT_EQ(size.height(), 625);
 }
 
 TEST_F(DiagramWindowTest, FontButtonTakesTheChosenFaceAtTwelvePoints) {
