@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,6 +127,10 @@ DiagramWindow::DiagramWindow(DrawingSize& size, CaptionRegistry& captions, QWidg
     Imprimer = make_button(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"), m_options);
     Imprimer->hide();
     Fonte = make_button(QStringLiteral("Fonte"), QStringLiteral("Fonte"), m_options);
+    // Every diagram starts in Arial (or the face the system puts in its place).
+    QFont diagram_face = Fonte->font();
+    diagram_face.setFamily(QStringLiteral("Arial"));
+    Fonte->setFont(diagram_face);
     m_captions.add(Tableau, 441);
     m_captions.add(Valider, 442);
     m_captions.add(Zoom_plus, 443);
@@ -257,6 +262,26 @@ void DiagramWindow::update_screen() {
 void DiagramWindow::add_option(QWidget* control) {
     m_options_layout->insertWidget(m_options_layout->count() - 1, control);
     control->installEventFilter(this);
+}
+
+QVBoxLayout* DiagramWindow::option_column() {
+    if (m_option_column != nullptr)
+        return m_option_column;
+    m_option_scroll = new QScrollArea(this);
+    m_option_scroll->setObjectName(QStringLiteral("ScrollBox_options"));
+    m_option_scroll->setWidgetResizable(true);
+    m_option_scroll->setFrameShape(QFrame::NoFrame);
+    m_option_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(m_option_scroll);
+    content->setObjectName(QStringLiteral("Panel_options"));
+    m_option_column = new QVBoxLayout(content);
+    m_option_column->setContentsMargins(0, 0, 0, 0);
+    m_option_column->setSpacing(3);
+    m_option_scroll->setWidget(content);
+    add_option(m_option_scroll);
+    // the scroll area, not the panel's closing stretch, takes the height left
+    m_options_layout->setStretchFactor(m_option_scroll, 1000);
+    return m_option_column;
 }
 
 void DiagramWindow::mouse_down(const DiagramMouse&) {}

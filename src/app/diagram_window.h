@@ -117,6 +117,14 @@ protected:
     bool drawing_screen() const { return m_drawing_screen; }
     /// Puts a control of the diagram's own into the option panel, below the common buttons.
     void add_option(QWidget* control);
+    /// The scrolling column for the diagram's own options below the common buttons, made on the
+    /// first call and given the option panel's remaining height: the layout of its content
+    /// widget, to which the diagram adds its boxes.
+    QVBoxLayout* option_column();
+    /// The scroll area of the option column; null before `option_column` made it.
+    QScrollArea* option_scroll() const { return m_option_scroll; }
+    /// The option panel `Panel1` beside the drawing.
+    QWidget* option_panel() const { return m_options; }
 
     /// Called before the table comes back (Schoeller, Stiff and Stabler reset the size there).
     virtual void leaving_for_table() {}
@@ -157,6 +165,8 @@ private:
     QLabel* m_hint = nullptr;      // hidden hint panel following the mouse
     QWidget* m_options = nullptr;  // the option panel beside the drawing
     QVBoxLayout* m_options_layout = nullptr;
+    QScrollArea* m_option_scroll = nullptr;   // the diagram's own options, scrolling
+    QVBoxLayout* m_option_column = nullptr;   // their layout
     QPushButton* Valider = nullptr;           // redraw
     QPushButton* Zoom_plus = nullptr;         // "+"
     QPushButton* Zoom_moins = nullptr;        // "-"

@@ -196,16 +196,8 @@ void PiperWindow::build_options() {
         m_panel->setFixedWidth(k_built_panel_width);
     m_built_panel_width = k_built_panel_width;
 
-    m_options_scroll = new QScrollArea(this);
-    m_options_scroll->setObjectName(QStringLiteral("ScrollBox_options"));
-    m_options_scroll->setWidgetResizable(true);
-    m_options_scroll->setFrameShape(QFrame::NoFrame);
-    m_options_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(m_options_scroll);
-    content->setObjectName(QStringLiteral("Panel_options"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
+    QVBoxLayout* layout = option_column();
+    QWidget* content = layout->parentWidget();
     layout->addWidget(build_mouse_box());
     layout->addWidget(build_choice_box());
     layout->addWidget(build_title_box());
@@ -236,13 +228,6 @@ void PiperWindow::build_options() {
     layout->addLayout(last_row);
     layout->addStretch(1);
 
-    m_options_scroll->setWidget(content);
-    add_option(m_options_scroll);
-    // the scroll area, not the panel's closing stretch, takes the height left
-    if (m_panel != nullptr) {
-        if (auto* panel_layout = qobject_cast<QBoxLayout*>(m_panel->layout()))
-            panel_layout->setStretchFactor(m_options_scroll, 1000);
-    }
     if (QPushButton* valider = common_button(QStringLiteral("Valider")))
         connect(valider, &QPushButton::clicked, this, &PiperWindow::restore_panel_width);
 
@@ -572,7 +557,7 @@ void PiperWindow::register_help_lines() {
     for (QObject* control :
          std::initializer_list<QObject*>{Legende_CheckBox1, CheckBox5, coul_font_Panel3})
         m_help_numbers[control] = {367, 368};
-    m_help_numbers[m_options_scroll] = {372, 373};
+    m_help_numbers[option_scroll()] = {372, 373};
     m_help_numbers[Edit10] = {375};
     m_help_numbers[CheckBox_triangle_plein] = {1095, 1096, 1097};
     m_help_numbers[CheckBox3] = {386, 387};

@@ -187,7 +187,6 @@ private:
     const QObject* m_help_shown_for = nullptr;
 
     QWidget* m_panel = nullptr; // `Panel1`, the base's option panel
-    QScrollArea* m_options_scroll = nullptr;
 
     QButtonGroup* Choix = nullptr;
     QButtonGroup* RadioGroup3_cations = nullptr;

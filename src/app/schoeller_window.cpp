@@ -309,11 +309,6 @@ private:
 SchoellerWindow::SchoellerWindow(TableHost& host, DrawingSize& size, QWidget* parent)
     : DiagramWindow(size, host.captions(), parent), m_host(host) {
     setObjectName(QStringLiteral("TForm4"));
-    if (QPushButton* font_button = common_button(QStringLiteral("Fonte"))) {
-        QFont font = font_button->font();
-        font.setFamily(QStringLiteral("Arial"));
-        font_button->setFont(font);
-    }
     build_options();
     build_pattern_chooser();
     Edit6->setText(qtext(m_host.workspace().document.schoeller.place_title));
@@ -368,16 +363,8 @@ void SchoellerWindow::build_options() {
     if (m_panel != nullptr)
         m_panel->setFixedWidth(k_panel_width);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("ScrollBox_options"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    content->setObjectName(QStringLiteral("Panel_options"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
+    QVBoxLayout* layout = option_column();
+    QWidget* content = layout->parentWidget();
     layout->addWidget(build_scale_box());
     layout->addWidget(build_display_box());
     layout->addWidget(build_title_box());
@@ -400,12 +387,6 @@ void SchoellerWindow::build_options() {
     connect(Quitter_Button7, &QPushButton::clicked, this, [this] { Q_EMIT quit_requested(); });
     layout->addWidget(Quitter_Button7);
 
-    scroll->setWidget(content);
-    add_option(scroll);
-    if (m_panel != nullptr) {
-        if (auto* panel_layout = qobject_cast<QBoxLayout*>(m_panel->layout()))
-            panel_layout->setStretchFactor(scroll, 1000);
-    }
 
     // Every number field the drawing reads, with what it holds in the user's words.
     m_number_fields = {

@@ -95,8 +95,6 @@ StiffWindow::StiffWindow(TableHost& host, DrawingSize& size, QWidget* parent)
     : DiagramWindow(size, host.captions(), parent), m_host(host) {
     setObjectName(QStringLiteral("TForm5"));
     m_choose_colour = colour_dialog_chooser(this);
-    if (QPushButton* font = common_button(QStringLiteral("Fonte")))
-        font->setFont(QFont(QStringLiteral("Arial"), 12));
     build_options();
     show_document_settings();
     size.apply_format(m_drawing.format);
@@ -175,16 +173,8 @@ void StiffWindow::build_options() {
     if (auto* panel = findChild<QWidget*>(QStringLiteral("Panel1")))
         panel->setFixedWidth(k_panel_width);
 
-    m_options_scroll = new QScrollArea(this);
-    m_options_scroll->setObjectName(QStringLiteral("ScrollBox_options"));
-    m_options_scroll->setWidgetResizable(true);
-    m_options_scroll->setFrameShape(QFrame::NoFrame);
-    m_options_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(m_options_scroll);
-    content->setObjectName(QStringLiteral("Panel_options"));
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
+    QVBoxLayout* layout = option_column();
+    QWidget* content = layout->parentWidget();
     layout->addWidget(build_scale_box());
     layout->addWidget(build_text_box());
     layout->addWidget(build_colour_box());
@@ -199,12 +189,6 @@ void StiffWindow::build_options() {
     layout->addWidget(Quitter_Button7);
     layout->addStretch(1);
 
-    m_options_scroll->setWidget(content);
-    add_option(m_options_scroll);
-    if (auto* panel = findChild<QWidget*>(QStringLiteral("Panel1"))) {
-        if (auto* panel_layout = qobject_cast<QBoxLayout*>(panel->layout()))
-            panel_layout->setStretchFactor(m_options_scroll, 1000);
-    }
 
     // Every number field the drawing reads, with what it holds in the user's words.
     m_stiff_fields = {

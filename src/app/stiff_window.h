@@ -116,7 +116,6 @@ private:
     std::vector<NumberField> m_stiff_fields;
     std::vector<NumberField> m_grid_fields;
 
-    QScrollArea* m_options_scroll = nullptr;
     QLineEdit* Edit2 = nullptr; // "Max (meq) "
     QLineEdit* Edit3 = nullptr; // "Pas (meq)"
     QLineEdit* Edit5 = nullptr; // "valeurs lues", read only
