@@ -5,7 +5,6 @@
 #include "app/caption_registry.h"
 #include "app/language.h"
 #include "app/table_host.h"
-#include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
@@ -27,11 +26,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,67 +48,11 @@ const QString k_default_title = QStringLiteral("Ostreva de Piper");
 constexpr Colour k_navy = rgb(0, 0, 128);
 constexpr Colour k_circle_colour = rgb(41, 241, 101);
 
-// A push button whose caption wraps onto as many lines as the panel's width needs, so that a
-// long caption never widens the option panel.
-class WrappedButton final : public QPushButton {
-public:
-    explicit WrappedButton(QWidget* parent) : QPushButton(parent) {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override { return {60, heightForWidth(width())}; }
-    QSize minimumSizeHint() const override { return {40, heightForWidth(width())}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        const QRect text = fontMetrics().boundingRect(QRect(0, 0, std::max(width - 12, 20), 1000),
-                                                      Qt::TextWordWrap, text_for_metrics());
-        return text.height() + 10;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.text.clear();
-        painter.drawControl(QStyle::CE_PushButton, option);
-        painter.drawText(rect().adjusted(6, 2, -6, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
-    }
-    bool event(QEvent* event) override {
-        // a new caption (another language) may need another number of lines
-        if (event->type() == QEvent::FontChange)
-            updateGeometry();
-        return QPushButton::event(event);
-    }
-
-private:
-    QString text_for_metrics() const { return text().isEmpty() ? QStringLiteral("M") : text(); }
-};
-
-QString qtext(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-void set_panel_colour(QLabel* panel, Colour colour) {
-    QPalette colours = panel->palette();
-    colours.setColor(QPalette::Window, to_qcolor(colour));
-    panel->setPalette(colours);
-}
-
-Colour panel_colour(const QLabel* panel) {
-    return from_qcolor(panel->palette().color(QPalette::Window));
-}
-
-QHBoxLayout* row_layout() {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    return row;
-}
-
 } // namespace
 
 PiperWindow::PiperWindow(TableHost& host, DrawingSize& size, QWidget* parent)
-    : DiagramWindow(size, host.captions(), parent), m_host(host) {
+    : DiagramWindow(size, host.captions(), parent), m_host(host),
+      m_controls(captions(), k_field_width, this) {
     setObjectName(QStringLiteral("TForm3"));
     m_choose_colour = colour_dialog_chooser(this);
     m_choose_group = [this](const GroupChoiceRequest& request) {
@@ -136,59 +76,6 @@ PiperWindow::PiperWindow(TableHost& host, DrawingSize& size, QWidget* parent)
 }
 
 PiperWindow::~PiperWindow() = default;
-
-QCheckBox* PiperWindow::make_check(const char* name, int caption, bool checked, QWidget* parent) {
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    if (caption > 0)
-        captions().add(box, caption);
-    return box;
-}
-
-QLineEdit* PiperWindow::make_edit(const char* name, const QString& text, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaximumWidth(k_field_width);
-    return edit;
-}
-
-QGroupBox* PiperWindow::make_radio_group(const char* name, int title,
-                                         const std::vector<RadioItem>& items, int first,
-                                         QButtonGroup*& group, QWidget* parent) {
-    auto* box = new QGroupBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    if (title > 0)
-        captions().add(box, title);
-    group = new QButtonGroup(box);
-    group->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setVerticalSpacing(0);
-    const int columns = items.size() > 3 ? 2 : 1;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* item = new QRadioButton(box);
-        item->setObjectName(QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i));
-        captions().add(item, items[i].number, items[i].prefix, items[i].suffix);
-        group->addButton(item, static_cast<int>(i));
-        const int index = static_cast<int>(i);
-        layout->addWidget(item, index / columns, index % columns);
-    }
-    group->button(first)->setChecked(true);
-    return box;
-}
-
-QLabel* PiperWindow::make_colour_panel(const char* name, Colour colour, QWidget* parent) {
-    auto* panel = new QLabel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setAutoFillBackground(true);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setFixedSize(22, 18);
-    set_panel_colour(panel, colour);
-    panel->installEventFilter(this);
-    return panel;
-}
 
 void PiperWindow::build_options() {
     m_panel = findChild<QWidget*>(QStringLiteral("Panel1"));
@@ -214,13 +101,9 @@ void PiperWindow::build_options() {
     show_help(std::vector<int>{304, 305, 306});
     layout->addWidget(Memo1);
 
-    Button7 = new WrappedButton(content);
-    Button7->setObjectName(QStringLiteral("Button7"));
-    captions().add(Button7, 439);
+    Button7 = m_controls.make_button("Button7", 439, content, true);
     connect(Button7, &QPushButton::clicked, this, [this] { Q_EMIT side_by_side_requested(); });
-    Quitter_Button7 = new QPushButton(content);
-    Quitter_Button7->setObjectName(QStringLiteral("Quitter_Button7"));
-    captions().add(Quitter_Button7, 440);
+    Quitter_Button7 = m_controls.make_button("Quitter_Button7", 440, content);
     connect(Quitter_Button7, &QPushButton::clicked, this, [this] { Q_EMIT quit_requested(); });
     auto* last_row = row_layout();
     last_row->addWidget(Button7, 1);
@@ -233,16 +116,16 @@ void PiperWindow::build_options() {
 
     // Every number field the drawing reads, with what it holds in the user's words.
     m_number_fields = {
-        {Edit5, "taille du titre", 0, 1000, true},
-        {Edit11, "taille des noms des pôles (Tailles)", 0, 1000, true},
-        {Edit12, "taille des graduations (Tailles)", 0, 1000, true},
-        {Edit1, "taille des étiquettes", 0, 1000, true},
-        {Edit13, "angle des étiquettes (°)", -360, 360, true},
-        {Edit3, "facteur des cercles (TDS x)", 0, 1000, false},
-        {Edit4, "épaisseur du trait des cercles (pixels)", 0, 100, false},
-        {Edit10, "interligne de la légende", 0, 1000, true},
-        {Edit8, "position x de la légende", 0, 1000, true},
-        {Edit9, "position y de la légende", 0, 1000, true},
+        {Edit5, "taille du titre", 0, 1000, NumberRule::integer},
+        {Edit11, "taille des noms des pôles (Tailles)", 0, 1000, NumberRule::integer},
+        {Edit12, "taille des graduations (Tailles)", 0, 1000, NumberRule::integer},
+        {Edit1, "taille des étiquettes", 0, 1000, NumberRule::integer},
+        {Edit13, "angle des étiquettes (°)", -360, 360, NumberRule::integer},
+        {Edit3, "facteur des cercles (TDS x)", 0, 1000, NumberRule::from_to},
+        {Edit4, "épaisseur du trait des cercles (pixels)", 0, 100, NumberRule::from_to},
+        {Edit10, "interligne de la légende", 0, 1000, NumberRule::integer},
+        {Edit8, "position x de la légende", 0, 1000, NumberRule::integer},
+        {Edit9, "position y de la légende", 0, 1000, NumberRule::integer},
     };
 }
 
@@ -284,7 +167,8 @@ QWidget* PiperWindow::build_choice_box() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    m_choice_box = make_radio_group("Choix", 0, {{393}, {394}, {395}, {396}}, 0, Choix, box);
+    m_choice_box =
+        m_controls.make_radio_group("Choix", 0, {{393}, {394}, {395}, {396}}, 0, Choix, box);
     // the ternary diagrams come with their own panel, not built here
     Choix->button(static_cast<int>(PiperChoice::ternary))->setEnabled(false);
     connect(Choix, &QButtonGroup::idClicked, this, [this] {
@@ -298,23 +182,23 @@ QWidget* PiperWindow::build_choice_box() {
     arrangements->setContentsMargins(0, 0, 0, 0);
     arrangements->setSpacing(2);
     // the catalogue keeps its texts trimmed; these captions keep the blanks they align with
-    QGroupBox* cations = make_radio_group("RadioGroup3_cations", 397,
-                                          {{398, QStringLiteral("  "), {}}, {399}, {400}}, 0,
-                                          RadioGroup3_cations, m_arrangement_box);
-    QGroupBox* anions =
-        make_radio_group("RadioGroup4_anions", 401, {{402}, {403}, {404, {}, QStringLiteral(" ")}},
-                         0, RadioGroup4_anions, m_arrangement_box);
+    QGroupBox* cations = m_controls.make_radio_group(
+        "RadioGroup3_cations", 397, {{398, QStringLiteral("  "), {}}, {399}, {400}}, 0,
+        RadioGroup3_cations, m_arrangement_box);
+    QGroupBox* anions = m_controls.make_radio_group("RadioGroup4_anions", 401,
+                                                    {{402}, {403}, {404, {}, QStringLiteral(" ")}},
+                                                    0, RadioGroup4_anions, m_arrangement_box);
     connect(RadioGroup3_cations, &QButtonGroup::idClicked, this, &PiperWindow::arrangement_changed);
     connect(RadioGroup4_anions, &QButtonGroup::idClicked, this, &PiperWindow::arrangement_changed);
     arrangements->addWidget(cations);
     arrangements->addWidget(anions);
-    CheckBox_no3 = make_check("CheckBox_no3", 405, false, m_arrangement_box);
+    CheckBox_no3 = m_controls.make_check("CheckBox_no3", 405, false, m_arrangement_box);
     connect(CheckBox_no3, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
     arrangements->addWidget(CheckBox_no3);
     layout->addWidget(m_arrangement_box);
 
-    QGroupBox* colours =
-        make_radio_group("RadioGroup1", 0, {{406}, {407}, {408}, {409}}, 0, RadioGroup1, box);
+    QGroupBox* colours = m_controls.make_radio_group("RadioGroup1", 0, {{406}, {407}, {408}, {409}},
+                                                     0, RadioGroup1, box);
     connect(RadioGroup1, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
     layout->addWidget(colours);
     return box;
@@ -328,9 +212,9 @@ QWidget* PiperWindow::build_title_box() {
     layout->setSpacing(2);
 
     auto* first = row_layout();
-    Titre_CheckBox1 = make_check("Titre_CheckBox1", 410, true, box);
-    Edit5 = make_edit("Edit5", QStringLiteral("40"), box);
-    CheckBox2 = make_check("CheckBox2", 412, false, box);
+    Titre_CheckBox1 = m_controls.make_check("Titre_CheckBox1", 410, true, box);
+    Edit5 = m_controls.make_edit("Edit5", QStringLiteral("40"), box);
+    CheckBox2 = m_controls.make_check("CheckBox2", 412, false, box);
     first->addWidget(Titre_CheckBox1);
     first->addWidget(Edit5);
     first->addWidget(CheckBox2);
@@ -354,7 +238,7 @@ QWidget* PiperWindow::build_title_box() {
     connect(Edit7, &QLineEdit::textEdited, this,
             [this, &document] { title_edited(Edit7, document.piper.anion_title); });
 
-    Titre2_CheckBox1 = make_check("Titre2_CheckBox1", 411, false, box);
+    Titre2_CheckBox1 = m_controls.make_check("Titre2_CheckBox1", 411, false, box);
     layout->addWidget(Titre2_CheckBox1);
     Titre2_Edit3 = new QLineEdit(box);
     Titre2_Edit3->setObjectName(QStringLiteral("Titre2_Edit3"));
@@ -363,15 +247,15 @@ QWidget* PiperWindow::build_title_box() {
             [this, &document] { title_edited(Titre2_Edit3, document.piper.second_title); });
     connect(Titre2_Edit3, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
 
-    CheckBox3 = make_check("CheckBox3", 0, false, box);
+    CheckBox3 = m_controls.make_check("CheckBox3", 0, false, box);
     captions().add(CheckBox3, 413, {}, QStringLiteral(" "));
     layout->addWidget(CheckBox3);
     auto* sizes = row_layout();
     auto* sizes_label = new QLabel(box);
     sizes_label->setObjectName(QStringLiteral("Label_tailles"));
     captions().add(sizes_label, 414);
-    Edit11 = make_edit("Edit11", QStringLiteral("35"), box);
-    Edit12 = make_edit("Edit12", QStringLiteral("18"), box);
+    Edit11 = m_controls.make_edit("Edit11", QStringLiteral("35"), box);
+    Edit12 = m_controls.make_edit("Edit12", QStringLiteral("18"), box);
     sizes->addWidget(sizes_label);
     sizes->addWidget(Edit11);
     sizes->addWidget(Edit12);
@@ -387,8 +271,9 @@ QWidget* PiperWindow::build_title_box() {
 }
 
 QWidget* PiperWindow::build_label_box() {
-    QGroupBox* box = make_radio_group("RadioGroup2", 415, {{416}, {417}, {418}, {419}, {420}},
-                                      static_cast<int>(SampleLabel::name), RadioGroup2, nullptr);
+    QGroupBox* box =
+        m_controls.make_radio_group("RadioGroup2", 415, {{416}, {417}, {418}, {419}, {420}},
+                                    static_cast<int>(SampleLabel::name), RadioGroup2, nullptr);
     connect(RadioGroup2, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
     auto* grid = qobject_cast<QGridLayout*>(box->layout());
     auto* details = new QWidget(box);
@@ -400,11 +285,11 @@ QWidget* PiperWindow::build_label_box() {
     auto* size_label = new QLabel(details);
     size_label->setObjectName(QStringLiteral("Label_taille"));
     captions().add(size_label, 421);
-    Edit1 = make_edit("Edit1", QStringLiteral("25"), details);
+    Edit1 = m_controls.make_edit("Edit1", QStringLiteral("25"), details);
     auto* angle_label = new QLabel(details);
     angle_label->setObjectName(QStringLiteral("Label_angle"));
     captions().add(angle_label, 422);
-    Edit13 = make_edit("Edit13", QStringLiteral("0"), details);
+    Edit13 = m_controls.make_edit("Edit13", QStringLiteral("0"), details);
     size_row->addWidget(size_label);
     size_row->addWidget(Edit1);
     size_row->addWidget(Edit13);
@@ -416,12 +301,12 @@ QWidget* PiperWindow::build_label_box() {
     connect(Edit1, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
     connect(Edit13, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
 
-    CheckBox4 = make_check("CheckBox4", 423, false, details);
+    CheckBox4 = m_controls.make_check("CheckBox4", 423, false, details);
     layout->addWidget(CheckBox4);
     auto* colour_row = row_layout();
-    CheckBox5 = make_check("CheckBox5", 0, false, details);
+    CheckBox5 = m_controls.make_check("CheckBox5", 0, false, details);
     captions().add_hint(CheckBox5, {424});
-    coul_font_Panel3 = make_colour_panel("coul_font_Panel3", k_navy, details);
+    coul_font_Panel3 = m_controls.make_colour_panel("coul_font_Panel3", k_navy, details);
     captions().add_hint(coul_font_Panel3, {424});
     colour_row->addWidget(CheckBox5);
     colour_row->addWidget(coul_font_Panel3);
@@ -439,23 +324,23 @@ QWidget* PiperWindow::build_circle_box() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(2);
-    cercles_CheckBox1 = make_check("cercles_CheckBox1", 425, false, box);
+    cercles_CheckBox1 = m_controls.make_check("cercles_CheckBox1", 425, false, box);
     layout->addWidget(cercles_CheckBox1);
     auto* factor_row = row_layout();
     auto* factor_label = new QLabel(box);
     factor_label->setObjectName(QStringLiteral("Label_tds"));
     captions().add(factor_label, 426, {}, QStringLiteral(" "));
-    Edit3 = make_edit("Edit3", QStringLiteral("10"), box);
-    Edit4 = make_edit("Edit4", QStringLiteral("1"), box);
-    coul_croix_Panel3 = make_colour_panel("coul_croix_Panel3", k_circle_colour, box);
+    Edit3 = m_controls.make_edit("Edit3", QStringLiteral("10"), box);
+    Edit4 = m_controls.make_edit("Edit4", QStringLiteral("1"), box);
+    coul_croix_Panel3 = m_controls.make_colour_panel("coul_croix_Panel3", k_circle_colour, box);
     factor_row->addWidget(factor_label);
     factor_row->addWidget(Edit3);
     factor_row->addWidget(Edit4);
     factor_row->addWidget(coul_croix_Panel3);
     factor_row->addStretch(1);
     layout->addLayout(factor_row);
-    CheckBox_aire = make_check("CheckBox_aire", 427, false, box);
-    CheckBox1 = make_check("CheckBox1", 428, true, box);
+    CheckBox_aire = m_controls.make_check("CheckBox_aire", 427, false, box);
+    CheckBox1 = m_controls.make_check("CheckBox1", 428, true, box);
     layout->addWidget(CheckBox_aire);
     layout->addWidget(CheckBox1);
     connect(Edit3, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
@@ -484,8 +369,8 @@ QWidget* PiperWindow::build_legend_box() {
     auto* types_layout = new QVBoxLayout(types);
     types_layout->setContentsMargins(4, 2, 4, 2);
     types_layout->setSpacing(0);
-    Exemple_CheckBox1 = make_check("Exemple_CheckBox1", 430, false, types);
-    Exemple_CheckBox2 = make_check("Exemple_CheckBox2", 431, false, types);
+    Exemple_CheckBox1 = m_controls.make_check("Exemple_CheckBox1", 430, false, types);
+    Exemple_CheckBox2 = m_controls.make_check("Exemple_CheckBox2", 431, false, types);
     types_layout->addWidget(Exemple_CheckBox1);
     types_layout->addWidget(Exemple_CheckBox2);
     layout->addWidget(types);
@@ -493,7 +378,7 @@ QWidget* PiperWindow::build_legend_box() {
          std::initializer_list<QObject*>{types, Exemple_CheckBox1, Exemple_CheckBox2})
         m_help_numbers[control] = {376, 377, 378};
 
-    CheckBox_triangle_plein = make_check("CheckBox_triangle_plein", 432, false, box);
+    CheckBox_triangle_plein = m_controls.make_check("CheckBox_triangle_plein", 432, false, box);
     layout->addWidget(CheckBox_triangle_plein);
     connect(CheckBox_triangle_plein, &QCheckBox::clicked, this, [this] {
         if (analysis_count() < k_immediate_redraw_limit)
@@ -501,10 +386,10 @@ QWidget* PiperWindow::build_legend_box() {
     });
 
     auto* legend_row = row_layout();
-    Legende_CheckBox1 = make_check("Legende_CheckBox1", 433, true, box);
-    Edit10 = make_edit("Edit10", QStringLiteral("25"), box);
-    Edit8 = make_edit("Edit8", QStringLiteral("50"), box);
-    Edit9 = make_edit("Edit9", QStringLiteral("85"), box);
+    Legende_CheckBox1 = m_controls.make_check("Legende_CheckBox1", 433, true, box);
+    Edit10 = m_controls.make_edit("Edit10", QStringLiteral("25"), box);
+    Edit8 = m_controls.make_edit("Edit8", QStringLiteral("50"), box);
+    Edit9 = m_controls.make_edit("Edit9", QStringLiteral("85"), box);
     Edit8->hide();
     Edit9->hide();
     legend_row->addWidget(Legende_CheckBox1);
@@ -524,9 +409,7 @@ QWidget* PiperWindow::build_style_box() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    Button4 = new WrappedButton(box);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    captions().add(Button4, 434);
+    Button4 = m_controls.make_button("Button4", 434, box, true);
     connect(Button4, &QPushButton::clicked, this, &PiperWindow::toggle_wide_panel);
     layout->addWidget(Button4);
 
@@ -656,32 +539,8 @@ void PiperWindow::set_colour_chooser(ColourChooser chooser) {
 }
 
 bool PiperWindow::ready_to_draw() {
-    for (const NumberField& field : m_number_fields) {
-        const QString text = field.edit->text().trimmed();
-        bool ok = false;
-        double value = 0;
-        if (field.integer) {
-            value = text.toInt(&ok);
-        } else {
-            const std::string number = text.toStdString();
-            ok = !number.empty() && est_nombre(number);
-            if (ok)
-                value = lire_nombre(number);
-        }
-        if (!ok || value < field.lowest || value > field.highest) {
-            const QString message =
-                QStringLiteral("Le champ « %1 » (%2) doit contenir %3 de %4 à %5 ; il contient "
-                               "« %6 ».\nLe diagramme n'est pas redessiné.")
-                    .arg(QString::fromUtf8(field.meaning), field.edit->objectName(),
-                         field.integer ? QStringLiteral("un nombre entier")
-                                       : QStringLiteral("un nombre"),
-                         QString::number(field.lowest), QString::number(field.highest), text);
-            m_host.dialogs().inform(message.toStdString());
-            field.edit->setFocus();
-            field.edit->selectAll();
-            return false;
-        }
-    }
+    if (!check_number_fields(m_number_fields, m_host.dialogs()))
+        return false;
     const Document& document = m_host.workspace().document;
     if (const StyleTableRead styles = read_style_table(document.piper.style_table); !styles) {
         m_host.dialogs().inform(styles.error);
@@ -696,20 +555,20 @@ bool PiperWindow::ready_to_draw() {
     drawing.colour_mode = colour_mode_from_index(RadioGroup1->checkedId());
     drawing.title_shown = Titre_CheckBox1->isChecked();
     drawing.second_title_shown = Titre2_CheckBox1->isChecked();
-    drawing.title_height = Edit5->text().trimmed().toInt();
+    drawing.title_height = integer_of(Edit5);
     drawing.title_bold = CheckBox2->isChecked();
     drawing.hide_names = CheckBox3->isChecked();
-    drawing.name_height = Edit11->text().trimmed().toInt();
-    drawing.number_height = Edit12->text().trimmed().toInt();
+    drawing.name_height = integer_of(Edit11);
+    drawing.number_height = integer_of(Edit12);
     drawing.label = static_cast<SampleLabel>(RadioGroup2->checkedId());
-    drawing.label_height = Edit1->text().trimmed().toInt();
-    drawing.label_angle = Edit13->text().trimmed().toInt();
+    drawing.label_height = integer_of(Edit1);
+    drawing.label_angle = integer_of(Edit13);
     drawing.labels_transparent = CheckBox4->isChecked();
     if (CheckBox5->isChecked())
         drawing.font_colour = panel_colour(coul_font_Panel3);
     drawing.circles = cercles_CheckBox1->isChecked();
-    drawing.circle_factor = lire_nombre(Edit3->text().trimmed().toStdString());
-    drawing.circle_pen = lire_nombre(Edit4->text().trimmed().toStdString());
+    drawing.circle_factor = number_of(Edit3);
+    drawing.circle_pen = number_of(Edit4);
     drawing.circle_colour = panel_colour(coul_croix_Panel3);
     drawing.circle_area = CheckBox_aire->isChecked();
     drawing.circle_group_colour = CheckBox1->isChecked();
@@ -717,8 +576,8 @@ bool PiperWindow::ready_to_draw() {
     drawing.examples_after = Exemple_CheckBox2->isChecked();
     drawing.split_middle_lines = CheckBox_triangle_plein->isChecked();
     drawing.legend_shown = Legende_CheckBox1->isChecked();
-    drawing.legend_spacing = Edit10->text().trimmed().toInt();
-    drawing.legend_position = {Edit8->text().trimmed().toInt(), Edit9->text().trimmed().toInt()};
+    drawing.legend_spacing = integer_of(Edit10);
+    drawing.legend_position = {integer_of(Edit8), integer_of(Edit9)};
     m_drawing = drawing;
     return true;
 }
@@ -763,8 +622,7 @@ void PiperWindow::set_beside_table(bool beside) {
 }
 
 void PiperWindow::follow_row(int row) {
-    if (m_screen_choice != PiperChoice::global || screen_image().isNull() ||
-        row == m_followed_row)
+    if (m_screen_choice != PiperChoice::global || screen_image().isNull() || row == m_followed_row)
         return;
     if (m_followed_row > 0)
         trianguler(m_followed_row); // the second stroke erases the previous triangle

@@ -2,6 +2,7 @@
 
 #include "app/diagram_window.h"
 #include "app/group_panel.h"
+#include "app/option_controls.h"
 #include "app/style_table_editor.h"
 #include "diagrams/framework/zone_mask.h"
 #include "diagrams/piper/drawing.h"
@@ -11,7 +12,6 @@
 
 #include <functional>
 #include <map>
-#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -103,15 +103,6 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    /// A number field that `ready_to_draw` checks: its control, what it holds, and its range.
-    struct NumberField {
-        QLineEdit* edit = nullptr;
-        const char* meaning = "";
-        double lowest = 0;
-        double highest = 0;
-        bool integer = true;
-    };
-
     void build_options();
     QWidget* build_choice_box();
     QWidget* build_title_box();
@@ -121,20 +112,6 @@ private:
     QWidget* build_mouse_box();
     QWidget* build_style_box();
     void register_help_lines();
-
-    QCheckBox* make_check(const char* name, int caption, bool checked, QWidget* parent);
-    QLineEdit* make_edit(const char* name, const QString& text, QWidget* parent);
-    /// One radio item and the blanks its caption keeps around the language text.
-    struct RadioItem {
-        RadioItem(int text_number, QString before = {}, QString after = {})
-            : number(text_number), prefix(std::move(before)), suffix(std::move(after)) {}
-        int number = 0;
-        QString prefix;
-        QString suffix;
-    };
-    QGroupBox* make_radio_group(const char* name, int title, const std::vector<RadioItem>& items,
-                                int first, QButtonGroup*& group, QWidget* parent);
-    QLabel* make_colour_panel(const char* name, Colour colour, QWidget* parent);
 
     void apply_choice();
     void arrangement_changed();
@@ -160,6 +137,7 @@ private:
     void repaint_table();
 
     TableHost& m_host;
+    OptionControls m_controls;
     PiperDrawing m_drawing;
     GroupChooser m_choose_group;
     ColourChooser m_choose_colour;

@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -55,24 +54,6 @@ constexpr int k_chooser_patterns = 14;
 const QColor k_chooser_colour(150, 150, 200);
 
 constexpr int k_no_slot_text = 550;
-
-QString qtext(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QHBoxLayout* row_layout() {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    return row;
-}
-
-QLabel* make_label(const char* name, int caption, CaptionRegistry& captions, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    captions.add(label, caption);
-    return label;
-}
 
 // A picture of a line pattern for the chooser, drawn with the marks and line styles the
 // diagram draws its "tirets" with, at the size of a list item.
@@ -307,7 +288,8 @@ private:
 };
 
 SchoellerWindow::SchoellerWindow(TableHost& host, DrawingSize& size, QWidget* parent)
-    : DiagramWindow(size, host.captions(), parent), m_host(host) {
+    : DiagramWindow(size, host.captions(), parent), m_host(host),
+      m_controls(captions(), k_field_width, this) {
     setObjectName(QStringLiteral("TForm4"));
     build_options();
     build_pattern_chooser();
@@ -315,48 +297,6 @@ SchoellerWindow::SchoellerWindow(TableHost& host, DrawingSize& size, QWidget* pa
 }
 
 SchoellerWindow::~SchoellerWindow() = default;
-
-QCheckBox* SchoellerWindow::make_check(const char* name, int caption, bool checked,
-                                       QWidget* parent) {
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    captions().add(box, caption);
-    return box;
-}
-
-QLineEdit* SchoellerWindow::make_edit(const char* name, const QString& text, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaximumWidth(k_field_width);
-    return edit;
-}
-
-QGroupBox* SchoellerWindow::make_radio_group(const char* name, int title,
-                                             const std::vector<int>& items, int first,
-                                             QButtonGroup*& group) {
-    auto* box = new QGroupBox;
-    box->setObjectName(QString::fromLatin1(name));
-    if (title > 0)
-        captions().add(box, title);
-    group = new QButtonGroup(box);
-    group->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setVerticalSpacing(0);
-    const int columns = items.size() > 3 ? 2 : 1;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* item = new QRadioButton(box);
-        item->setObjectName(QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i));
-        captions().add(item, items[i]);
-        const int index = static_cast<int>(i);
-        group->addButton(item, index);
-        layout->addWidget(item, index / columns, index % columns);
-    }
-    group->button(first)->setChecked(true);
-    connect(group, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
-    return box;
-}
 
 void SchoellerWindow::build_options() {
     m_panel = findChild<QWidget*>(QStringLiteral("Panel1"));
@@ -381,20 +321,18 @@ void SchoellerWindow::build_options() {
     };
     layout->addWidget(StringGrid1, 1);
 
-    Quitter_Button7 = new QPushButton(content);
-    Quitter_Button7->setObjectName(QStringLiteral("Quitter_Button7"));
-    captions().add(Quitter_Button7, 440);
+    Quitter_Button7 = m_controls.make_button("Quitter_Button7", 440, content);
     connect(Quitter_Button7, &QPushButton::clicked, this, [this] { Q_EMIT quit_requested(); });
     layout->addWidget(Quitter_Button7);
 
-
-    // Every number field the drawing reads, with what it holds in the user's words.
+    // Every number field the drawing reads, with what it holds in the user's words. The scale
+    // and the empty-cell value are logarithms' arguments: 0 is not allowed.
     m_number_fields = {
-        {Edit1, "Max. de l'échelle (meq/L)", 0, 1e300, false, nullptr},
-        {Edit2, "Min. de l'échelle (meq/L)", 0, 1e300, false, nullptr},
-        {Edit3, "cellule vide (meq)", 0, 1e300, false, CheckBox_vide},
-        {Edit8, "écart des tirets", 0, 1000, true, nullptr},
-        {Edit7, "taille de la légende", 0, 1000, true, nullptr},
+        {Edit1, "Max. de l'échelle (meq/L)", 0, 1e300, NumberRule::above},
+        {Edit2, "Min. de l'échelle (meq/L)", 0, 1e300, NumberRule::above},
+        {Edit3, "cellule vide (meq)", 0, 1e300, NumberRule::above, CheckBox_vide},
+        {Edit8, "écart des tirets", 0, 1000, NumberRule::integer},
+        {Edit7, "taille de la légende", 0, 1000, NumberRule::integer},
     };
 }
 
@@ -406,29 +344,31 @@ QWidget* SchoellerWindow::build_scale_box() {
     layout->setVerticalSpacing(2);
     const QString separator = QString(QLatin1Char(decimal_separator()));
 
-    Edit1 = make_edit("Edit1", QStringLiteral("300"), box);
-    Edit2 = make_edit("Edit2", QStringLiteral("0") + separator + QStringLiteral("001"), box);
-    layout->addWidget(make_label("Label_max", 551, captions(), box), 0, 0);
+    Edit1 = m_controls.make_edit("Edit1", QStringLiteral("300"), box);
+    Edit2 =
+        m_controls.make_edit("Edit2", QStringLiteral("0") + separator + QStringLiteral("001"), box);
+    layout->addWidget(m_controls.make_label("Label_max", 551, box), 0, 0);
     layout->addWidget(Edit1, 0, 1);
-    layout->addWidget(make_label("Label_min", 552, captions(), box), 1, 0);
+    layout->addWidget(m_controls.make_label("Label_min", 552, box), 1, 0);
     layout->addWidget(Edit2, 1, 1);
     keep_system_separator(Edit1);
     keep_system_separator(Edit2);
 
-    Edit4 = make_edit("Edit4", QString(), box);
-    Edit5 = make_edit("Edit5", QString(), box);
+    Edit4 = m_controls.make_edit("Edit4", QString(), box);
+    Edit5 = m_controls.make_edit("Edit5", QString(), box);
     for (QLineEdit* read : {Edit4, Edit5}) {
         read->setReadOnly(true);
         read->setMaximumWidth(QWIDGETSIZE_MAX);
     }
-    layout->addWidget(make_label("Label_lues", 553, captions(), box), 2, 0, 1, 2);
+    layout->addWidget(m_controls.make_label("Label_lues", 553, box), 2, 0, 1, 2);
     auto* read_row = row_layout();
     read_row->addWidget(Edit4);
     read_row->addWidget(Edit5);
     layout->addLayout(read_row, 3, 0, 1, 2);
 
-    CheckBox_vide = make_check("CheckBox_vide", 554, false, box);
-    Edit3 = make_edit("Edit3", QStringLiteral("0") + separator + QStringLiteral("001"), box);
+    CheckBox_vide = m_controls.make_check("CheckBox_vide", 554, false, box);
+    Edit3 =
+        m_controls.make_edit("Edit3", QStringLiteral("0") + separator + QStringLiteral("001"), box);
     layout->addWidget(CheckBox_vide, 4, 0);
     layout->addWidget(Edit3, 4, 1);
     connect(CheckBox_vide, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
@@ -442,15 +382,19 @@ QWidget* SchoellerWindow::build_display_box() {
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(make_radio_group("RadioGroup2", 555, {416, 417, 418, 419, 556},
-                                       static_cast<int>(SampleLabel::name), RadioGroup2));
-    layout->addWidget(make_radio_group("RadioGroup3", 0, {406, 557, 408}, 0, RadioGroup3));
+    layout->addWidget(m_controls.make_radio_group("RadioGroup2", 555, {416, 417, 418, 419, 556},
+                                                  static_cast<int>(SampleLabel::name), RadioGroup2,
+                                                  nullptr));
+    layout->addWidget(
+        m_controls.make_radio_group("RadioGroup3", 0, {406, 557, 408}, 0, RadioGroup3, nullptr));
+    for (QButtonGroup* group : {RadioGroup2, RadioGroup3})
+        connect(group, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
 
     auto* pattern_row = row_layout();
-    CheckBox1 = make_check("CheckBox1", 558, false, box);
-    Edit8 = make_edit("Edit8", QStringLiteral("15"), box);
+    CheckBox1 = m_controls.make_check("CheckBox1", 558, false, box);
+    Edit8 = m_controls.make_edit("Edit8", QStringLiteral("15"), box);
     pattern_row->addWidget(CheckBox1);
-    pattern_row->addWidget(make_label("Label_ecart", 559, captions(), box));
+    pattern_row->addWidget(m_controls.make_label("Label_ecart", 559, box));
     pattern_row->addWidget(Edit8);
     pattern_row->addStretch(1);
     layout->addLayout(pattern_row);
@@ -470,7 +414,7 @@ QWidget* SchoellerWindow::build_title_box() {
     layout->setSpacing(2);
 
     auto* title_row = row_layout();
-    Titre_CheckBox1 = make_check("Titre_CheckBox1", 410, true, box);
+    Titre_CheckBox1 = m_controls.make_check("Titre_CheckBox1", 410, true, box);
     Edit6 = new QLineEdit(box);
     Edit6->setObjectName(QStringLiteral("Edit6"));
     title_row->addWidget(Titre_CheckBox1);
@@ -481,13 +425,13 @@ QWidget* SchoellerWindow::build_title_box() {
         m_host.set_modified(true);
     });
 
-    Titre2_CheckBox1 = make_check("Titre2_CheckBox1", 560, true, box);
+    Titre2_CheckBox1 = m_controls.make_check("Titre2_CheckBox1", 560, true, box);
     layout->addWidget(Titre2_CheckBox1);
 
     auto* legend_row = row_layout();
-    Edit7 = make_edit("Edit7", QStringLiteral("22"), box);
-    CheckBox2 = make_check("CheckBox2", 412, true, box);
-    legend_row->addWidget(make_label("Label_taille", 421, captions(), box));
+    Edit7 = m_controls.make_edit("Edit7", QStringLiteral("22"), box);
+    CheckBox2 = m_controls.make_check("CheckBox2", 412, true, box);
+    legend_row->addWidget(m_controls.make_label("Label_taille", 421, box));
     legend_row->addWidget(Edit7);
     legend_row->addWidget(CheckBox2);
     legend_row->addStretch(1);
@@ -567,41 +511,12 @@ void SchoellerWindow::set_colour_chooser(ColourChooser chooser) {
 }
 
 bool SchoellerWindow::ready_to_draw() {
-    for (const NumberField& field : m_number_fields) {
-        if (field.only_when != nullptr && !field.only_when->isChecked())
-            continue;
-        const QString text = field.edit->text().trimmed();
-        bool ok = false;
-        double value = 0;
-        if (field.integer) {
-            value = text.toInt(&ok);
-        } else {
-            const std::string number = text.toStdString();
-            ok = !number.empty() && est_nombre(number);
-            if (ok)
-                value = lire_nombre(number);
-        }
-        // the scale and the empty-cell value are logarithms' arguments: 0 is not allowed
-        const bool in_range = field.integer ? value >= field.lowest : value > field.lowest;
-        if (!ok || !in_range || value > field.highest) {
-            const QString range = field.integer ? QStringLiteral("un nombre entier de %1 à %2")
-                                                      .arg(QString::number(field.lowest),
-                                                           QString::number(field.highest))
-                                                : QStringLiteral("un nombre plus grand que 0");
-            const QString message =
-                QStringLiteral("Le champ « %1 » (%2) doit contenir %3 ; il contient « %4 ».\n"
-                               "Le diagramme n'est pas redessiné.")
-                    .arg(QString::fromUtf8(field.meaning), field.edit->objectName(), range, text);
-            m_host.dialogs().inform(message.toStdString());
-            field.edit->setFocus();
-            field.edit->selectAll();
-            return false;
-        }
-    }
+    if (!check_number_fields(m_number_fields, m_host.dialogs()))
+        return false;
 
     SchoellerDrawing drawing;
-    drawing.scale_max = lire_nombre(Edit1->text().trimmed().toStdString());
-    drawing.scale_min = lire_nombre(Edit2->text().trimmed().toStdString());
+    drawing.scale_max = number_of(Edit1);
+    drawing.scale_min = number_of(Edit2);
     if (const std::string error = schoeller_scale_error(drawing.scale_max, drawing.scale_min);
         !error.empty()) {
         m_host.dialogs().inform(error);
@@ -618,14 +533,14 @@ bool SchoellerWindow::ready_to_draw() {
     }
     drawing.empty_cell = CheckBox_vide->isChecked();
     if (drawing.empty_cell)
-        drawing.empty_cell_meq = lire_nombre(Edit3->text().trimmed().toStdString());
+        drawing.empty_cell_meq = number_of(Edit3);
     drawing.label = static_cast<SampleLabel>(RadioGroup2->checkedId());
     drawing.colour_mode = colour_mode_from_index(RadioGroup3->checkedId());
     drawing.patterns = CheckBox1->isChecked();
-    drawing.pattern_spacing = Edit8->text().trimmed().toInt();
+    drawing.pattern_spacing = integer_of(Edit8);
     drawing.title_shown = Titre_CheckBox1->isChecked();
     drawing.name_shown = Titre2_CheckBox1->isChecked();
-    drawing.legend_height = Edit7->text().trimmed().toInt();
+    drawing.legend_height = integer_of(Edit7);
     drawing.bold = CheckBox2->isChecked();
     m_drawing = drawing;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/diagram_window.h"
+#include "app/option_controls.h"
 #include "app/style_table_editor.h"
 #include "diagrams/schoeller/drawing.h"
 
@@ -66,25 +67,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    /// A number field that `ready_to_draw` checks: its control, what it holds, and its range.
-    struct NumberField {
-        QLineEdit* edit = nullptr;
-        const char* meaning = "";
-        double lowest = 0;
-        double highest = 0;
-        bool integer = true;
-        QCheckBox* only_when = nullptr; // read only while this box is ticked
-    };
-
     void build_options();
     QWidget* build_scale_box();
     QWidget* build_display_box();
     QWidget* build_title_box();
     void build_pattern_chooser();
-    QCheckBox* make_check(const char* name, int caption, bool checked, QWidget* parent);
-    QLineEdit* make_edit(const char* name, const QString& text, QWidget* parent);
-    QGroupBox* make_radio_group(const char* name, int title, const std::vector<int>& items,
-                                int first, QButtonGroup*& group);
 
     void keep_system_separator(QLineEdit* edit);
     void show_read_values(const SchoellerDrawResult& result);
@@ -95,6 +82,7 @@ private:
     void unmark_curve();
 
     TableHost& m_host;
+    OptionControls m_controls;
     SchoellerDrawing m_drawing;
     SchoellerPointTable m_points; // of the last screen drawing, by analysis row
     std::vector<NumberField> m_number_fields;

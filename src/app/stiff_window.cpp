@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -40,10 +39,6 @@ const char* const k_colour_panel_names[4] = {"coul_1_Panel", "coul_2_Panel", "co
 constexpr int k_colour_panel_captions[4] = {677, 678, 679, 680};
 constexpr int k_colour_panel_hints[4] = {611, 612, 613, 614};
 
-QString qtext(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QString number_text(double value) {
     return qtext(general_form(value));
 }
@@ -57,42 +52,11 @@ QString value_read_text(double value) {
     return number_text(std::round(value * scale) / scale);
 }
 
-void set_panel_colour(QLabel* panel, Colour colour) {
-    QPalette colours = panel->palette();
-    colours.setColor(QPalette::Window, to_qcolor(colour));
-    panel->setPalette(colours);
-}
-
-Colour panel_colour(const QLabel* panel) {
-    return from_qcolor(panel->palette().color(QPalette::Window));
-}
-
-QHBoxLayout* row_layout() {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-    return row;
-}
-
-QVBoxLayout* box_layout(QWidget* box) {
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(2);
-    return layout;
-}
-
-int integer_of(const QLineEdit* edit) {
-    return edit->text().trimmed().toInt();
-}
-
-double number_of(const QLineEdit* edit) {
-    return lire_nombre(edit->text().trimmed().toStdString());
-}
-
 } // namespace
 
 StiffWindow::StiffWindow(TableHost& host, DrawingSize& size, QWidget* parent)
-    : DiagramWindow(size, host.captions(), parent), m_host(host) {
+    : DiagramWindow(size, host.captions(), parent), m_host(host),
+      m_controls(captions(), k_field_width, this, true) {
     setObjectName(QStringLiteral("TForm5"));
     m_choose_colour = colour_dialog_chooser(this);
     build_options();
@@ -101,69 +65,6 @@ StiffWindow::StiffWindow(TableHost& host, DrawingSize& size, QWidget* parent)
 }
 
 StiffWindow::~StiffWindow() = default;
-
-QCheckBox* StiffWindow::make_check(const char* name, int caption, bool checked, QWidget* parent) {
-    auto* box = new QCheckBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setChecked(checked);
-    captions().add(box, caption);
-    return box;
-}
-
-QLineEdit* StiffWindow::make_edit(const char* name, const QString& text, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaximumWidth(k_field_width);
-    return edit;
-}
-
-QLabel* StiffWindow::make_label(const char* name, int caption, QWidget* parent,
-                                const QString& suffix) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setWordWrap(true);
-    captions().add(label, caption, {}, suffix);
-    return label;
-}
-
-QGroupBox* StiffWindow::make_radio_group(const char* name, int title,
-                                         const std::vector<RadioItem>& items, int first,
-                                         QButtonGroup*& group, QWidget* parent, int columns) {
-    auto* box = new QGroupBox(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    if (title > 0)
-        captions().add(box, title);
-    group = new QButtonGroup(box);
-    group->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QGridLayout(box);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setVerticalSpacing(0);
-    if (columns < 1)
-        columns = items.size() > 3 ? 2 : 1;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* item = new QRadioButton(box);
-        const int index = static_cast<int>(i);
-        item->setObjectName(QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i));
-        captions().add(item, items[i].number, {}, items[i].suffix);
-        group->addButton(item, index);
-        layout->addWidget(item, index / columns, index % columns);
-    }
-    group->button(first)->setChecked(true);
-    return box;
-}
-
-QLabel* StiffWindow::make_colour_panel(const char* name, Colour colour, QWidget* parent) {
-    auto* panel = new QLabel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setAutoFillBackground(true);
-    panel->setFrameShape(QFrame::Panel);
-    panel->setFrameShadow(QFrame::Sunken);
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFixedSize(22, 18);
-    set_panel_colour(panel, colour);
-    panel->installEventFilter(this);
-    return panel;
-}
 
 void StiffWindow::redraw_on_enter(QLineEdit* edit) {
     connect(edit, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
@@ -182,31 +83,28 @@ void StiffWindow::build_options() {
     layout->addWidget(build_title_box());
     layout->addWidget(build_grid_box());
 
-    Quitter_Button7 = new QPushButton(content);
-    Quitter_Button7->setObjectName(QStringLiteral("Quitter_Button7"));
-    captions().add(Quitter_Button7, 440);
+    Quitter_Button7 = m_controls.make_button("Quitter_Button7", 440, content);
     connect(Quitter_Button7, &QPushButton::clicked, this, [this] { Q_EMIT quit_requested(); });
     layout->addWidget(Quitter_Button7);
     layout->addStretch(1);
 
-
     // Every number field the drawing reads, with what it holds in the user's words.
     m_stiff_fields = {
-        {Edit2, "Max (meq)", 0, 1e6, false},
-        {Edit3, "Pas (meq)", 0, 1e6, false},
-        {Edit4, "distance entre polygone", 1, 1000, true},
-        {Edit10, "taille des noms des ions et des graduations", 0, 1000, true},
-        {Edit1, "taille des noms des eaux", 0, 1000, true},
-        {Edit11, "épaisseur du trait (Stiff compact)", 0, 100, true},
-        {Edit12, "interligne des noms (Stiff compact)", 0, 1000, true},
-        {Edit13, "eaux maximum pour la 1ère colonne", 0, k_stiff_slot_count, true},
-        {Edit7, "taille du titre", 0, 1000, true},
+        {Edit2, "Max (meq)", 0, 1e6, NumberRule::above_and_at_most},
+        {Edit3, "Pas (meq)", 0, 1e6, NumberRule::above_and_at_most},
+        {Edit4, "distance entre polygone", 1, 1000, NumberRule::integer},
+        {Edit10, "taille des noms des ions et des graduations", 0, 1000, NumberRule::integer},
+        {Edit1, "taille des noms des eaux", 0, 1000, NumberRule::integer},
+        {Edit11, "épaisseur du trait (Stiff compact)", 0, 100, NumberRule::integer},
+        {Edit12, "interligne des noms (Stiff compact)", 0, 1000, NumberRule::integer},
+        {Edit13, "eaux maximum pour la 1ère colonne", 0, k_stiff_slot_count, NumberRule::integer},
+        {Edit7, "taille du titre", 0, 1000, NumberRule::integer},
     };
     m_grid_fields = {
-        {Edit9, "épaisseur des lignes (pixels)", 0, 100, true},
-        {Edit8, "interligne de la grille", 1, 1000, true},
-        {Edit14, "multiple (pour 1 mm)", 1, 10000, true},
-        {Edit15, "diviseur (selon l'imprimante)", 1, 10000, true},
+        {Edit9, "épaisseur des lignes (pixels)", 0, 100, NumberRule::integer},
+        {Edit8, "interligne de la grille", 1, 1000, NumberRule::integer},
+        {Edit14, "multiple (pour 1 mm)", 1, 10000, NumberRule::integer},
+        {Edit15, "diviseur (selon l'imprimante)", 1, 10000, NumberRule::integer},
     };
 }
 
@@ -220,31 +118,29 @@ QWidget* StiffWindow::build_scale_box() {
     scale->setContentsMargins(0, 0, 0, 0);
     scale->setHorizontalSpacing(4);
     scale->setVerticalSpacing(2);
-    Edit2 = make_edit("Edit2", number_text(defaults.scale.max), box);
-    Edit3 = make_edit("Edit3", number_text(defaults.scale.step), box);
-    Edit5 = make_edit("Edit5", {}, box);
+    Edit2 = m_controls.make_edit("Edit2", number_text(defaults.scale.max), box);
+    Edit3 = m_controls.make_edit("Edit3", number_text(defaults.scale.step), box);
+    Edit5 = m_controls.make_edit("Edit5", {}, box);
     Edit5->setReadOnly(true);
     Edit5->setMaximumWidth(k_field_width * 2);
-    scale->addWidget(make_label("Label_max", 600, box, QStringLiteral(" ")), 0, 0);
+    scale->addWidget(m_controls.make_label("Label_max", 600, box, QStringLiteral(" ")), 0, 0);
     scale->addWidget(Edit2, 0, 1);
-    scale->addWidget(make_label("Label_pas", 601, box), 1, 0);
+    scale->addWidget(m_controls.make_label("Label_pas", 601, box), 1, 0);
     scale->addWidget(Edit3, 1, 1);
-    scale->addWidget(make_label("Label_valeurs_lues", 602, box), 2, 0);
+    scale->addWidget(m_controls.make_label("Label_valeurs_lues", 602, box), 2, 0);
     scale->addWidget(Edit5, 2, 1);
     layout->addLayout(scale);
     redraw_on_enter(Edit2);
     redraw_on_enter(Edit3);
 
-    Button_zoom_tout = new QPushButton(box);
-    Button_zoom_tout->setObjectName(QStringLiteral("Button_zoom_tout"));
-    captions().add(Button_zoom_tout, 603);
+    Button_zoom_tout = m_controls.make_button("Button_zoom_tout", 603, box);
     captions().add_hint(Button_zoom_tout, {604});
     connect(Button_zoom_tout, &QPushButton::clicked, this, &StiffWindow::zoom_to_values);
     layout->addWidget(Button_zoom_tout);
 
     auto* spacing = row_layout();
-    Edit4 = make_edit("Edit4", QString::number(defaults.polygon_spacing), box);
-    spacing->addWidget(make_label("Label_distance", 605, box), 1);
+    Edit4 = m_controls.make_edit("Edit4", QString::number(defaults.polygon_spacing), box);
+    spacing->addWidget(m_controls.make_label("Label_distance", 605, box), 1);
     spacing->addWidget(Edit4);
     layout->addLayout(spacing);
     redraw_on_enter(Edit4);
@@ -260,18 +156,19 @@ QWidget* StiffWindow::build_text_box() {
     auto* sizes = new QGridLayout;
     sizes->setContentsMargins(4, 0, 4, 0);
     sizes->setHorizontalSpacing(4);
-    Edit10 = make_edit("Edit10", QString::number(defaults.ion_name_height), box);
-    Edit1 = make_edit("Edit1", QString::number(defaults.name_height), box);
-    sizes->addWidget(make_label("Label_taille_ions", 606, box), 0, 0);
+    Edit10 = m_controls.make_edit("Edit10", QString::number(defaults.ion_name_height), box);
+    Edit1 = m_controls.make_edit("Edit1", QString::number(defaults.name_height), box);
+    sizes->addWidget(m_controls.make_label("Label_taille_ions", 606, box), 0, 0);
     sizes->addWidget(Edit10, 0, 1);
-    sizes->addWidget(make_label("Label_taille", 421, box), 1, 0);
+    sizes->addWidget(m_controls.make_label("Label_taille", 421, box), 1, 0);
     sizes->addWidget(Edit1, 1, 1);
     layout->addLayout(sizes);
     redraw_on_enter(Edit10);
     redraw_on_enter(Edit1);
 
-    layout->addWidget(make_radio_group("RadioGroup2", 607, {416, 417, 418, 419, 608},
-                                       static_cast<int>(defaults.label), RadioGroup2, box));
+    layout->addWidget(m_controls.make_radio_group("RadioGroup2", 607, {416, 417, 418, 419, 608},
+                                                  static_cast<int>(defaults.label), RadioGroup2,
+                                                  box));
     connect(RadioGroup2, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
     return box;
 }
@@ -281,14 +178,14 @@ QWidget* StiffWindow::build_colour_box() {
     QVBoxLayout* layout = box_layout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(
-        make_radio_group("RadioGroup1", 0, {406, 609, 408, 610}, 0, RadioGroup1, box));
+        m_controls.make_radio_group("RadioGroup1", 0, {406, 609, 408, 610}, 0, RadioGroup1, box));
     connect(RadioGroup1, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
 
     auto* panels = row_layout();
     panels->setContentsMargins(4, 0, 4, 0);
     const std::array<Colour, 4>& colours = m_host.workspace().document.stiff.colours;
     for (std::size_t i = 0; i < m_colour_panels.size(); ++i) {
-        QLabel* panel = make_colour_panel(k_colour_panel_names[i], colours[i], box);
+        QLabel* panel = m_controls.make_colour_panel(k_colour_panel_names[i], colours[i], box);
         captions().add(panel, k_colour_panel_captions[i]);
         captions().add_hint(panel, {k_colour_panel_hints[i]});
         m_colour_panels[i] = panel;
@@ -297,9 +194,9 @@ QWidget* StiffWindow::build_colour_box() {
     panels->addStretch(1);
     layout->addLayout(panels);
 
-    CheckBox10 = make_check("CheckBox10", 423, StiffDrawing{}.transparent, box);
+    CheckBox10 = m_controls.make_check("CheckBox10", 423, StiffDrawing{}.transparent, box);
     captions().add_hint(CheckBox10, {615});
-    CheckBox_af_que_polygone = make_check("CheckBox_af_que_polygone", 616, false, box);
+    CheckBox_af_que_polygone = m_controls.make_check("CheckBox_af_que_polygone", 616, false, box);
     // polygons alone are drawn opaque, each over the one before
     connect(CheckBox_af_que_polygone, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
@@ -315,7 +212,7 @@ QWidget* StiffWindow::build_compact_box() {
     box->setObjectName(QStringLiteral("Panel_compact"));
     QVBoxLayout* layout = box_layout(box);
     const StiffDrawing defaults;
-    une_seule_zone_CheckBox = make_check("une_seule_zone_CheckBox", 617, false, box);
+    une_seule_zone_CheckBox = m_controls.make_check("une_seule_zone_CheckBox", 617, false, box);
     captions().add_hint(une_seule_zone_CheckBox, {618});
     connect(une_seule_zone_CheckBox, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
     layout->addWidget(une_seule_zone_CheckBox);
@@ -323,15 +220,15 @@ QWidget* StiffWindow::build_compact_box() {
     auto* fields = new QGridLayout;
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setHorizontalSpacing(4);
-    Edit11 = make_edit("Edit11", QString::number(defaults.compact_pen_width), box);
-    Edit12 = make_edit("Edit12", QString::number(defaults.compact_line_spacing), box);
-    Edit13 = make_edit("Edit13", QString::number(defaults.first_column_most), box);
+    Edit11 = m_controls.make_edit("Edit11", QString::number(defaults.compact_pen_width), box);
+    Edit12 = m_controls.make_edit("Edit12", QString::number(defaults.compact_line_spacing), box);
+    Edit13 = m_controls.make_edit("Edit13", QString::number(defaults.first_column_most), box);
     captions().add_hint(Edit13, {622});
-    QLabel* most = make_label("Label_eaux_maximum", 621, box);
+    QLabel* most = m_controls.make_label("Label_eaux_maximum", 621, box);
     captions().add_hint(most, {622});
-    fields->addWidget(make_label("Label_epaisseur_trait", 619, box), 0, 0);
+    fields->addWidget(m_controls.make_label("Label_epaisseur_trait", 619, box), 0, 0);
     fields->addWidget(Edit11, 0, 1);
-    fields->addWidget(make_label("Label_interligne_noms", 620, box), 1, 0);
+    fields->addWidget(m_controls.make_label("Label_interligne_noms", 620, box), 1, 0);
     fields->addWidget(Edit12, 1, 1);
     fields->addWidget(most, 2, 0);
     fields->addWidget(Edit13, 2, 1);
@@ -348,9 +245,9 @@ QWidget* StiffWindow::build_title_box() {
     const StiffDrawing defaults;
 
     auto* first = row_layout();
-    Titre_CheckBox1 = make_check("Titre_CheckBox1", 410, defaults.title_shown, box);
-    Edit7 = make_edit("Edit7", QString::number(defaults.title_height), box);
-    CheckBox2 = make_check("CheckBox2", 412, defaults.title_bold, box);
+    Titre_CheckBox1 = m_controls.make_check("Titre_CheckBox1", 410, defaults.title_shown, box);
+    Edit7 = m_controls.make_edit("Edit7", QString::number(defaults.title_height), box);
+    CheckBox2 = m_controls.make_check("CheckBox2", 412, defaults.title_bold, box);
     first->addWidget(Titre_CheckBox1);
     first->addWidget(Edit7);
     first->addWidget(CheckBox2);
@@ -366,18 +263,18 @@ QWidget* StiffWindow::build_title_box() {
         m_host.set_modified(true);
     });
     redraw_on_enter(Edit6);
-    layout->addWidget(make_radio_group("RadioGroup3", 0, {623, 624, 625},
-                                       static_cast<int>(defaults.title_alignment), RadioGroup3,
-                                       box));
+    layout->addWidget(m_controls.make_radio_group("RadioGroup3", 0, {623, 624, 625},
+                                                  static_cast<int>(defaults.title_alignment),
+                                                  RadioGroup3, box));
 
-    Titre2_CheckBox1 = make_check("Titre2_CheckBox1", 6, defaults.word_shown, box);
+    Titre2_CheckBox1 = m_controls.make_check("Titre2_CheckBox1", 6, defaults.word_shown, box);
     layout->addWidget(Titre2_CheckBox1);
 
     const int format = defaults.format == SheetFormat::a4 ? 1 : 0;
     // "A4 " keeps the blank the catalogue trims away
-    QGroupBox* formats =
-        make_radio_group("format_a4_RadioGroup1", 626, {{627}, {644, QStringLiteral(" ")}}, format,
-                         format_a4_RadioGroup1, box);
+    QGroupBox* formats = m_controls.make_radio_group("format_a4_RadioGroup1", 626,
+                                                     {{627}, {644, {}, QStringLiteral(" ")}},
+                                                     format, format_a4_RadioGroup1, box);
     connect(format_a4_RadioGroup1, &QButtonGroup::idClicked, this, [this] {
         apply_format();
         X_graphe('E');
@@ -409,9 +306,9 @@ QWidget* StiffWindow::build_grid_box() {
     panel->setObjectName(QStringLiteral("Panel_grilles"));
     QVBoxLayout* grid_layout = box_layout(panel);
     // the papers' names do not fit two to a line
-    grid_layout->addWidget(make_radio_group("RadioGroup4", 0, {646, 648, 649, 650, 651},
-                                            static_cast<int>(defaults.graph_paper.kind),
-                                            RadioGroup4, panel, 1));
+    grid_layout->addWidget(m_controls.make_radio_group("RadioGroup4", 0, {646, 648, 649, 650, 651},
+                                                       static_cast<int>(defaults.graph_paper.kind),
+                                                       RadioGroup4, panel, 1));
     connect(RadioGroup4, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
 
     // the multiple and divisor fit a printer's resolution; read, never written, at creation
@@ -419,24 +316,25 @@ QWidget* StiffWindow::build_grid_box() {
     auto* fields = new QGridLayout;
     fields->setContentsMargins(0, 0, 0, 0);
     fields->setHorizontalSpacing(4);
-    Edit9 = make_edit("Edit9", QString::number(defaults.graph_paper_pen), panel);
-    Panel_color_1 = make_colour_panel("Panel_color_1", defaults.graph_paper_colour, panel);
-    Edit8 = make_edit("Edit8", QString::number(defaults.graph_paper.spacing), panel);
+    Edit9 = m_controls.make_edit("Edit9", QString::number(defaults.graph_paper_pen), panel);
+    Panel_color_1 =
+        m_controls.make_colour_panel("Panel_color_1", defaults.graph_paper_colour, panel);
+    Edit8 = m_controls.make_edit("Edit8", QString::number(defaults.graph_paper.spacing), panel);
     Panel_color_gras =
-        make_colour_panel("Panel_color_gras", defaults.graph_paper_bold_colour, panel);
-    Edit14 = make_edit("Edit14", qtext(setting_value(settings, settings::f_mul, m_host.folders())),
-                       panel);
-    Edit15 = make_edit("Edit15", qtext(setting_value(settings, settings::f_div, m_host.folders())),
-                       panel);
-    fields->addWidget(make_label("Label_epaisseur", 652, panel), 0, 0);
+        m_controls.make_colour_panel("Panel_color_gras", defaults.graph_paper_bold_colour, panel);
+    Edit14 = m_controls.make_edit(
+        "Edit14", qtext(setting_value(settings, settings::f_mul, m_host.folders())), panel);
+    Edit15 = m_controls.make_edit(
+        "Edit15", qtext(setting_value(settings, settings::f_div, m_host.folders())), panel);
+    fields->addWidget(m_controls.make_label("Label_epaisseur", 652, panel), 0, 0);
     fields->addWidget(Edit9, 0, 1);
     fields->addWidget(Panel_color_1, 0, 2);
-    fields->addWidget(make_label("Label_interligne", 653, panel), 1, 0);
+    fields->addWidget(m_controls.make_label("Label_interligne", 653, panel), 1, 0);
     fields->addWidget(Edit8, 1, 1);
     fields->addWidget(Panel_color_gras, 1, 2);
-    fields->addWidget(make_label("Label_multiple", 654, panel), 2, 0);
+    fields->addWidget(m_controls.make_label("Label_multiple", 654, panel), 2, 0);
     fields->addWidget(Edit14, 2, 1);
-    fields->addWidget(make_label("Label_diviseur", 676, panel), 3, 0);
+    fields->addWidget(m_controls.make_label("Label_diviseur", 676, panel), 3, 0);
     fields->addWidget(Edit15, 3, 1);
     grid_layout->addLayout(fields);
     for (QLineEdit* edit : {Edit9, Edit8, Edit14, Edit15})
@@ -489,45 +387,9 @@ void StiffWindow::set_colour_chooser(ColourChooser chooser) {
     m_choose_colour = std::move(chooser);
 }
 
-bool StiffWindow::check_fields(const std::vector<NumberField>& fields) {
-    for (const NumberField& field : fields) {
-        const QString text = field.edit->text().trimmed();
-        bool ok = false;
-        double value = 0;
-        if (field.integer) {
-            value = text.toInt(&ok);
-        } else {
-            const std::string number = text.toStdString();
-            ok = !number.empty() && est_nombre(number);
-            if (ok)
-                value = lire_nombre(number);
-        }
-        // a scale needs a Max and a Pas above 0: 0 itself is refused
-        const bool above_lowest = field.integer ? value >= field.lowest : value > field.lowest;
-        if (!ok || !above_lowest || value > field.highest) {
-            const QString range =
-                field.integer
-                    ? QStringLiteral("un nombre entier de %1 à %2")
-                          .arg(QString::number(field.lowest), QString::number(field.highest))
-                    : QStringLiteral("un nombre supérieur à %1 et au plus %2")
-                          .arg(QString::number(field.lowest), QString::number(field.highest));
-            const QString message =
-                QStringLiteral("Le champ « %1 » (%2) doit contenir %3 ; il "
-                               "contient « %4 ».\nLe diagramme n'est pas "
-                               "redessiné.")
-                    .arg(QString::fromUtf8(field.meaning), field.edit->objectName(), range, text);
-            m_host.dialogs().inform(message.toStdString());
-            field.edit->setFocus();
-            field.edit->selectAll();
-            return false;
-        }
-    }
-    return true;
-}
-
 bool StiffWindow::ready_to_draw() {
     const bool grids = SpeedButton1->isChecked();
-    if (!check_fields(grids ? m_grid_fields : m_stiff_fields))
+    if (!check_number_fields(grids ? m_grid_fields : m_stiff_fields, m_host.dialogs()))
         return false;
 
     StiffDrawing drawing = m_drawing;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "app/diagram_window.h"
+#include "app/option_controls.h"
 #include "app/style_table_editor.h"
 #include "diagrams/stiff/drawing.h"
 
 #include <QString>
 
 #include <array>
-#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -68,15 +68,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    /// A number field that `ready_to_draw` checks: its control, what it holds, and its range.
-    struct NumberField {
-        QLineEdit* edit = nullptr;
-        const char* meaning = "";
-        double lowest = 0;
-        double highest = 0;
-        bool integer = true;
-    };
-
     void build_options();
     QWidget* build_scale_box();
     QWidget* build_text_box();
@@ -85,19 +76,6 @@ private:
     QWidget* build_title_box();
     QWidget* build_grid_box();
 
-    QCheckBox* make_check(const char* name, int caption, bool checked, QWidget* parent);
-    QLineEdit* make_edit(const char* name, const QString& text, QWidget* parent);
-    QLabel* make_label(const char* name, int caption, QWidget* parent, const QString& suffix = {});
-    /// One radio item and the blank its caption keeps after the language text.
-    struct RadioItem {
-        RadioItem(int text_number, QString after = {})
-            : number(text_number), suffix(std::move(after)) {}
-        int number = 0;
-        QString suffix;
-    };
-    QGroupBox* make_radio_group(const char* name, int title, const std::vector<RadioItem>& items,
-                                int first, QButtonGroup*& group, QWidget* parent, int columns = 0);
-    QLabel* make_colour_panel(const char* name, Colour colour, QWidget* parent);
     void redraw_on_enter(QLineEdit* edit);
 
     void apply_format();
@@ -105,9 +83,9 @@ private:
     void show_document_settings();
     void zoom_to_values();
     void choose_panel_colour(QLabel* panel);
-    bool check_fields(const std::vector<NumberField>& fields);
 
     TableHost& m_host;
+    OptionControls m_controls;
     StiffDrawing m_drawing;
     ColourChooser m_choose_colour;
     bool m_notice_due = false; // the notice of the drawing not yet shown in this opening
