@@ -5,6 +5,8 @@
 #include "app/language_menu.h"
 #include "app/main_window.h"
 #include "app/piper_window.h"
+#include "app/schoeller_window.h"
+#include "app/stiff_window.h"
 #include "diagrams/framework/drawing_size.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
@@ -453,6 +455,48 @@ TEST(MainWindow, OpensThePiperDiagramInPlaceOfTheTableZoomsItAndComesBack) {
     EXPECT_EQ(window.shown_diagram(), nullptr);
 }
 
+
+TEST(MainWindow, OpensEachDiagramPageFromItsButtonAndMenuEntry) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
+    WindowTestDialogs dialogs;
+    window.set_user_dialogs(dialogs);
+    ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
+    window.show();
+    struct Entry {
+        const char* name; // a strip button or a menu entry
+        DiagramWindow* page;
+        const char* caption; // of the page, shown as the window's
+    };
+    const Entry entries[] = {
+        {"Panel_piper", &window.piper_window(), "P i p e r"},
+        {"Piper1", &window.piper_window(), "P i p e r"},
+        {"Panel15", &window.schoeller_window(), "Schoeller-Berkaloff"},
+        {"SchoellerBerkaloff1", &window.schoeller_window(), "Schoeller-Berkaloff"},
+        {"Panel16", &window.stiff_window(), "S t i f f"},
+        {"Stiff1", &window.stiff_window(), "S t i f f"},
+        {"Grilleaxonometriques1", &window.stiff_window(), "S t i f f"},
+    };
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        if (auto* button = window.findChild<QPushButton*>(QLatin1String(entry.name))) {
+            ASSERT_TRUE(button->isEnabled());
+            button->click();
+        } else {
+            auto* action = window.findChild<QAction*>(QLatin1String(entry.name));
+            ASSERT_NE(action, nullptr);
+            ASSERT_TRUE(action->isEnabled());
+            action->trigger();
+        }
+        EXPECT_EQ(window.shown_diagram(), entry.page);
+        EXPECT_TRUE(window.windowTitle().contains(QLatin1String(entry.caption)));
+        EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("exemple.qzd")));
+        EXPECT_FALSE(entry.page->screen_image().isNull());
+        QTest::keyClick(entry.page, Qt::Key_Escape);
+        EXPECT_EQ(window.shown_diagram(), nullptr);
+    }
+}
 
 TEST(MainWindow, ShowsThePiperDiagramBesideTheTableFollowingTheCurrentRow) {
     QTemporaryDir folder;
