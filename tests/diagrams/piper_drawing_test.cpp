@@ -175,19 +175,28 @@ Vertex barycentre(const Vertex (&vertices)[3], const double (&shares)[3]) {
     return p;
 }
 
+// The standard projection in thousandths of the width, from the layout of "Global": bases at
+// y 900, side 425, apex 425 × √3/2 above the base; the diamond from its bottom vertex (500, 857).
+const double k_apex_height = 425 * std::sqrt(3.0) / 2;
+const Vertex k_cation_triangle[3] = {{50, 900}, {475, 900}, {262.5, 900 - k_apex_height}};
+const Vertex k_anion_triangle[3] = {{525, 900}, {950, 900}, {737.5, 900 - k_apex_height}};
+
+// The diamond point of a share along its upper-left side and one along its upper-right side.
+Vertex diamond_point(double left_share, double right_share) {
+    const Vertex bottom{500, 857};
+    const Vertex left{500 - 212.5, 857 - k_apex_height};
+    const Vertex right{500 + 212.5, 857 - k_apex_height};
+    return {bottom.x + (left.x - bottom.x) * left_share / 100 +
+                (right.x - bottom.x) * right_share / 100,
+            bottom.y + (left.y - bottom.y) * left_share / 100 +
+                (right.y - bottom.y) * right_share / 100};
+}
+
 TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
     // Ca 50 %, Mg 1/3, Na+K 1/6 of the cations; HCO3+CO3 50 %, SO4 1/3, Cl+NO3 1/6 of the anions.
     const int row = add_sample({3, 2, 0.5, 0.5, 0.5, 0.5, 2, 2.5, 0.5});
     const double ca = 50, mg = 100.0 / 3, nak = 100.0 / 6;
     const double carbonates = 50, so4 = 100.0 / 3, cl = 100.0 / 6;
-    // Vertices at 1000 pixels: bases at y 900, side 425, apex 425 × √3/2 above the base.
-    const double height = 425 * std::sqrt(3.0) / 2;
-    const Vertex cation_triangle[3] = {{50, 900}, {475, 900}, {262.5, 900 - height}};
-    const Vertex anion_triangle[3] = {{525, 900}, {950, 900}, {737.5, 900 - height}};
-    // Diamond from its bottom vertex (500, 857): left, right and top vertices.
-    const Vertex bottom{500, 857};
-    const Vertex left{500 - 212.5, 857 - height};
-    const Vertex right{500 + 212.5, 857 - height};
     struct Case {
         const char* name;
         CationArrangement cations;
@@ -227,18 +236,14 @@ TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
         m_options.layout.cations = c.cations;
         m_options.layout.anions = c.anions;
         draw_screen();
-        const Vertex diamond_shares{c.diamond_cation, c.diamond_anion};
-        const Vertex diamond{bottom.x + (left.x - bottom.x) * diamond_shares.x / 100 +
-                                 (right.x - bottom.x) * diamond_shares.y / 100,
-                             bottom.y + (left.y - bottom.y) * diamond_shares.x / 100 +
-                                 (right.y - bottom.y) * diamond_shares.y / 100};
+        const Vertex diamond = diamond_point(c.diamond_cation, c.diamond_anion);
         const struct {
             QPoint drawn;
             Vertex expected;
         } points[] = {
             {recorded(m_document.piper_labels_c, row),
-             barycentre(cation_triangle, c.cation_shares)},
-            {recorded(m_document.piper_labels_a, row), barycentre(anion_triangle, c.anion_shares)},
+             barycentre(k_cation_triangle, c.cation_shares)},
+            {recorded(m_document.piper_labels_a, row), barycentre(k_anion_triangle, c.anion_shares)},
             {recorded(m_document.piper_labels_l, row), diamond},
         };
         // Both lengths are rounded to a pixel before the offsets are rounded again: worked by
@@ -273,12 +278,6 @@ TEST_F(PiperDrawingTest, EveryExampleAnalysisLiesWithinAThousandthOfTheStandardP
         const double mg = std::atof(grid.cell(row, indice_grid(grid, heading)).c_str());
         return mg > 0 ? mg / equivalent_mass : 0.0;
     };
-    const double height = 425 * std::sqrt(3.0) / 2;
-    const Vertex cation_triangle[3] = {{50, 900}, {475, 900}, {262.5, 900 - height}};
-    const Vertex anion_triangle[3] = {{525, 900}, {950, 900}, {737.5, 900 - height}};
-    const Vertex bottom{500, 857};
-    const Vertex left{500 - 212.5, 857 - height};
-    const Vertex right{500 + 212.5, 857 - height};
     int checked = 0;
     for (int row = 1; row <= m_document.table.analysis_count; ++row) {
         SCOPED_TRACE(row);
@@ -296,20 +295,16 @@ TEST_F(PiperDrawingTest, EveryExampleAnalysisLiesWithinAThousandthOfTheStandardP
                                         100 * so4 / anions};
         const double alkaline_earths = 100 * (ca + mg) / cations;
         const double strong_acids = 100 * (so4 + cl) / anions;
-        const Vertex diamond{
-            bottom.x + (left.x - bottom.x) * alkaline_earths / 100 +
-                (right.x - bottom.x) * strong_acids / 100,
-            bottom.y + (left.y - bottom.y) * alkaline_earths / 100 +
-                (right.y - bottom.y) * strong_acids / 100};
+        const Vertex diamond = diamond_point(alkaline_earths, strong_acids);
         const struct {
             const char* name;
             QPoint drawn;
             Vertex expected;
         } points[] = {
             {"cations", recorded(m_document.piper_labels_c, row),
-             barycentre(cation_triangle, cation_shares)},
+             barycentre(k_cation_triangle, cation_shares)},
             {"anions", recorded(m_document.piper_labels_a, row),
-             barycentre(anion_triangle, anion_shares)},
+             barycentre(k_anion_triangle, anion_shares)},
             {"diamond", recorded(m_document.piper_labels_l, row), diamond},
         };
         for (const auto& p : points) {
