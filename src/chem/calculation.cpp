@@ -1,6 +1,6 @@
 #include "chem/calculation.h"
 
-#include "app/language.h"
+#include "core/language.h"
 #include "chem/activity.h"
 #include "chem/carbonate.h"
 #include "chem/constants.h"

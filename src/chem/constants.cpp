@@ -1,6 +1,6 @@
 #include "chem/constants.h"
 
-#include "app/language.h"
+#include "core/language.h"
 #include "core/analysis_table.h"
 #include "core/numbers.h"
 #include "core/text.h"

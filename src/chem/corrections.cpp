@@ -1,6 +1,6 @@
 #include "chem/corrections.h"
 
-#include "app/language.h"
+#include "core/language.h"
 #include "chem/calc_options.h"
 #include "chem/constants.h"
 #include "chem/indices.h"

@@ -1,5 +1,5 @@
-#include "app/calc_settings.h"
-#include "app/settings_store.h"
+#include "store/calc_settings.h"
+#include "store/settings_store.h"
 #include "chem/calc_options.h"
 #include "chem/calculation.h"
 #include "chem/wateq4f.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_folders.h"
-#include "app/settings_store.h"
+#include "store/app_folders.h"
+#include "store/settings_store.h"
 #include "core/user_dialogs.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "cli/draw.h"
 
-#include "app/language.h"
-#include "app/settings_store.h"
+#include "core/language.h"
+#include "store/settings_store.h"
 #include "cli/cli_common.h"
 #include "core/analysis_table.h"
 #include "core/document.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_folders.h"
+#include "store/app_folders.h"
 
 #include <iosfwd>
 #include <string>

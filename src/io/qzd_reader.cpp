@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "core/language.h"
 #include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/comma_text.h"

@@ -1,6 +1,6 @@
 #include "tools/group_questions.h"
 
-#include "app/language.h"
+#include "core/language.h"
 #include "core/document.h"
 
 namespace ostreva {

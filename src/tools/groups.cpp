@@ -1,6 +1,6 @@
 #include "tools/groups.h"
 
-#include "app/language.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 

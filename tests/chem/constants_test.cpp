@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "core/language.h"
 #include "chem/constants.h"
 #include "core/analysis_table.h"
 #include "core/numbers.h"

@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "core/language.h"
 #include "chem/calc_options.h"
 #include "chem/calculation.h"
 #include "chem/constants.h"

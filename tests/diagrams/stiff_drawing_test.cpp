@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "core/language.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/ions.h"

@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "core/language.h"
 #include "core/document.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"

@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
 #include "tools/group_questions.h"

@@ -20,8 +20,6 @@ bool zoom_moins(int& w, int& h);
 /// zooming out is refused; true when w and h changed.
 bool fit_to_window_height(int& w, int& h, int window_height);
 
-enum class SheetFormat { square, a4 };
-
 /// Which reference width the exported picture takes.
 enum class ExportAspect {
     square,             // every diagram but Stiff and Stabler

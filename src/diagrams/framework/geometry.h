@@ -27,4 +27,7 @@ struct DrawingFrame {
     friend bool operator==(const DrawingFrame&, const DrawingFrame&) = default;
 };
 
+/// The sheet of a drawing: a square, or an upright A4 page.
+enum class SheetFormat { square, a4 };
+
 } // namespace ostreva

@@ -1,6 +1,6 @@
 #include "diagrams/piper/drawing.h"
 
-#include "app/language.h"
+#include "core/language.h"
 #include "core/analysis_table.h"
 #include "core/ions.h"
 #include "core/numbers.h"

@@ -1,6 +1,6 @@
 #include "diagrams/stiff/drawing.h"
 
-#include "app/language.h"
+#include "core/language.h"
 #include "core/analysis_table.h"
 #include "core/numbers.h"
 #include "core/table_flags.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/document.h"
-#include "diagrams/framework/drawing_size.h"
 #include "diagrams/framework/geometry.h"
 
 #include <array>

@@ -1,0 +1,33 @@
+#include "store/calc_settings.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace ostreva {
+
+CalcOptions calc_options_from_settings(const SettingLookup& setting) {
+    CalcOptions options;
+    options.tds_without_sio2 = setting_bool(setting(settings::tds_sans_sio2));
+    options.concentration_factors = setting_bool(setting(settings::calcul_facteur_concentration));
+    options.bca.tds_coefficient = setting_number(setting(settings::coef_085_tds_ec));
+    options.bca.tds_limit_text = setting(settings::limite_correction_tds);
+    options.bca.tds_limit = setting_number(options.bca.tds_limit_text);
+    options.bca.balance_limit = setting_number(setting(settings::balance_limite_correction));
+    options.bca.tds_blur = setting_number(setting(settings::floutage_gaussien));
+    options.bca.balance_blur = setting_number(setting(settings::floutage_balance));
+    options.tritium_a0 = setting_number(setting(settings::co));
+    options.tritium_half_life = setting_number(setting(settings::t1_2));
+    return options;
+}
+
+ConstantsLoad load_program_constants(const AppFolders& folders) {
+    for (const std::filesystem::path& folder : {folders.writable, folders.resources}) {
+        std::error_code ec;
+        if (std::filesystem::exists(folder / k_wateq4f_comma_file, ec) ||
+            std::filesystem::exists(folder / k_wateq4f_file, ec))
+            return load_constants(folder);
+    }
+    return load_constants(folders.writable);
+}
+
+} // namespace ostreva

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "store/app_folders.h"
+#include "store/settings_store.h"
+#include "chem/calc_options.h"
+#include "chem/wateq4f.h"
+
+#include <functional>
+#include <string>
+
+namespace ostreva {
+
+/// The value of a setting, however the caller keeps them (the settings file, lines read once).
+using SettingLookup = std::function<std::string(const SettingKey&)>;
+
+/// The calculation options as the program starts with them: its defaults, then the settings
+/// of "TDS sans SiO2", the concentration factors, the five BCa fields and the tritium values.
+CalcOptions calc_options_from_settings(const SettingLookup& setting);
+
+/// The constants table of the program: a database of the program folder, else one of the
+/// resources folder, else the built-in rows.
+ConstantsLoad load_program_constants(const AppFolders& folders);
+
+} // namespace ostreva

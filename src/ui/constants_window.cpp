@@ -1,0 +1,1139 @@
+#include "ui/constants_window.h"
+
+#include "store/calc_settings.h"
+#include "ui/kit/caption_registry.h"
+#include "core/language.h"
+#include "ui/kit/workspace.h"
+#include "chem/constants.h"
+#include "chem/wateq4f.h"
+#include "core/atomic_file.h"
+#include "core/codec.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "core/user_dialogs.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace ostreva {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Language texts of the window's own captions.
+constexpr int k_periodic_black_text = 492;
+constexpr int k_periodic_colour_text = 493;
+constexpr int k_c14_text = 494;
+constexpr int k_isotopes_text = 495;
+constexpr int k_own_periodic_text = 496;
+constexpr int k_wateq_text = 497;
+constexpr int k_interpolations_text = 498;
+constexpr int k_title_text = 500;
+constexpr int k_editable_text = 501;
+constexpr int k_calculate_text = 502;
+constexpr int k_save_text = 503;
+constexpr int k_save_hint_text = 504;
+constexpr int k_next_text = 505;
+constexpr int k_previous_text = 506;
+constexpr int k_first_text = 507;
+constexpr int k_last_text = 508;
+constexpr int k_clipboard_text = 509;
+constexpr int k_close_text = 510;
+constexpr int k_periodic_text = 511;
+constexpr int k_physical_text = 512;
+
+constexpr int k_copy_question = 513;
+constexpr int k_separator_comma = 516;
+constexpr int k_separator_point = 517;
+constexpr int k_separator_other = 518;
+constexpr int k_log_kt_help = 519; // 519 to 521
+constexpr int k_carbon_help = 522; // and 523
+constexpr int k_save_title = 524;
+constexpr int k_save_question = 525; // 525 to 527
+constexpr int k_save_help = 528;     // 528 to 530
+constexpr int k_clipboard_help = 531;
+constexpr int k_columns_help = 782; // and 783
+
+constexpr const char* k_ions_taken = "les modifications éventuelles sont prises en compte";
+constexpr const char* k_comma_source = "de wateq4f_comma.dat";
+
+const QColor k_window_colour(20, 184, 115);
+const QColor k_aqua(0, 255, 255);
+const QColor k_lime(0, 255, 0);
+
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString text_of(int number) {
+    return qt(texte_langue(number));
+}
+
+std::string std_text(const QString& text) {
+    return text.toStdString();
+}
+
+std::string missing_file_message(const fs::path& path) {
+    return "<" + path.string() + "> introuvable";
+}
+
+bool is_modifier_key(int key) {
+    return key == Qt::Key_Alt || key == Qt::Key_Control || key == Qt::Key_Shift ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
+const std::string& grid_cell(const TextGrid& grid, int row, int col) {
+    static const std::string empty;
+    if (row < 0 || row >= grid.row_count() || col < 0 || col >= grid.col_count())
+        return empty;
+    return grid.cell(row, col);
+}
+
+// The ion grid as the user last typed it: the texts of the defaults where the table still
+// holds them, the table's values written out where it was changed.
+TextGrid ion_grid_of(const IonTable& ions) {
+    TextGrid grid = default_ion_grid();
+    const IonTable defaults = lire_cond_specifique(grid);
+    for (int row = 1; row <= k_ion_count && row < grid.row_count(); ++row) {
+        const IonProperties& ion = ions.entries[static_cast<std::size_t>(row)];
+        if (ion == defaults.entries[static_cast<std::size_t>(row)])
+            continue;
+        grid.set(row, 0, ion.name);
+        grid.set(row, 1,
+                 ion.molar_mass_text.empty() ? general_form(ion.molar_mass) : ion.molar_mass_text);
+        grid.set(row, 2, (ion.charge > 0 ? "+" : "") + std::to_string(ion.charge));
+        grid.set(row, 3,
+                 ion.molar_conductivity_text.empty() ? general_form(ion.molar_conductivity)
+                                                     : ion.molar_conductivity_text);
+        grid.set(row, 4, general_form(ion.ion_size));
+        grid.set(row, 5, general_form(ion.b));
+    }
+    return grid;
+}
+
+struct Element {
+    int z;
+    const char* symbol;
+    const char* mass; // standard atomic weight, g/mol; [mass number] for elements without one
+};
+
+// IUPAC abridged standard atomic weights; the mass number of the longest-lived isotope in
+// brackets for elements with no stable isotope.
+constexpr Element k_elements[] = {
+    {1, "H", "1.008"},    {2, "He", "4.0026"},  {3, "Li", "6.94"},    {4, "Be", "9.0122"},
+    {5, "B", "10.81"},    {6, "C", "12.011"},   {7, "N", "14.007"},   {8, "O", "15.999"},
+    {9, "F", "18.998"},   {10, "Ne", "20.180"}, {11, "Na", "22.990"}, {12, "Mg", "24.305"},
+    {13, "Al", "26.982"}, {14, "Si", "28.085"}, {15, "P", "30.974"},  {16, "S", "32.06"},
+    {17, "Cl", "35.45"},  {18, "Ar", "39.95"},  {19, "K", "39.098"},  {20, "Ca", "40.078"},
+    {21, "Sc", "44.956"}, {22, "Ti", "47.867"}, {23, "V", "50.942"},  {24, "Cr", "51.996"},
+    {25, "Mn", "54.938"}, {26, "Fe", "55.845"}, {27, "Co", "58.933"}, {28, "Ni", "58.693"},
+    {29, "Cu", "63.546"}, {30, "Zn", "65.38"},  {31, "Ga", "69.723"}, {32, "Ge", "72.630"},
+    {33, "As", "74.922"}, {34, "Se", "78.971"}, {35, "Br", "79.904"}, {36, "Kr", "83.798"},
+    {37, "Rb", "85.468"}, {38, "Sr", "87.62"},  {39, "Y", "88.906"},  {40, "Zr", "91.224"},
+    {41, "Nb", "92.906"}, {42, "Mo", "95.95"},  {43, "Tc", "[98]"},   {44, "Ru", "101.07"},
+    {45, "Rh", "102.91"}, {46, "Pd", "106.42"}, {47, "Ag", "107.87"}, {48, "Cd", "112.41"},
+    {49, "In", "114.82"}, {50, "Sn", "118.71"}, {51, "Sb", "121.76"}, {52, "Te", "127.60"},
+    {53, "I", "126.90"},  {54, "Xe", "131.29"}, {55, "Cs", "132.91"}, {56, "Ba", "137.33"},
+    {57, "La", "138.91"}, {58, "Ce", "140.12"}, {59, "Pr", "140.91"}, {60, "Nd", "144.24"},
+    {61, "Pm", "[145]"},  {62, "Sm", "150.36"}, {63, "Eu", "151.96"}, {64, "Gd", "157.25"},
+    {65, "Tb", "158.93"}, {66, "Dy", "162.50"}, {67, "Ho", "164.93"}, {68, "Er", "167.26"},
+    {69, "Tm", "168.93"}, {70, "Yb", "173.05"}, {71, "Lu", "174.97"}, {72, "Hf", "178.49"},
+    {73, "Ta", "180.95"}, {74, "W", "183.84"},  {75, "Re", "186.21"}, {76, "Os", "190.23"},
+    {77, "Ir", "192.22"}, {78, "Pt", "195.08"}, {79, "Au", "196.97"}, {80, "Hg", "200.59"},
+    {81, "Tl", "204.38"}, {82, "Pb", "207.2"},  {83, "Bi", "208.98"}, {84, "Po", "[209]"},
+    {85, "At", "[210]"},  {86, "Rn", "[222]"},  {87, "Fr", "[223]"},  {88, "Ra", "[226]"},
+    {89, "Ac", "[227]"},  {90, "Th", "232.04"}, {91, "Pa", "231.04"}, {92, "U", "238.03"},
+    {93, "Np", "[237]"},  {94, "Pu", "[244]"},  {95, "Am", "[243]"},  {96, "Cm", "[247]"},
+    {97, "Bk", "[247]"},  {98, "Cf", "[251]"},  {99, "Es", "[252]"},  {100, "Fm", "[257]"},
+    {101, "Md", "[258]"}, {102, "No", "[259]"}, {103, "Lr", "[266]"}, {104, "Rf", "[267]"},
+    {105, "Db", "[268]"}, {106, "Sg", "[269]"}, {107, "Bh", "[270]"}, {108, "Hs", "[269]"},
+    {109, "Mt", "[278]"}, {110, "Ds", "[281]"}, {111, "Rg", "[282]"}, {112, "Cn", "[285]"},
+    {113, "Nh", "[286]"}, {114, "Fl", "[289]"}, {115, "Mc", "[290]"}, {116, "Lv", "[293]"},
+    {117, "Ts", "[294]"}, {118, "Og", "[294]"},
+};
+
+enum class Block { s, p, d, f };
+
+struct Place {
+    int row = 0;    // 0 to 6 the periods, 8 and 9 the lanthanides and actinides
+    int column = 0; // 0 to 17, the group less one
+    Block block = Block::s;
+};
+
+// Where an element sits in the 18-column layout with the f block set apart below.
+Place place_of(int z) {
+    static constexpr int k_period_start[] = {1, 3, 11, 19, 37, 55, 87, 119};
+    int period = 0;
+    while (z >= k_period_start[period + 1])
+        ++period;
+    const int index = z - k_period_start[period];
+    const int length = k_period_start[period + 1] - k_period_start[period];
+    if (period == 0)
+        return {0, z == 1 ? 0 : 17, z == 1 ? Block::s : Block::p};
+    if (index < 2)
+        return {period, index, Block::s};
+    if (length == 8)
+        return {period, index + 10, Block::p};
+    if (length == 18)
+        return {period, index, index < 12 ? Block::d : Block::p};
+    // Periods of 32: La..Lu and Ac..Lr go to the f rows, the rest continues from group 4.
+    if (index < 17)
+        return {period + 3, index + 1, Block::f};
+    const int column = index - 14;
+    return {period, column, column < 12 ? Block::d : Block::p};
+}
+
+QColor block_colour(Block block) {
+    switch (block) {
+    case Block::s:
+        return {255, 204, 204};
+    case Block::p:
+        return {255, 255, 204};
+    case Block::d:
+        return {204, 229, 255};
+    case Block::f:
+        return {214, 245, 214};
+    }
+    return Qt::white;
+}
+
+} // namespace
+
+class ConstantsWindow::Model final : public QAbstractTableModel {
+public:
+    Model(Workspace& workspace, QObject* parent)
+        : QAbstractTableModel(parent), m_workspace(workspace) {
+        m_columns = find_constant_columns(grid());
+    }
+
+    std::function<void()> on_edit;
+
+    const TextGrid& grid() const { return m_workspace.constants.grid; }
+    const ConstantColumns& columns() const { return m_columns; }
+    bool editable() const { return m_editable; }
+    void set_editable(bool editable) { m_editable = editable; }
+
+    void reset() {
+        beginResetModel();
+        m_columns = find_constant_columns(grid());
+        endResetModel();
+    }
+    void values_changed() {
+        if (rowCount() > 0 && columnCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : std::max(0, grid().row_count() - 1);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : grid().col_count();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        const int row = index.row() + 1;
+        const int column = index.column();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return qt(grid_cell(grid(), row, column));
+        case Qt::BackgroundRole:
+            if (const QColor colour = background(row, column); colour.isValid())
+                return colour;
+            return {};
+        case Qt::ForegroundRole:
+            return QColor(Qt::black);
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (orientation == Qt::Horizontal)
+            return qt(grid_cell(grid(), 0, section));
+        return section + 1;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        if (index.isValid() && m_editable && !is_result_column(index.column()))
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+            return false;
+        const int row = index.row() + 1;
+        std::string text = std_text(value.toString());
+        if (grid_cell(grid(), row, index.column()) == text)
+            return true;
+        m_workspace.constants.grid.set(row, index.column(), std::move(text));
+        if (index.column() == m_columns.short_name || index.column() == m_columns.name)
+            m_columns = find_constant_columns(grid());
+        Q_EMIT dataChanged(index, index);
+        if (on_edit)
+            on_edit();
+        return true;
+    }
+
+private:
+    // The window writes these at every evaluation: a typed value would not last.
+    bool is_result_column(int column) const {
+        return column == m_columns.log_k_t || column == m_columns.k_t;
+    }
+
+    QColor background(int row, int column) const {
+        // The species part only: the first mineral after it is no species.
+        const int last_species = m_workspace.constants.last_species_row;
+        if (column < 3 && row <= last_species)
+            return k_aqua;
+        const bool a_empty = trim_view(grid_cell(grid(), row, m_columns.a)).empty();
+        const bool dh_empty = trim_view(grid_cell(grid(), row, m_columns.dh)).empty();
+        const bool log_k25_empty = trim_view(grid_cell(grid(), row, m_columns.log_k25)).empty();
+        if (a_empty && !dh_empty) {
+            if (column == m_columns.log_k_t || column == m_columns.dh)
+                return k_aqua;
+        } else if (dh_empty && !log_k25_empty) {
+            if (column == m_columns.log_k_t)
+                return k_lime;
+        }
+        return {};
+    }
+
+    Workspace& m_workspace;
+    ConstantColumns m_columns;
+    bool m_editable = false;
+};
+
+class ConstantsWindow::PeriodicTableView final : public QWidget {
+public:
+    explicit PeriodicTableView(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("PeriodicTable"));
+        setMinimumSize(540, 300);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        constexpr double k_columns = 18;
+        constexpr double k_rows = 9.5; // seven periods, a half-row gap, the two f rows
+        const double w = (width() - 8) / k_columns;
+        const double h = (height() - 8) / k_rows;
+        QFont small = font();
+        small.setPointSizeF(std::max(5.0, h * 0.16));
+        QFont big = font();
+        big.setBold(true);
+        big.setPointSizeF(std::max(6.0, h * 0.3));
+        for (const Element& element : k_elements) {
+            const Place place = place_of(element.z);
+            const double y = 4 + (place.row < 7 ? place.row : place.row - 0.5) * h;
+            const QRectF cell(4 + place.column * w, y, w - 1, h - 1);
+            painter.fillRect(cell, block_colour(place.block));
+            painter.setPen(Qt::darkGray);
+            painter.drawRect(cell);
+            painter.setPen(Qt::black);
+            painter.setFont(small);
+            painter.drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop,
+                             QString::number(element.z));
+            painter.drawText(cell.adjusted(1, 1, -1, -1), Qt::AlignHCenter | Qt::AlignBottom,
+                             QString::fromLatin1(element.mass));
+            painter.setFont(big);
+            painter.drawText(cell, Qt::AlignCenter, QString::fromLatin1(element.symbol));
+        }
+    }
+};
+
+class ConstantsWindow::PhysicalConstantsView final : public QWidget {
+public:
+    explicit PhysicalConstantsView(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("Image_constantes"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        static constexpr const char* k_lines[] = {
+            "R = 8.314462618 J/(mol.K) = 1.987204 cal/(mol.K)",
+            "F = 96485.33212 C/mol",
+            "NA = 6.02214076E23 /mol",
+            "k = 1.380649E-23 J/K",
+            "e = 1.602176634E-19 C",
+            "h = 6.62607015E-34 J.s",
+            "0 °C = 273.15 K",
+            "1 cal = 4.184 J",
+            "ln(10).R.T/F (25 °C) = 0.059159 V",
+            "pKw (25 °C) = 13.995",
+            "Vm (0 °C, 101.325 kPa) = 22.413969 L/mol",
+        };
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(255, 255, 235));
+        painter.setPen(QPen(Qt::darkBlue, 2));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        QFont font = this->font();
+        font.setPointSize(10);
+        painter.setFont(font);
+        const int line_height = painter.fontMetrics().height() + 4;
+        int y = 14;
+        for (const char* line : k_lines) {
+            painter.drawText(QRect(14, y, width() - 28, line_height), Qt::AlignLeft,
+                             QString::fromUtf8(line));
+            y += line_height;
+        }
+    }
+};
+
+ConstantsWindow::ConstantsWindow(Workspace& workspace, const AppFolders& folders,
+                                 UserDialogs& dialogs, CaptionRegistry& captions, QWidget* parent)
+    : QDialog(parent), m_workspace(workspace), m_folders(folders), m_dialogs(dialogs),
+      m_captions(captions), m_opener([](const QString& path) {
+          return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+      }) {
+    setObjectName(QStringLiteral("TForm_Constante"));
+    setModal(true);
+    setMouseTracking(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, k_window_colour);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    m_model = new Model(m_workspace, this);
+    m_model->on_edit = [this] { table_edited(); };
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(build_ion_side(this), 1);
+    layout->addWidget(build_table_side(this), 3);
+
+    m_physical = new PhysicalConstantsView(this);
+    m_physical->hide();
+
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        // Enter belongs to the fields and the grids, never to a default button.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    register_captions();
+    filter_children();
+    connect(qApp, &QApplication::focusChanged, this, &ConstantsWindow::focus_changed);
+
+    fill_ion_grid();
+    calculate();
+    show_source();
+    show_separator();
+    fill_help_memo();
+    resize(1250, 720);
+}
+
+ConstantsWindow::~ConstantsWindow() {
+    // The children lose the focus while the dialog is taken down: that is no leaving of the
+    // ion grid to act on.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->removeEventFilter(this);
+}
+
+QWidget* ConstantsWindow::build_ion_side(QWidget* parent) {
+    auto* side = new QWidget(parent);
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    Panel2 = new QPushButton(side);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    connect(Panel2, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(Panel2);
+
+    StringGrid1 = new QTableWidget(k_ion_count, static_cast<int>(k_ion_grid_headings.size()), side);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    QStringList headings;
+    for (std::string_view heading : k_ion_grid_headings)
+        headings.append(QString::fromUtf8(heading.data(), static_cast<qsizetype>(heading.size())));
+    StringGrid1->setHorizontalHeaderLabels(headings);
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->horizontalHeader()->setDefaultSectionSize(72);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(20);
+    connect(StringGrid1, &QTableWidget::itemChanged, this, &ConstantsWindow::ion_cell_changed);
+    layout->addWidget(StringGrid1, 3);
+
+    Memo1 = new QPlainTextEdit(side);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    layout->addWidget(Memo1, 1);
+    return side;
+}
+
+QWidget* ConstantsWindow::build_table_side(QWidget* parent) {
+    auto* side = new QWidget(parent);
+    auto* layout = new QVBoxLayout(side);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* controls = new QWidget(side);
+    auto* row = new QHBoxLayout(controls);
+    row->setContentsMargins(0, 0, 0, 0);
+    CheckBox1 = new QCheckBox(controls);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    connect(CheckBox1, &QCheckBox::toggled, this, &ConstantsWindow::set_editable);
+    row->addWidget(CheckBox1);
+    Edit1 = new QLineEdit(QStringLiteral("25"), controls);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaximumWidth(70);
+    row->addWidget(Edit1);
+    auto* celsius = new QLabel(QStringLiteral("°C"), controls);
+    row->addWidget(celsius);
+    Button2 = new QPushButton(controls);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        calculate();
+        Q_EMIT constants_changed();
+    });
+    row->addWidget(Button2);
+    Button4 = new QPushButton(controls);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button4->setMouseTracking(true);
+    connect(Button4, &QPushButton::clicked, this, &ConstantsWindow::save);
+    row->addWidget(Button4);
+    Button3 = new QPushButton(controls);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setMouseTracking(true);
+    connect(Button3, &QPushButton::clicked, this, &ConstantsWindow::copy_to_clipboard);
+    row->addWidget(Button3);
+    row->addStretch(1);
+    Label7 = new QLabel(controls);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    row->addWidget(Label7);
+    Label8 = new QLabel(controls);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    row->addWidget(Label8);
+    Label6 = new QLabel(controls);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    row->addWidget(Label6);
+    layout->addWidget(controls);
+
+    layout->addWidget(build_search(side));
+
+    Label5 = new QLabel(side);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    layout->addWidget(Label5);
+
+    m_views = new QStackedWidget(side);
+    StringGrid2 = new QTableView(m_views);
+    StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
+    StringGrid2->setModel(m_model);
+    StringGrid2->verticalHeader()->hide();
+    StringGrid2->verticalHeader()->setDefaultSectionSize(20);
+    StringGrid2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    StringGrid2->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                 QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+    StringGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid2, &QWidget::customContextMenuRequested, this,
+            &ConstantsWindow::copy_to_clipboard);
+    StringGrid2->setMouseTracking(true);
+    StringGrid2->viewport()->setMouseTracking(true);
+    StringGrid2->horizontalHeader()->setMouseTracking(true);
+    StringGrid2->horizontalHeader()->viewport()->setMouseTracking(true);
+    // Wide enough for the values at the usual font size, where the results take four and ten
+    // decimals.
+    static constexpr int k_widths[] = {30, 90, 260, 60, 70, 70, 110};
+    for (int col = 0; col < static_cast<int>(std::size(k_widths)); ++col)
+        StringGrid2->setColumnWidth(col, k_widths[col]);
+    m_views->addWidget(StringGrid2);
+
+    StringGrid_atomes = new QTableWidget(m_views);
+    StringGrid_atomes->setObjectName(QStringLiteral("StringGrid_atomes"));
+    StringGrid_atomes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid_atomes->verticalHeader()->hide();
+    m_views->addWidget(StringGrid_atomes);
+    m_periodic = new PeriodicTableView(m_views);
+    m_views->addWidget(m_periodic);
+    layout->addWidget(m_views, 1);
+
+    Memo3 = new QPlainTextEdit(side);
+    Memo3->setObjectName(QStringLiteral("Memo3"));
+    Memo3->setReadOnly(true);
+    Memo3->setMaximumHeight(64);
+    layout->addWidget(Memo3);
+
+    layout->addWidget(build_documents(side));
+    return side;
+}
+
+QWidget* ConstantsWindow::build_search(QWidget* parent) {
+    auto* search = new QWidget(parent);
+    auto* row = new QHBoxLayout(search);
+    row->setContentsMargins(0, 0, 0, 0);
+    Edit_trouve = new QLineEdit(QStringLiteral("ca"), search);
+    Edit_trouve->setObjectName(QStringLiteral("Edit_trouve"));
+    Edit_trouve->setMaximumWidth(160);
+    row->addWidget(Edit_trouve);
+    const auto add = [&](QPushButton*& button, const char* name, void (ConstantsWindow::*slot)()) {
+        button = new QPushButton(search);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, slot);
+        row->addWidget(button);
+    };
+    add(Button_suivant, "Button_suivant", &ConstantsWindow::find_next);
+    add(Button_precedent, "Button_precedent", &ConstantsWindow::find_previous);
+    add(Button_debut, "Button_debut", &ConstantsWindow::find_first);
+    add(Button_fin, "Button_fin", &ConstantsWindow::find_last);
+    row->addStretch(1);
+    return search;
+}
+
+QWidget* ConstantsWindow::build_documents(QWidget* parent) {
+    auto* documents = new QWidget(parent);
+    auto* grid = new QGridLayout(documents);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int at = 0;
+    const auto add = [&](QPushButton*& button, const char* name, const char* caption, auto action) {
+        button = new QPushButton(QString::fromUtf8(caption), documents);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, action);
+        grid->addWidget(button, at / 5, at % 5);
+        ++at;
+    };
+    add(Button_noir_blanc, "Button_noir_blanc", "Tableau périodique noir et blanc PDF",
+        [this] { open_reference_document(k_periodic_black_document); });
+    add(Button_couleur, "Button_couleur", "Tableau périodique en couleur  PDF",
+        [this] { open_reference_document(k_periodic_colour_document); });
+    add(Button_c14, "Button_c14", "C14 : formules  PDF",
+        [this] { open_reference_document(k_c14_document); });
+    add(Button_isotopes, "Button_isotopes", "% d'isotopes par élément",
+        [this] { open_reference_document(k_isotopes_document); });
+    add(Button_tableau_perso, "Button_tableau_perso", "Tableau périodique perso",
+        [this] { open_spreadsheet("Tableau_périodique_ncoul"); });
+    add(Button_atomes, "Button_atomes", "", [this] { show_periodic_table(); });
+    add(Button_wateq, "Button_wateq", "Constantes WATEQ", [this] { show_constants_table(); });
+    add(Button_constantes_physiques, "Button_constantes_physiques", "",
+        [this] { toggle_physical_constants(); });
+    add(Button_interpolations, "Button_interpolations", "N interpolations entre 2 valeurs",
+        [this] { open_spreadsheet("correction de dérive linéaire entre 2 points"); });
+    return documents;
+}
+
+void ConstantsWindow::register_captions() {
+    m_captions.add(this, k_title_text);
+    m_captions.add(CheckBox1, k_editable_text);
+    m_captions.add(Button2, k_calculate_text);
+    m_captions.add(Button4, k_save_text);
+    m_captions.add_hint(Button4, {k_save_hint_text});
+    m_captions.add(Button_suivant, k_next_text);
+    m_captions.add(Button_precedent, k_previous_text);
+    m_captions.add(Button_debut, k_first_text);
+    m_captions.add(Button_fin, k_last_text);
+    m_captions.add(Button3, k_clipboard_text);
+    m_captions.add(Panel2, k_close_text);
+    m_captions.add(Button_atomes, k_periodic_text);
+    m_captions.add(Button_noir_blanc, k_periodic_black_text);
+    m_captions.add(Button_couleur, k_periodic_colour_text);
+    m_captions.add(Button_c14, k_c14_text);
+    m_captions.add(Button_isotopes, k_isotopes_text);
+    m_captions.add(Button_tableau_perso, k_own_periodic_text);
+    m_captions.add(Button_wateq, k_wateq_text);
+    m_captions.add(Button_interpolations, k_interpolations_text);
+    m_captions.add(Button_constantes_physiques, k_physical_text);
+}
+
+// The window looks at keys before the control that has the focus, as the search keys work
+// from anywhere in it.
+void ConstantsWindow::filter_children() {
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+void ConstantsWindow::set_temperature_text(const QString& text) {
+    Edit1->setText(text);
+    calculate();
+}
+
+void ConstantsWindow::refresh() {
+    m_model->reset();
+    fill_ion_grid();
+    show_source();
+    show_counts({});
+}
+
+void ConstantsWindow::reload_constants() {
+    ConstantsLoad load = load_program_constants(m_folders);
+    if (!load.error.empty())
+        m_dialogs.inform(load.error);
+    m_workspace.constants = std::move(load.table);
+    m_model->reset();
+    calculate();
+    show_source();
+    Q_EMIT constants_changed();
+}
+
+void ConstantsWindow::set_document_opener(DocumentOpener opener) {
+    m_opener = std::move(opener);
+}
+
+void ConstantsWindow::calculate() {
+    const double t_celsius = lire_nombre(trim(std_text(Edit1->text())));
+    const std::string warning = calcul_tous_les_KT(m_workspace.constants, t_celsius);
+    m_model->values_changed();
+    show_counts(warning);
+}
+
+void ConstantsWindow::temperature_entered_in_field() {
+    calculate();
+    Q_EMIT temperature_entered(Edit1->text());
+    Q_EMIT constants_changed();
+}
+
+void ConstantsWindow::table_edited() {
+    calculate();
+    Q_EMIT constants_changed();
+}
+
+void ConstantsWindow::show_counts(const std::string& warning) {
+    const QString count = QString::number(std::max(0, m_workspace.constants.grid.row_count() - 1));
+    Label8->setText(count);
+    Label5->setText(warning.empty() ? count : qt(warning));
+}
+
+void ConstantsWindow::show_source() {
+    Label7->setText(qt(m_workspace.constants.source_label));
+}
+
+void ConstantsWindow::show_separator() {
+    const char separator = decimal_separator();
+    if (separator == ',')
+        Label6->setText(text_of(k_separator_comma));
+    else if (separator == '.')
+        Label6->setText(text_of(k_separator_point));
+    else
+        Label6->setText(text_of(k_separator_other) + QLatin1Char(separator) + QLatin1Char('>'));
+}
+
+void ConstantsWindow::fill_help_memo() {
+    QStringList lines;
+    for (int number = k_log_kt_help; number < k_log_kt_help + 3; ++number)
+        lines.append(text_of(number));
+    lines.append(QString());
+    lines.append(QStringLiteral("log K(T) = log K(25) - (1/T - 1/298.15) x dH x 1000 x 4.18 / "
+                                "(8.3143 x ln 10)"));
+    lines.append(QStringLiteral("log K(T) = A + B.T + C/T + D.log10(T) + E/T²"));
+    lines.append(QStringLiteral("K(T) = 10^log K(T)      T = °C + 273.15"));
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void ConstantsWindow::set_editable(bool editable) {
+    m_model->set_editable(editable);
+    // The flags changed for every cell: the view must ask again.
+    m_model->values_changed();
+}
+
+int ConstantsWindow::current_constant_row() const {
+    const QModelIndex current = StringGrid2->currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void ConstantsWindow::find_next() {
+    go_to_hit(find_constant(m_workspace.constants, std_text(Edit_trouve->text()),
+                            current_constant_row(), true));
+}
+
+void ConstantsWindow::find_previous() {
+    const int current = current_constant_row();
+    const int from = current > 0 ? current : m_workspace.constants.grid.row_count();
+    go_to_hit(find_constant(m_workspace.constants, std_text(Edit_trouve->text()), from, false));
+}
+
+// "Début" and "Fin" search from the ends of the table, so that a search can start over.
+void ConstantsWindow::find_first() {
+    go_to_hit(find_constant(m_workspace.constants, std_text(Edit_trouve->text()), 0, true));
+}
+
+void ConstantsWindow::find_last() {
+    go_to_hit(find_constant(m_workspace.constants, std_text(Edit_trouve->text()),
+                            m_workspace.constants.grid.row_count(), false));
+}
+
+void ConstantsWindow::go_to_hit(int row) {
+    if (row < 1)
+        return;
+    show_constants_table();
+    const int column = std::min(2, m_model->columnCount() - 1);
+    const QModelIndex index = m_model->index(row - 1, column);
+    StringGrid2->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    StringGrid2->scrollTo(index);
+}
+
+void ConstantsWindow::save() {
+    const LanguageTexts& texts = current_language_texts();
+    const std::string question = texts.texte_langue(k_save_question) + "\r\r" +
+                                 texts.texte_langue(k_save_question + 1) + "\r\r" +
+                                 texts.texte_langue(k_save_question + 2);
+    if (m_dialogs.choose(texts.texte_langue(k_save_title), question, {"O", "N", "E"}) != "O")
+        return;
+    if (const FileError error = write_wateq4f_comma(m_workspace.constants, m_folders.writable)) {
+        m_dialogs.inform(error.message);
+        return;
+    }
+    m_workspace.constants.source_label = k_comma_source;
+    show_source();
+}
+
+void ConstantsWindow::copy_to_clipboard() {
+    if (!m_dialogs.confirm(texte_langue(k_copy_question)))
+        return;
+    const QWidget* shown = m_views->currentWidget();
+    QGuiApplication::clipboard()->setText(shown == StringGrid2 ? constants_clipboard_text()
+                                                               : periodic_clipboard_text());
+}
+
+namespace {
+
+// The rows and the columns that hold a selected cell, the current cell when none is.
+std::pair<std::set<int>, std::set<int>> selected_rows_and_columns(const QAbstractItemView& view) {
+    std::set<int> rows;
+    std::set<int> columns;
+    QModelIndexList indexes = view.selectionModel()->selectedIndexes();
+    if (indexes.isEmpty() && view.currentIndex().isValid())
+        indexes.append(view.currentIndex());
+    for (const QModelIndex& index : indexes) {
+        rows.insert(index.row());
+        columns.insert(index.column());
+    }
+    return {rows, columns};
+}
+
+} // namespace
+
+QString ConstantsWindow::constants_clipboard_text() const {
+    const auto [rows, columns] = selected_rows_and_columns(*StringGrid2);
+    const TextGrid& grid = m_workspace.constants.grid;
+    std::string text;
+    const auto add_row = [&](int row) {
+        for (int column : columns)
+            text += grid_cell(grid, row, column) + "\t";
+        text += "\n";
+    };
+    add_row(0);
+    for (int row : rows)
+        add_row(row + 1);
+    return qt(text);
+}
+
+QString ConstantsWindow::periodic_clipboard_text() const {
+    QString text;
+    if (m_views->currentWidget() == StringGrid_atomes) {
+        const auto [rows, columns] = selected_rows_and_columns(*StringGrid_atomes);
+        for (int column : columns) {
+            const QTableWidgetItem* item = StringGrid_atomes->horizontalHeaderItem(column);
+            text += (item ? item->text() : QString()) + QLatin1Char('\t');
+        }
+        text += QLatin1Char('\n');
+        for (int row : rows) {
+            for (int column : columns) {
+                const QTableWidgetItem* item = StringGrid_atomes->item(row, column);
+                text += (item ? item->text() : QString()) + QLatin1Char('\t');
+            }
+            text += QLatin1Char('\n');
+        }
+        return text;
+    }
+    text = QStringLiteral("Z\tsymbole\tg/Mol\t\n");
+    for (const Element& element : k_elements)
+        text += QString::number(element.z) + QLatin1Char('\t') +
+                QString::fromLatin1(element.symbol) + QLatin1Char('\t') +
+                QString::fromLatin1(element.mass) + QStringLiteral("\t\n");
+    return text;
+}
+
+void ConstantsWindow::fill_ion_grid() {
+    m_filling_ions = true;
+    const TextGrid grid = ion_grid_of(m_workspace.ions);
+    StringGrid1->setRowCount(grid.row_count() - 1);
+    for (int row = 1; row < grid.row_count(); ++row)
+        for (int col = 0; col < grid.col_count() && col < StringGrid1->columnCount(); ++col)
+            StringGrid1->setItem(row - 1, col, new QTableWidgetItem(qt(grid.cell(row, col))));
+    m_filling_ions = false;
+    m_ions_edited = false;
+}
+
+void ConstantsWindow::ion_cell_changed() {
+    if (!m_filling_ions)
+        m_ions_edited = true;
+}
+
+// Leaving the grid without an edit has nothing to take, and no message to show for it.
+void ConstantsWindow::take_ion_edits() {
+    if (!m_ions_edited || m_taking_ions)
+        return;
+    m_taking_ions = true;
+    m_ions_edited = false;
+    m_dialogs.inform(k_ions_taken);
+    TextGrid grid(StringGrid1->rowCount() + 1, StringGrid1->columnCount());
+    for (int col = 0; col < StringGrid1->columnCount(); ++col) {
+        const QTableWidgetItem* heading = StringGrid1->horizontalHeaderItem(col);
+        grid.set(0, col, heading ? std_text(heading->text()) : std::string());
+        for (int row = 0; row < StringGrid1->rowCount(); ++row) {
+            const QTableWidgetItem* item = StringGrid1->item(row, col);
+            grid.set(row + 1, col, item ? std_text(item->text()) : std::string());
+        }
+    }
+    m_workspace.ions = lire_cond_specifique(grid);
+    m_taking_ions = false;
+    Q_EMIT constants_changed();
+}
+
+void ConstantsWindow::focus_changed(QWidget* old_focus, QWidget* new_focus) {
+    const auto in_ion_grid = [this](QWidget* widget) {
+        return widget != nullptr && (widget == StringGrid1 || StringGrid1->isAncestorOf(widget));
+    };
+    if (in_ion_grid(old_focus) && !in_ion_grid(new_focus))
+        take_ion_edits();
+}
+
+void ConstantsWindow::show_periodic_table() {
+    const fs::path file = find_program_file(k_atoms_file);
+    if (file.empty()) {
+        m_views->setCurrentWidget(m_periodic);
+        return;
+    }
+    FileError error;
+    const std::optional<std::string> bytes = read_file(file, error);
+    if (!bytes) {
+        m_dialogs.inform(error.message);
+        m_views->setCurrentWidget(m_periodic);
+        return;
+    }
+    const std::string text = cp1252_to_utf8(*bytes);
+    const std::vector<std::string_view> lines = split_lines(text);
+    std::vector<QStringList> cells;
+    int columns = 0;
+    for (std::string_view line : lines) {
+        QStringList row = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()))
+                              .split(QLatin1Char('\t'));
+        columns = std::max(columns, static_cast<int>(row.size()));
+        cells.push_back(std::move(row));
+    }
+    StringGrid_atomes->clear();
+    StringGrid_atomes->setColumnCount(columns);
+    StringGrid_atomes->setRowCount(cells.empty() ? 0 : static_cast<int>(cells.size()) - 1);
+    if (!cells.empty())
+        StringGrid_atomes->setHorizontalHeaderLabels(cells.front());
+    for (std::size_t row = 1; row < cells.size(); ++row)
+        for (int col = 0; col < static_cast<int>(cells[row].size()); ++col)
+            StringGrid_atomes->setItem(static_cast<int>(row) - 1, col,
+                                       new QTableWidgetItem(cells[row].at(col)));
+    m_views->setCurrentWidget(StringGrid_atomes);
+}
+
+void ConstantsWindow::show_constants_table() {
+    m_views->setCurrentWidget(StringGrid2);
+}
+
+void ConstantsWindow::toggle_physical_constants() {
+    if (m_physical->isVisible()) {
+        m_physical->hide();
+        return;
+    }
+    const QRect area(m_views->mapTo(this, QPoint(0, 0)), m_views->size());
+    m_physical->setGeometry(area.x() + 20, area.y() + 20, std::min(area.width() - 40, 460),
+                            std::min(area.height() - 40, 250));
+    m_physical->show();
+    m_physical->raise();
+}
+
+fs::path ConstantsWindow::find_program_file(std::string_view file_name) const {
+    for (const fs::path& folder : {m_folders.writable, m_folders.resources}) {
+        if (folder.empty())
+            continue;
+        std::error_code ec;
+        const fs::path path = folder / std::string(file_name);
+        if (fs::is_regular_file(path, ec))
+            return path;
+    }
+    return {};
+}
+
+bool ConstantsWindow::open_reference_document(std::string_view file_name) {
+    const fs::path path = find_program_file(file_name);
+    if (path.empty()) {
+        m_dialogs.inform(missing_file_message(m_folders.writable / std::string(file_name)));
+        return false;
+    }
+    if (!m_opener || !m_opener(qt(path.string()))) {
+        m_dialogs.inform("<" + path.string() + "> : aucun programme n'a pu ouvrir ce document");
+        return false;
+    }
+    return true;
+}
+
+void ConstantsWindow::open_spreadsheet(std::string_view base_name) {
+    static constexpr std::array<std::string_view, 3> k_extensions = {".xls", ".xlsx", ".ods"};
+    for (std::string_view extension : k_extensions) {
+        const std::string name = std::string(base_name) + std::string(extension);
+        if (!find_program_file(name).empty()) {
+            open_reference_document(name);
+            return;
+        }
+    }
+    open_reference_document(std::string(base_name) + std::string(k_extensions.front()));
+}
+
+void ConstantsWindow::set_help_lines(const QString& first, const QString& second,
+                                     const QString& third) {
+    const QString text = first + QLatin1Char('\n') + second + QLatin1Char('\n') + third;
+    if (Memo3->toPlainText() != text)
+        Memo3->setPlainText(text);
+}
+
+void ConstantsWindow::show_context_help(int row, int column) {
+    if (column == m_model->columns().log_k_t) {
+        set_help_lines(text_of(k_log_kt_help), text_of(k_log_kt_help + 1),
+                       text_of(k_log_kt_help + 2));
+    } else if (row >= 0 && row <= 3) {
+        set_help_lines(text_of(k_carbon_help),
+                       QStringLiteral(" K0=#CO2   137  Ligne 588    K1=#H2CO3 35   Ligne 338"),
+                       QStringLiteral(" K2=#HCO3- 68   Ligne 350 ") + text_of(k_carbon_help + 1));
+    } else if (column >= 0 && column < 4) {
+        set_help_lines(text_of(k_columns_help), text_of(k_columns_help + 1), QString());
+    } else {
+        set_help_lines({}, {}, {});
+    }
+}
+
+bool ConstantsWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_PageDown:
+            find_next();
+            return true;
+        case Qt::Key_PageUp:
+            find_previous();
+            return true;
+        case Qt::Key_Home:
+            find_first();
+            return true;
+        case Qt::Key_End:
+            find_last();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (watched == Edit_trouve) {
+                find_next();
+                return true;
+            }
+            if (watched == Edit1) {
+                temperature_entered_in_field();
+                return true;
+            }
+            if (watched == StringGrid1) {
+                m_ions_edited = true;
+                take_ion_edits();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        if (watched == StringGrid2 && (key->modifiers() & Qt::AltModifier) &&
+            !is_modifier_key(key->key())) {
+            copy_to_clipboard();
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (watched == StringGrid2->viewport()) {
+            const QModelIndex index = StringGrid2->indexAt(mouse->position().toPoint());
+            if (index.isValid())
+                show_context_help(index.row() + 1, index.column());
+            else
+                set_help_lines({}, {}, {});
+        } else if (watched == StringGrid2->horizontalHeader()->viewport()) {
+            show_context_help(
+                0, StringGrid2->horizontalHeader()->logicalIndexAt(mouse->position().toPoint()));
+        } else if (watched == Button4) {
+            set_help_lines(text_of(k_save_help), text_of(k_save_help + 1),
+                           text_of(k_save_help + 2));
+        } else if (watched == Button3) {
+            set_help_lines(text_of(k_clipboard_help), {}, {});
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_physical->isVisible() && watched != Button_constantes_physiques)
+            m_physical->hide();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ConstantsWindow::mouseMoveEvent(QMouseEvent* event) {
+    // Moves over the table and the two help buttons come here too when those do not take them.
+    const QWidget* under = childAt(event->position().toPoint());
+    const auto covers = [under](const QWidget* widget) {
+        return under == widget || widget->isAncestorOf(under);
+    };
+    if (under == nullptr || !(covers(StringGrid2) || covers(Button3) || covers(Button4)))
+        set_help_lines({}, {}, {});
+    QDialog::mouseMoveEvent(event);
+}
+
+void ConstantsWindow::showEvent(QShowEvent* event) {
+    m_model->reset();
+    show_source();
+    show_separator();
+    fill_help_memo();
+    QDialog::showEvent(event);
+}
+
+void ConstantsWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        show_separator();
+    QDialog::changeEvent(event);
+}
+
+void ConstantsWindow::mouseReleaseEvent(QMouseEvent* event) {
+    m_physical->hide();
+    QDialog::mouseReleaseEvent(event);
+}
+
+void ConstantsWindow::done(int result) {
+    take_ion_edits();
+    m_physical->hide();
+    QDialog::done(result);
+}
+
+} // namespace ostreva

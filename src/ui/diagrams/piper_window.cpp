@@ -1,0 +1,968 @@
+#include "ui/diagrams/piper_window.h"
+
+#include "ui/table/analysis_grid.h"
+#include "ui/table/analysis_table_model.h"
+#include "ui/kit/caption_registry.h"
+#include "core/language.h"
+#include "ui/kit/table_host.h"
+#include "core/text.h"
+#include "core/user_dialogs.h"
+#include "diagrams/framework/colours.h"
+#include "diagrams/framework/legend_layout.h"
+#include "diagrams/framework/style_table.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace ostreva {
+
+namespace {
+
+constexpr int k_built_panel_width = 250;
+constexpr int k_wide_panel_width = 500;
+constexpr int k_field_width = 38;
+// "triangles -----___" redraws by itself only on tables small enough to redraw at once.
+constexpr int k_immediate_redraw_limit = 300;
+const QString k_modified_suffix = QStringLiteral(" (modifié)");
+const QString k_default_title = QStringLiteral("Ostreva de Piper");
+constexpr Colour k_navy = rgb(0, 0, 128);
+constexpr Colour k_circle_colour = rgb(41, 241, 101);
+
+} // namespace
+
+PiperWindow::PiperWindow(TableHost& host, DrawingSize& size, QWidget* parent)
+    : DiagramWindow(size, host.captions(), parent), m_host(host),
+      m_controls(captions(), k_field_width, this) {
+    setObjectName(QStringLiteral("TForm3"));
+    m_choose_colour = colour_dialog_chooser(this);
+    m_choose_group = [this](const GroupChoiceRequest& request) {
+        if (m_group_window == nullptr)
+            m_group_window = new GroupChoiceWindow(m_host, this);
+        m_group_window->prepare(request);
+        if (m_beside_table) {
+            // Beside the table the dialog sits at the foot of the option panel, off the table.
+            const QPoint foot = m_panel->mapToGlobal(QPoint(0, m_panel->height()));
+            m_group_window->move(foot.x(), foot.y() - m_group_window->height());
+        }
+        m_group_window->exec();
+        return m_group_window->changed();
+    };
+    Document& document = m_host.workspace().document;
+    if (document.piper.title.empty())
+        document.piper.title = k_default_title.toStdString();
+    build_options();
+    register_help_lines();
+    show_titles();
+}
+
+PiperWindow::~PiperWindow() = default;
+
+void PiperWindow::build_options() {
+    m_panel = findChild<QWidget*>(QStringLiteral("Panel1"));
+    if (m_panel != nullptr)
+        m_panel->setFixedWidth(k_built_panel_width);
+    m_built_panel_width = k_built_panel_width;
+
+    QVBoxLayout* layout = option_column();
+    QWidget* content = layout->parentWidget();
+    layout->addWidget(build_mouse_box());
+    layout->addWidget(build_choice_box());
+    layout->addWidget(build_title_box());
+    layout->addWidget(build_label_box());
+    layout->addWidget(build_circle_box());
+    layout->addWidget(build_legend_box());
+    layout->addWidget(build_style_box());
+
+    Memo1 = new QPlainTextEdit(content);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->setFixedHeight(Memo1->fontMetrics().height() * 5 + 8);
+    show_help(std::vector<int>{304, 305, 306});
+    layout->addWidget(Memo1);
+
+    Button7 = m_controls.make_button("Button7", 439, content, true);
+    connect(Button7, &QPushButton::clicked, this, [this] { Q_EMIT side_by_side_requested(); });
+    Quitter_Button7 = m_controls.make_button("Quitter_Button7", 440, content);
+    connect(Quitter_Button7, &QPushButton::clicked, this, [this] { Q_EMIT quit_requested(); });
+    auto* last_row = row_layout();
+    last_row->addWidget(Button7, 1);
+    last_row->addWidget(Quitter_Button7);
+    layout->addLayout(last_row);
+    layout->addStretch(1);
+
+    if (QPushButton* valider = common_button(QStringLiteral("Valider")))
+        connect(valider, &QPushButton::clicked, this, &PiperWindow::restore_panel_width);
+
+    // Every number field the drawing reads, with what it holds in the user's words.
+    m_number_fields = {
+        {Edit5, "taille du titre", 0, 1000, NumberRule::integer},
+        {Edit11, "taille des noms des pôles (Tailles)", 0, 1000, NumberRule::integer},
+        {Edit12, "taille des graduations (Tailles)", 0, 1000, NumberRule::integer},
+        {Edit1, "taille des étiquettes", 0, 1000, NumberRule::integer},
+        {Edit13, "angle des étiquettes (°)", -360, 360, NumberRule::integer},
+        {Edit3, "facteur des cercles (TDS x)", 0, 1000, NumberRule::from_to},
+        {Edit4, "épaisseur du trait des cercles (pixels)", 0, 100, NumberRule::from_to},
+        {Edit10, "interligne de la légende", 0, 1000, NumberRule::integer},
+        {Edit8, "position x de la légende", 0, 1000, NumberRule::integer},
+        {Edit9, "position y de la légende", 0, 1000, NumberRule::integer},
+    };
+}
+
+QWidget* PiperWindow::build_mouse_box() {
+    auto* box = new QGroupBox;
+    box->setObjectName(QStringLiteral("Panel_souris"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(1);
+    m_mouse_buttons = new QButtonGroup(box);
+    m_mouse_buttons->setExclusive(true);
+    const auto add = [&](QToolButton*& button, const char* name, int caption, const QString& suffix,
+                         PiperMouseMode mode) {
+        button = new QToolButton(box);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setCheckable(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        captions().add(button, caption, {}, suffix);
+        m_mouse_buttons->addButton(button, static_cast<int>(mode));
+        layout->addWidget(button);
+    };
+    add(SpeedButton1, "SpeedButton1", 435, {}, PiperMouseMode::drawing);
+    add(SpeedButton2, "SpeedButton2", 436, {}, PiperMouseMode::legend);
+    add(SpeedButton3, "SpeedButton3", 437, {}, PiperMouseMode::labels);
+    // the second label button puts the labels back: its caption says so with a return arrow
+    add(SpeedButton4, "SpeedButton4", 437, QStringLiteral("  \u21BA"),
+        PiperMouseMode::reset_labels);
+    add(SpeedButton5, "SpeedButton5", 438, {}, PiperMouseMode::assignment);
+    SpeedButton1->setChecked(true);
+    connect(m_mouse_buttons, &QButtonGroup::idClicked, this,
+            [this](int id) { set_mouse_mode(static_cast<PiperMouseMode>(id)); });
+    return box;
+}
+
+QWidget* PiperWindow::build_choice_box() {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    m_choice_box =
+        m_controls.make_radio_group("Choix", 0, {{393}, {394}, {395}, {396}}, 0, Choix, box);
+    // the ternary diagrams come with their own panel, not built here
+    Choix->button(static_cast<int>(PiperChoice::ternary))->setEnabled(false);
+    connect(Choix, &QButtonGroup::idClicked, this, [this] {
+        apply_choice();
+        X_graphe('E');
+    });
+    layout->addWidget(m_choice_box);
+
+    m_arrangement_box = new QWidget(box);
+    auto* arrangements = new QVBoxLayout(m_arrangement_box);
+    arrangements->setContentsMargins(0, 0, 0, 0);
+    arrangements->setSpacing(2);
+    // the catalogue keeps its texts trimmed; these captions keep the blanks they align with
+    QGroupBox* cations = m_controls.make_radio_group(
+        "RadioGroup3_cations", 397, {{398, QStringLiteral("  "), {}}, {399}, {400}}, 0,
+        RadioGroup3_cations, m_arrangement_box);
+    QGroupBox* anions = m_controls.make_radio_group("RadioGroup4_anions", 401,
+                                                    {{402}, {403}, {404, {}, QStringLiteral(" ")}},
+                                                    0, RadioGroup4_anions, m_arrangement_box);
+    connect(RadioGroup3_cations, &QButtonGroup::idClicked, this, &PiperWindow::arrangement_changed);
+    connect(RadioGroup4_anions, &QButtonGroup::idClicked, this, &PiperWindow::arrangement_changed);
+    arrangements->addWidget(cations);
+    arrangements->addWidget(anions);
+    CheckBox_no3 = m_controls.make_check("CheckBox_no3", 405, false, m_arrangement_box);
+    connect(CheckBox_no3, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
+    arrangements->addWidget(CheckBox_no3);
+    layout->addWidget(m_arrangement_box);
+
+    QGroupBox* colours = m_controls.make_radio_group("RadioGroup1", 0, {{406}, {407}, {408}, {409}},
+                                                     0, RadioGroup1, box);
+    connect(RadioGroup1, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
+    layout->addWidget(colours);
+    return box;
+}
+
+QWidget* PiperWindow::build_title_box() {
+    auto* box = new QGroupBox;
+    box->setObjectName(QStringLiteral("Panel_titres"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+
+    auto* first = row_layout();
+    Titre_CheckBox1 = m_controls.make_check("Titre_CheckBox1", 410, true, box);
+    Edit5 = m_controls.make_edit("Edit5", QStringLiteral("40"), box);
+    CheckBox2 = m_controls.make_check("CheckBox2", 412, false, box);
+    first->addWidget(Titre_CheckBox1);
+    first->addWidget(Edit5);
+    first->addWidget(CheckBox2);
+    first->addStretch(1);
+    layout->addLayout(first);
+
+    Edit2 = new QLineEdit(box);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit6 = new QLineEdit(box);
+    Edit6->setObjectName(QStringLiteral("Edit6"));
+    Edit7 = new QLineEdit(box);
+    Edit7->setObjectName(QStringLiteral("Edit7"));
+    layout->addWidget(Edit2);
+    layout->addWidget(Edit6);
+    layout->addWidget(Edit7);
+    Document& document = m_host.workspace().document;
+    connect(Edit2, &QLineEdit::textEdited, this,
+            [this, &document] { title_edited(Edit2, document.piper.title); });
+    connect(Edit6, &QLineEdit::textEdited, this,
+            [this, &document] { title_edited(Edit6, document.piper.cation_title); });
+    connect(Edit7, &QLineEdit::textEdited, this,
+            [this, &document] { title_edited(Edit7, document.piper.anion_title); });
+
+    Titre2_CheckBox1 = m_controls.make_check("Titre2_CheckBox1", 411, false, box);
+    layout->addWidget(Titre2_CheckBox1);
+    Titre2_Edit3 = new QLineEdit(box);
+    Titre2_Edit3->setObjectName(QStringLiteral("Titre2_Edit3"));
+    layout->addWidget(Titre2_Edit3);
+    connect(Titre2_Edit3, &QLineEdit::textEdited, this,
+            [this, &document] { title_edited(Titre2_Edit3, document.piper.second_title); });
+    connect(Titre2_Edit3, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
+
+    CheckBox3 = m_controls.make_check("CheckBox3", 0, false, box);
+    captions().add(CheckBox3, 413, {}, QStringLiteral(" "));
+    layout->addWidget(CheckBox3);
+    auto* sizes = row_layout();
+    auto* sizes_label = new QLabel(box);
+    sizes_label->setObjectName(QStringLiteral("Label_tailles"));
+    captions().add(sizes_label, 414);
+    Edit11 = m_controls.make_edit("Edit11", QStringLiteral("35"), box);
+    Edit12 = m_controls.make_edit("Edit12", QStringLiteral("18"), box);
+    sizes->addWidget(sizes_label);
+    sizes->addWidget(Edit11);
+    sizes->addWidget(Edit12);
+    sizes->addStretch(1);
+    layout->addLayout(sizes);
+    m_help_numbers[sizes_label] = {727};
+    m_help_numbers[Edit11] = {727};
+    m_help_numbers[Edit12] = {727};
+
+    for (QCheckBox* check : {Titre_CheckBox1, CheckBox2, Titre2_CheckBox1, CheckBox3})
+        connect(check, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
+    return box;
+}
+
+QWidget* PiperWindow::build_label_box() {
+    QGroupBox* box =
+        m_controls.make_radio_group("RadioGroup2", 415, {{416}, {417}, {418}, {419}, {420}},
+                                    static_cast<int>(SampleLabel::name), RadioGroup2, nullptr);
+    connect(RadioGroup2, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    auto* details = new QWidget(box);
+    auto* layout = new QVBoxLayout(details);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->setSpacing(2);
+
+    auto* size_row = row_layout();
+    auto* size_label = new QLabel(details);
+    size_label->setObjectName(QStringLiteral("Label_taille"));
+    captions().add(size_label, 421);
+    Edit1 = m_controls.make_edit("Edit1", QStringLiteral("25"), details);
+    auto* angle_label = new QLabel(details);
+    angle_label->setObjectName(QStringLiteral("Label_angle"));
+    captions().add(angle_label, 422);
+    Edit13 = m_controls.make_edit("Edit13", QStringLiteral("0"), details);
+    size_row->addWidget(size_label);
+    size_row->addWidget(Edit1);
+    size_row->addWidget(Edit13);
+    size_row->addWidget(angle_label);
+    size_row->addStretch(1);
+    layout->addLayout(size_row);
+    for (QObject* control : std::initializer_list<QObject*>{size_label, Edit1, angle_label, Edit13})
+        m_help_numbers[control] = {374};
+    connect(Edit1, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
+    connect(Edit13, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
+
+    CheckBox4 = m_controls.make_check("CheckBox4", 423, false, details);
+    layout->addWidget(CheckBox4);
+    auto* colour_row = row_layout();
+    CheckBox5 = m_controls.make_check("CheckBox5", 0, false, details);
+    captions().add_hint(CheckBox5, {424});
+    coul_font_Panel3 = m_controls.make_colour_panel("coul_font_Panel3", k_navy, details);
+    captions().add_hint(coul_font_Panel3, {424});
+    colour_row->addWidget(CheckBox5);
+    colour_row->addWidget(coul_font_Panel3);
+    colour_row->addStretch(1);
+    layout->addLayout(colour_row);
+    connect(CheckBox4, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
+    connect(CheckBox5, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
+    grid->addWidget(details, grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+QWidget* PiperWindow::build_circle_box() {
+    auto* box = new QGroupBox;
+    box->setObjectName(QStringLiteral("Panel_cercles"));
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    cercles_CheckBox1 = m_controls.make_check("cercles_CheckBox1", 425, false, box);
+    layout->addWidget(cercles_CheckBox1);
+    auto* factor_row = row_layout();
+    auto* factor_label = new QLabel(box);
+    factor_label->setObjectName(QStringLiteral("Label_tds"));
+    captions().add(factor_label, 426, {}, QStringLiteral(" "));
+    Edit3 = m_controls.make_edit("Edit3", QStringLiteral("10"), box);
+    Edit4 = m_controls.make_edit("Edit4", QStringLiteral("1"), box);
+    coul_croix_Panel3 = m_controls.make_colour_panel("coul_croix_Panel3", k_circle_colour, box);
+    factor_row->addWidget(factor_label);
+    factor_row->addWidget(Edit3);
+    factor_row->addWidget(Edit4);
+    factor_row->addWidget(coul_croix_Panel3);
+    factor_row->addStretch(1);
+    layout->addLayout(factor_row);
+    CheckBox_aire = m_controls.make_check("CheckBox_aire", 427, false, box);
+    CheckBox1 = m_controls.make_check("CheckBox1", 428, true, box);
+    layout->addWidget(CheckBox_aire);
+    layout->addWidget(CheckBox1);
+    connect(Edit3, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
+    connect(Edit4, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
+    for (QCheckBox* check : {cercles_CheckBox1, CheckBox_aire, CheckBox1})
+        connect(check, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
+    m_help_numbers[factor_label] = {365, 366};
+    m_help_numbers[Edit3] = {365, 366};
+    m_help_numbers[cercles_CheckBox1] = {379, 380};
+    m_help_numbers[CheckBox_aire] = {379, 380};
+    m_help_numbers[coul_croix_Panel3] = {381, 382};
+    m_help_numbers[Edit4] = {383};
+    m_help_numbers[CheckBox1] = {384, 385};
+    return box;
+}
+
+QWidget* PiperWindow::build_legend_box() {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    auto* types = new QGroupBox(box);
+    types->setObjectName(QStringLiteral("GroupBox_types_eaux"));
+    captions().add(types, 429);
+    auto* types_layout = new QVBoxLayout(types);
+    types_layout->setContentsMargins(4, 2, 4, 2);
+    types_layout->setSpacing(0);
+    Exemple_CheckBox1 = m_controls.make_check("Exemple_CheckBox1", 430, false, types);
+    Exemple_CheckBox2 = m_controls.make_check("Exemple_CheckBox2", 431, false, types);
+    types_layout->addWidget(Exemple_CheckBox1);
+    types_layout->addWidget(Exemple_CheckBox2);
+    layout->addWidget(types);
+    for (QObject* control :
+         std::initializer_list<QObject*>{types, Exemple_CheckBox1, Exemple_CheckBox2})
+        m_help_numbers[control] = {376, 377, 378};
+
+    CheckBox_triangle_plein = m_controls.make_check("CheckBox_triangle_plein", 432, false, box);
+    layout->addWidget(CheckBox_triangle_plein);
+    connect(CheckBox_triangle_plein, &QCheckBox::clicked, this, [this] {
+        if (analysis_count() < k_immediate_redraw_limit)
+            X_graphe('E');
+    });
+
+    auto* legend_row = row_layout();
+    Legende_CheckBox1 = m_controls.make_check("Legende_CheckBox1", 433, true, box);
+    Edit10 = m_controls.make_edit("Edit10", QStringLiteral("25"), box);
+    Edit8 = m_controls.make_edit("Edit8", QStringLiteral("50"), box);
+    Edit9 = m_controls.make_edit("Edit9", QStringLiteral("85"), box);
+    Edit8->hide();
+    Edit9->hide();
+    legend_row->addWidget(Legende_CheckBox1);
+    legend_row->addWidget(Edit10);
+    legend_row->addWidget(Edit8);
+    legend_row->addWidget(Edit9);
+    legend_row->addStretch(1);
+    layout->addLayout(legend_row);
+    connect(Edit10, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
+    for (QCheckBox* check : {Exemple_CheckBox1, Exemple_CheckBox2, Legende_CheckBox1})
+        connect(check, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
+    return box;
+}
+
+QWidget* PiperWindow::build_style_box() {
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    Button4 = m_controls.make_button("Button4", 434, box, true);
+    connect(Button4, &QPushButton::clicked, this, &PiperWindow::toggle_wide_panel);
+    layout->addWidget(Button4);
+
+    Document& document = m_host.workspace().document;
+    StringGrid2 = new StyleTableEditor(document.piper.style_table, document.couleurs_groupes,
+                                       m_host.dialogs(), StyleTableWindow::piper, box);
+    StringGrid2->setMinimumHeight(StringGrid2->verticalHeader()->defaultSectionSize() * 10);
+    StringGrid2->installEventFilter(this);
+    connect(StringGrid2, &StyleTableEditor::changed, this, [this] {
+        m_styles_changed = true;
+        m_host.set_modified(true);
+        X_graphe('E');
+    });
+    connect(StringGrid2, &StyleTableEditor::help_changed, this,
+            [this](const QStringList& lines) { show_help(lines); });
+    layout->addWidget(StringGrid2);
+    return box;
+}
+
+void PiperWindow::register_help_lines() {
+    m_help_numbers[Button4] = {355, 356, 357};
+    if (QPushButton* valider = common_button(QStringLiteral("Valider")))
+        m_help_numbers[valider] = {358, 359, 360};
+    if (QPushButton* minus = common_button(QStringLiteral("Zoom_moins")))
+        m_help_numbers[minus] = {361};
+    if (QPushButton* plus = common_button(QStringLiteral("Zoom_plus")))
+        m_help_numbers[plus] = {362};
+    for (QObject* control :
+         std::initializer_list<QObject*>{Legende_CheckBox1, CheckBox5, coul_font_Panel3})
+        m_help_numbers[control] = {367, 368};
+    m_help_numbers[option_scroll()] = {372, 373};
+    m_help_numbers[Edit10] = {375};
+    m_help_numbers[CheckBox_triangle_plein] = {1095, 1096, 1097};
+    m_help_numbers[CheckBox3] = {386, 387};
+    m_help_numbers[Titre_CheckBox1] = {388};
+    m_help_numbers[Button7] = {696, 697};
+    m_help_numbers[SpeedButton5] = {786};
+    for (const auto& [control, numbers] : m_help_numbers)
+        control->installEventFilter(this);
+}
+
+void PiperWindow::show_titles() {
+    const PiperSettings& piper = m_host.workspace().document.piper;
+    Edit2->setText(qtext(piper.title));
+    Edit6->setText(qtext(piper.cation_title));
+    Edit7->setText(qtext(piper.anion_title));
+    Titre2_Edit3->setText(qtext(piper.second_title));
+    const PiperChoice choice = current_choice();
+    Edit2->setVisible(choice == PiperChoice::global || choice == PiperChoice::ternary);
+    Edit6->setVisible(choice == PiperChoice::cations);
+    Edit7->setVisible(choice == PiperChoice::anions);
+}
+
+void PiperWindow::title_edited(QLineEdit* edit, std::string& title) {
+    title = edit->text().toStdString();
+    m_host.set_modified(true);
+}
+
+PiperChoice PiperWindow::current_choice() const {
+    const int id = Choix->checkedId();
+    return id < 0 ? PiperChoice::global : static_cast<PiperChoice>(id);
+}
+
+void PiperWindow::apply_choice() {
+    const PiperChoice choice = current_choice();
+    m_arrangement_box->setVisible(choice != PiperChoice::ternary);
+    if (choice == PiperChoice::cations) {
+        Edit6->setText(qtext(texte_langue(348)));
+        m_host.workspace().document.piper.cation_title = texte_langue(348);
+    }
+    show_titles();
+}
+
+void PiperWindow::arrangement_changed() {
+    const bool first_both =
+        RadioGroup3_cations->checkedId() == 0 && RadioGroup4_anions->checkedId() == 0;
+    QString title = Edit2->text();
+    const bool marked = title.endsWith(k_modified_suffix);
+    if (!first_both && !marked)
+        title += k_modified_suffix;
+    else if (first_both && marked)
+        title.chop(k_modified_suffix.size());
+    if (title != Edit2->text()) {
+        Edit2->setText(title);
+        m_host.workspace().document.piper.title = title.toStdString();
+        m_host.set_modified(true);
+    }
+    X_graphe('E');
+}
+
+void PiperWindow::open_piper() {
+    size().make_square();
+    // The group table of the main window may have changed the legends meanwhile.
+    StringGrid2->refresh();
+    if (current_choice() == PiperChoice::ternary)
+        Choix->button(static_cast<int>(PiperChoice::global))->setChecked(true);
+    m_painting = false;
+    m_dragging = false;
+    apply_choice();
+    m_screen_samples = {};
+    X_graphe('E');
+    // A table without groups draws no sample at all: the user is told why, once per opening.
+    if (m_screen_samples.drawn == 0 && m_screen_samples.hidden > 0)
+        m_host.dialogs().inform(texte_langue(449));
+}
+
+void PiperWindow::document_replaced() {
+    StringGrid2->refresh();
+    show_titles();
+    m_styles_changed = false;
+    if (isVisible())
+        X_graphe('E');
+}
+
+void PiperWindow::set_caption(const QString& file_name) {
+    setWindowTitle(QStringLiteral(" P i p e r  (") + file_name + QLatin1Char(')'));
+}
+
+void PiperWindow::set_group_chooser(GroupChooser chooser) {
+    if (chooser)
+        m_choose_group = std::move(chooser);
+}
+
+void PiperWindow::set_colour_chooser(ColourChooser chooser) {
+    m_choose_colour = chooser;
+    StringGrid2->set_colour_chooser(std::move(chooser));
+}
+
+bool PiperWindow::ready_to_draw() {
+    if (!check_number_fields(m_number_fields, m_host.dialogs()))
+        return false;
+    const Document& document = m_host.workspace().document;
+    if (const StyleTableRead styles = read_style_table(document.piper.style_table); !styles) {
+        m_host.dialogs().inform(styles.error);
+        return false;
+    }
+
+    PiperDrawing drawing;
+    drawing.layout.choice = current_choice();
+    drawing.layout.cations = static_cast<CationArrangement>(RadioGroup3_cations->checkedId());
+    drawing.layout.anions = static_cast<AnionArrangement>(RadioGroup4_anions->checkedId());
+    drawing.layout.without_no3 = CheckBox_no3->isChecked();
+    drawing.colour_mode = colour_mode_from_index(RadioGroup1->checkedId());
+    drawing.title_shown = Titre_CheckBox1->isChecked();
+    drawing.second_title_shown = Titre2_CheckBox1->isChecked();
+    drawing.title_height = integer_of(Edit5);
+    drawing.title_bold = CheckBox2->isChecked();
+    drawing.hide_names = CheckBox3->isChecked();
+    drawing.name_height = integer_of(Edit11);
+    drawing.number_height = integer_of(Edit12);
+    drawing.label = static_cast<SampleLabel>(RadioGroup2->checkedId());
+    drawing.label_height = integer_of(Edit1);
+    drawing.label_angle = integer_of(Edit13);
+    drawing.labels_transparent = CheckBox4->isChecked();
+    if (CheckBox5->isChecked())
+        drawing.font_colour = panel_colour(coul_font_Panel3);
+    drawing.circles = cercles_CheckBox1->isChecked();
+    drawing.circle_factor = number_of(Edit3);
+    drawing.circle_pen = number_of(Edit4);
+    drawing.circle_colour = panel_colour(coul_croix_Panel3);
+    drawing.circle_area = CheckBox_aire->isChecked();
+    drawing.circle_group_colour = CheckBox1->isChecked();
+    drawing.examples_before = Exemple_CheckBox1->isChecked();
+    drawing.examples_after = Exemple_CheckBox2->isChecked();
+    drawing.split_middle_lines = CheckBox_triangle_plein->isChecked();
+    drawing.legend_shown = Legende_CheckBox1->isChecked();
+    drawing.legend_spacing = integer_of(Edit10);
+    drawing.legend_position = {integer_of(Edit8), integer_of(Edit9)};
+    m_drawing = drawing;
+    return true;
+}
+
+void PiperWindow::traite_canvas(char mode, QPainter& painter, int height, int width) {
+    Workspace& workspace = m_host.workspace();
+    const PiperSource source{workspace.document, workspace.ions, diagram_font()};
+    if (!drawing_screen()) {
+        // a picture or a preview: the point tables stay those of the screen
+        const PiperDrawResult result =
+            piper_traite_canvas(mode, painter, height, width, source, m_drawing);
+        if (!result)
+            m_host.dialogs().inform(result.error);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const PiperPointTables tables = document_point_tables(workspace.document);
+    const PiperDrawResult result =
+        piper_traite_canvas(mode, painter, height, width, source, m_drawing, &tables);
+    m_screen_choice = m_drawing.layout.choice;
+    m_screen_samples = {result.drawn_samples, result.hidden_samples};
+    m_zone = ZoneMask(width, height);
+    m_followed_row = 0; // the new image holds no triangle
+    QApplication::restoreOverrideCursor();
+    if (!result)
+        m_host.dialogs().inform(result.error);
+    else if (!result.notice.empty())
+        m_host.dialogs().inform(result.notice);
+}
+
+void PiperWindow::trianguler(int row) {
+    QPainter painter;
+    if (!painter.begin(&screen_canvas()))
+        return;
+    ostreva::trianguler(painter, m_host.workspace().document, row);
+    painter.end();
+    update_screen();
+}
+
+void PiperWindow::set_beside_table(bool beside) {
+    m_beside_table = beside;
+}
+
+void PiperWindow::follow_row(int row) {
+    if (m_screen_choice != PiperChoice::global || screen_image().isNull() || row == m_followed_row)
+        return;
+    if (m_followed_row > 0)
+        trianguler(m_followed_row); // the second stroke erases the previous triangle
+    m_followed_row = 0;
+    if (row < 1 || row > analysis_count())
+        return;
+    trianguler(row);
+    m_followed_row = row;
+}
+
+int PiperWindow::analysis_count() const {
+    return m_host.workspace().document.table.analysis_count;
+}
+
+LabelTable& PiperWindow::label_table(char letter) {
+    Document& document = m_host.workspace().document;
+    switch (letter) {
+    case 'A':
+        return document.piper_labels_a;
+    case 'B':
+        return document.piper_labels_l;
+    default:
+        return document.piper_labels_c;
+    }
+}
+
+bool PiperWindow::painting_allowed() const {
+    return analysis_count() > 0 && !Exemple_CheckBox1->isChecked();
+}
+
+void PiperWindow::paint_zone(QPoint pixel) {
+    QPainter painter;
+    if (!painter.begin(&screen_canvas()))
+        return;
+    m_zone.paint_dot(pixel.x(), pixel.y());
+    colorer_zone_groupe(painter, m_zone, pixel.x(), pixel.y());
+    painter.end();
+    update_screen();
+}
+
+void PiperWindow::set_mouse_mode(PiperMouseMode mode) {
+    m_mouse_mode = mode;
+    if (QAbstractButton* button = m_mouse_buttons->button(static_cast<int>(mode)))
+        button->setChecked(true);
+    apply_mode_cursor();
+    if (mode == PiperMouseMode::drawing)
+        X_graphe('E');
+    else if (mode == PiperMouseMode::reset_labels)
+        reset_labels();
+}
+
+void PiperWindow::apply_mode_cursor() {
+    QWidget* image = findChild<QWidget*>(QStringLiteral("Image1"));
+    if (image == nullptr)
+        return;
+    switch (m_mouse_mode) {
+    case PiperMouseMode::legend:
+        image->setCursor(Qt::SizeAllCursor);
+        break;
+    case PiperMouseMode::labels:
+        image->setCursor(Qt::DragMoveCursor);
+        break;
+    case PiperMouseMode::assignment:
+        image->setCursor(Qt::CrossCursor);
+        break;
+    default:
+        image->unsetCursor();
+        break;
+    }
+}
+
+void PiperWindow::alt_cursor(const QKeyEvent* event) {
+    // Alt with a button does nothing on the drawing; the cursor tells so while Alt is held
+    if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Alt) {
+        if (QWidget* image = findChild<QWidget*>(QStringLiteral("Image1")))
+            image->setCursor(Qt::SizeAllCursor);
+    } else if (event->type() == QEvent::KeyRelease) {
+        apply_mode_cursor();
+    }
+}
+
+void PiperWindow::keyPressEvent(QKeyEvent* event) {
+    alt_cursor(event);
+    DiagramWindow::keyPressEvent(event);
+}
+
+void PiperWindow::keyReleaseEvent(QKeyEvent* event) {
+    alt_cursor(event);
+    DiagramWindow::keyReleaseEvent(event);
+}
+
+void PiperWindow::reset_labels() {
+    if (!m_host.dialogs().confirm(texte_langue(752)))
+        return;
+    bool changed = false;
+    for (LabelTable* table : {&label_table('C'), &label_table('A'), &label_table('B')}) {
+        for (LabelEntry& entry : *table) {
+            if (!entry.moved)
+                continue;
+            entry.moved = false;
+            entry.label_x = entry.point_x;
+            entry.label_y = entry.point_y;
+            changed = true;
+        }
+    }
+    if (changed)
+        m_host.set_modified(true);
+    X_graphe('E');
+}
+
+void PiperWindow::mouse_down(const DiagramMouse& mouse) {
+    if (mouse.modifiers & Qt::AltModifier)
+        return;
+    const bool ctrl = (mouse.modifiers & Qt::ControlModifier) != 0;
+    if (ctrl || (mouse.button == Qt::LeftButton && m_mouse_mode == PiperMouseMode::assignment)) {
+        if (painting_allowed()) {
+            m_painting = true;
+            paint_zone(mouse.pixel);
+        }
+        return;
+    }
+    if (mouse.button == Qt::RightButton) {
+        right_click(mouse);
+        return;
+    }
+    if (mouse.button != Qt::LeftButton)
+        return;
+    m_dragging = true;
+    m_drag_moved = false;
+    m_drag_start = mouse.pixel;
+    m_picked = {};
+    if (QWidget* image = findChild<QWidget*>(QStringLiteral("Image1")))
+        image->setCursor(Qt::ClosedHandCursor);
+    if (m_mouse_mode != PiperMouseMode::labels)
+        return;
+    const Document& document = m_host.workspace().document;
+    m_picked = point_le_plus_proche(document.piper_labels_a, document.piper_labels_l,
+                                    document.piper_labels_c, m_screen_choice, analysis_count(),
+                                    mouse.pixel.x(), mouse.pixel.y(), true, screen_image().width());
+    if (m_picked.row <= 0)
+        return;
+    const TextGrid& grid = document.table.grid;
+    const int name_column = indice_grid(grid, "Nom");
+    const char letter = m_picked.letter == 'B' ? 'L' : m_picked.letter;
+    show_hint(QString(QLatin1Char(letter)) + QLatin1Char(' ') +
+              qtext(trim(grid.cell(m_picked.row, 0))) + QLatin1Char(' ') +
+              (name_column >= 0 ? qtext(grid.cell(m_picked.row, name_column)) : QString()));
+}
+
+void PiperWindow::mouse_move(const DiagramMouse& mouse) {
+    QWidget* image = findChild<QWidget*>(QStringLiteral("Image1"));
+    if (m_help_shown_for != image) {
+        show_help(std::vector<int>{351, 352, 353});
+        m_help_shown_for = image;
+    }
+    if (m_painting && (mouse.buttons & (Qt::LeftButton | Qt::RightButton))) {
+        paint_zone(mouse.pixel);
+        return;
+    }
+    if (!m_dragging || !(mouse.buttons & Qt::LeftButton))
+        return;
+    if (mouse.pixel != m_drag_start)
+        m_drag_moved = true;
+    if (m_mouse_mode != PiperMouseMode::drawing || !m_drag_moved)
+        return;
+    // the point grabbed stays under the mouse: the image moves by what the mouse did
+    if (auto* view = findChild<QScrollArea*>(QStringLiteral("ScrollBox1"))) {
+        const QPoint moved = mouse.pixel - m_drag_start;
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() - moved.x());
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() - moved.y());
+    }
+}
+
+void PiperWindow::mouse_up(const DiagramMouse& mouse) {
+    apply_mode_cursor();
+    if (m_painting) {
+        m_painting = false;
+        return;
+    }
+    if (!m_dragging || mouse.button != Qt::LeftButton)
+        return;
+    m_dragging = false;
+    hide_hint();
+    const NearestPoint picked = std::exchange(m_picked, NearestPoint{});
+    const DrawingFrame frame{screen_image().width(), screen_image().height()};
+    const QPoint inside = keep_inside_drawing({mouse.x, mouse.y}, frame);
+    if (m_mouse_mode == PiperMouseMode::legend) {
+        Edit8->setText(QString::number(inside.x()));
+        Edit9->setText(QString::number(inside.y()));
+        X_graphe('E');
+    } else if (m_mouse_mode == PiperMouseMode::labels && m_drag_moved && picked.row > 0) {
+        LabelTable& table = label_table(picked.letter);
+        if (picked.row >= static_cast<int>(table.size()))
+            return;
+        LabelEntry& entry = table[static_cast<std::size_t>(picked.row)];
+        entry.moved = true;
+        entry.label_x = inside.x();
+        entry.label_y = inside.y();
+        m_host.set_modified(true);
+        X_graphe('E');
+    }
+}
+
+void PiperWindow::right_click(const DiagramMouse& mouse) {
+    if (!painting_allowed())
+        return;
+    if (RadioGroup2->checkedId() == static_cast<int>(SampleLabel::none))
+        m_host.dialogs().inform(texte_langue(354));
+    Document& document = m_host.workspace().document;
+    GroupChoiceRequest request;
+    request.diagram = ChoiceDiagram::piper;
+    request.styles = document.piper.style_table;
+    if (!m_zone.empty()) {
+        const PlottedPoints points = plotted_points(document, m_screen_choice);
+        const int last = std::min(analysis_count(), static_cast<int>(points.size()) - 1);
+        for (int row = 1; row <= last; ++row) {
+            const auto& row_points = points[static_cast<std::size_t>(row)];
+            if (std::any_of(row_points.begin(), row_points.end(),
+                            [this](QPoint p) { return m_zone.contains(p); }))
+                request.rows.push_back(row);
+        }
+        request.selection = true;
+        after_group_choice(m_choose_group(request));
+        return;
+    }
+    const NearestPoint nearest = point_le_plus_proche(
+        document.piper_labels_a, document.piper_labels_l, document.piper_labels_c, m_screen_choice,
+        analysis_count(), mouse.pixel.x(), mouse.pixel.y(), false, screen_image().width());
+    if (nearest.row <= 0)
+        return;
+    AnalysisGrid& grid = m_host.grid();
+    grid.set_current_cell(nearest.row, std::max(grid.current_column(), 0));
+    const TextGrid& table = document.table.grid;
+    const int name_column = indice_grid(table, "Nom");
+    const int balance_column = indice_grid(table, "Balance");
+    show_hint(QString::number(nearest.row) + QStringLiteral(" : ") +
+              (name_column >= 0 ? qtext(table.cell(nearest.row, name_column)) : QString()) +
+              QLatin1Char(' ') +
+              (balance_column >= 0 ? qtext(table.cell(nearest.row, balance_column)) : QString()));
+    follow_row(nearest.row);
+    request.rows = {nearest.row};
+    request.letter = nearest.letter == 'B' ? 'L' : nearest.letter;
+    after_group_choice(m_choose_group(request));
+}
+
+void PiperWindow::after_group_choice(bool changed) {
+    hide_hint();
+    if (changed) {
+        m_host.set_modified(true);
+        repaint_table();
+    }
+    X_graphe('E');
+}
+
+void PiperWindow::repaint_table() {
+    const AnalysisTable& table = m_host.workspace().document.table;
+    if (table.analysis_count > 0)
+        m_host.table_model().cells_changed(1, 0, table.analysis_count, table.grid.col_count() - 1);
+}
+
+void PiperWindow::choose_panel_colour(QLabel* panel, bool redraw) {
+    if (!m_choose_colour)
+        return;
+    const std::optional<Colour> chosen = m_choose_colour(panel_colour(panel));
+    if (!chosen)
+        return;
+    set_panel_colour(panel, *chosen);
+    if (redraw)
+        X_graphe('E');
+}
+
+void PiperWindow::share_style_table() {
+    if (!m_styles_changed)
+        return;
+    m_styles_changed = false;
+    Document& document = m_host.workspace().document;
+    copy_style_table(document.piper.style_table, document.xy.style_table);
+    copy_style_legends(document.piper.style_table, document.groups);
+    m_host.set_modified(true);
+}
+
+void PiperWindow::leaving_for_table() {
+    share_style_table();
+    m_painting = false;
+    m_dragging = false;
+    m_mouse_mode = PiperMouseMode::drawing;
+    SpeedButton1->setChecked(true);
+    apply_mode_cursor();
+}
+
+void PiperWindow::toggle_wide_panel() {
+    m_wide_panel = !m_wide_panel;
+    if (m_panel != nullptr)
+        m_panel->setFixedWidth(m_wide_panel ? k_wide_panel_width : m_built_panel_width);
+}
+
+void PiperWindow::restore_panel_width() {
+    m_wide_panel = false;
+    if (m_panel != nullptr)
+        m_panel->setFixedWidth(m_built_panel_width);
+}
+
+void PiperWindow::show_help(const QStringList& lines) {
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void PiperWindow::show_help(const std::vector<int>& numbers) {
+    QStringList lines;
+    for (const int number : numbers)
+        lines << qtext(texte_langue(number));
+    show_help(lines);
+}
+
+bool PiperWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (const auto help = m_help_numbers.find(watched); help != m_help_numbers.end()) {
+            show_help(help->second);
+            m_help_shown_for = watched;
+        }
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        alt_cursor(static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::FocusOut:
+        if (watched == StringGrid2)
+            share_style_table();
+        break;
+    case QEvent::MouseButtonPress:
+        if ((watched == coul_font_Panel3 || watched == coul_croix_Panel3) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            choose_panel_colour(static_cast<QLabel*>(watched), watched == coul_font_Panel3);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return DiagramWindow::eventFilter(watched, event);
+}
+
+} // namespace ostreva

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "ui/diagrams/diagram_window.h"
+#include "ui/table/group_panel.h"
+#include "ui/diagrams/option_controls.h"
+#include "ui/diagrams/style_table_editor.h"
+#include "diagrams/framework/zone_mask.h"
+#include "diagrams/piper/drawing.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QToolButton;
+
+namespace ostreva {
+
+class TableHost;
+
+/// The mouse modes of the Piper window, in the order of its speed buttons.
+enum class PiperMouseMode {
+    drawing,      // "Déplacement du dessin": a drag scrolls the view
+    legend,       // "Déplacement de la légende"
+    labels,       // "Déplacement des étiquettes": a drag moves the label picked
+    reset_labels, // the second label button: puts every moved label back
+    assignment    // "Affectation par lot": the left button paints the zone
+};
+
+/// The Piper window `TForm3`: the Global, Cations and Anions diagrams of the table with their
+/// options, the group style table, and the mouse work that moves the legend and the labels,
+/// identifies samples and puts them into groups.
+class PiperWindow final : public DiagramWindow {
+    Q_OBJECT
+
+public:
+    /// Answers the group choice window for a request; true when the table changed.
+    using GroupChooser = std::function<bool(const GroupChoiceRequest&)>;
+
+    PiperWindow(TableHost& host, DrawingSize& size, QWidget* parent = nullptr);
+    ~PiperWindow() override;
+
+    /// Main window entry: squares the size, comes back from the ternary choice to "Global",
+    /// applies `Choix` and draws.
+    void open_piper();
+    /// XORs the triangle of the row's three points on the screen image (a second call erases).
+    void trianguler(int row);
+    /// Beside the table, the triangle of the current analysis: the previous one is erased and
+    /// the row's drawn (in "Global" only).
+    void follow_row(int row);
+    /// Whether the page is shown beside the table ("Tableau et diagramme"), where the group
+    /// dialog keeps off the table.
+    void set_beside_table(bool beside);
+    /// A file was read or the table replaced: titles and style table from the document, and a
+    /// redraw when the window is shown.
+    void document_replaced();
+    /// " P i p e r  (" + name + ")" as the page's window title.
+    void set_caption(const QString& file_name);
+    /// The options of the last drawing checked by `ready_to_draw`.
+    const PiperDrawing& options() const { return m_drawing; }
+    /// The mouse mode of the speed buttons.
+    PiperMouseMode mouse_mode() const { return m_mouse_mode; }
+    /// Chooses a mouse mode as its speed button does (the reset button asks first).
+    void set_mouse_mode(PiperMouseMode mode);
+    /// The zone painted since the last screen drawing.
+    const ZoneMask& zone() const { return m_zone; }
+
+    /// Replaces the group choice window (tests answer it themselves).
+    void set_group_chooser(GroupChooser chooser);
+    /// Replaces the colour dialog of the colour panels and of the style table.
+    void set_colour_chooser(ColourChooser chooser);
+
+    void traite_canvas(char mode, QPainter& painter, int height, int width) override;
+    /// Reads the option fields and the style table; tells the user what is wrong and refuses.
+    bool ready_to_draw() override;
+
+Q_SIGNALS:
+    /// `Button7`: the main window shows the table and the diagram side by side.
+    void side_by_side_requested();
+    /// `Quitter_Button7`: the main window's exit.
+    void quit_requested();
+
+protected:
+    void mouse_down(const DiagramMouse& mouse) override;
+    void mouse_move(const DiagramMouse& mouse) override;
+    void mouse_up(const DiagramMouse& mouse) override;
+    void leaving_for_table() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void build_options();
+    QWidget* build_choice_box();
+    QWidget* build_title_box();
+    QWidget* build_label_box();
+    QWidget* build_circle_box();
+    QWidget* build_legend_box();
+    QWidget* build_mouse_box();
+    QWidget* build_style_box();
+    void register_help_lines();
+
+    void apply_choice();
+    void arrangement_changed();
+    void show_titles();
+    void title_edited(QLineEdit* edit, std::string& title);
+    void choose_panel_colour(QLabel* panel, bool redraw);
+    void share_style_table();
+    void reset_labels();
+    void apply_mode_cursor();
+    void alt_cursor(const QKeyEvent* event);
+    void toggle_wide_panel();
+    void restore_panel_width();
+    void show_help(const QStringList& lines);
+    void show_help(const std::vector<int>& numbers);
+
+    PiperChoice current_choice() const;
+    LabelTable& label_table(char letter);
+    int analysis_count() const;
+    bool painting_allowed() const;
+    void paint_zone(QPoint pixel);
+    void right_click(const DiagramMouse& mouse);
+    void after_group_choice(bool changed);
+    void repaint_table();
+
+    TableHost& m_host;
+    OptionControls m_controls;
+    PiperDrawing m_drawing;
+    GroupChooser m_choose_group;
+    ColourChooser m_choose_colour;
+    GroupChoiceWindow* m_group_window = nullptr; // made at the first right click
+    PiperMouseMode m_mouse_mode = PiperMouseMode::drawing;
+    PiperChoice m_screen_choice = PiperChoice::global; // the choice the screen shows
+    ZoneMask m_zone;
+    bool m_painting = false;
+    struct SampleCounts {
+        int drawn = 0;  // analyses drawn with their group's symbol
+        int hidden = 0; // analyses without a shown group
+    };
+    SampleCounts m_screen_samples; // of the last screen drawing
+    int m_followed_row = 0;
+    bool m_beside_table = false; // the row whose triangle follow_row drew on the screen image
+    bool m_dragging = false;
+    bool m_drag_moved = false;
+    QPoint m_drag_start;   // pixels of the screen image
+    NearestPoint m_picked; // the label being dragged (row 0: none)
+    int m_built_panel_width = 0;
+    bool m_wide_panel = false;
+    bool m_styles_changed = false; // the style table was edited since it was last shared
+    std::vector<NumberField> m_number_fields;
+    std::map<QObject*, std::vector<int>> m_help_numbers;
+    const QObject* m_help_shown_for = nullptr;
+
+    QWidget* m_panel = nullptr; // `Panel1`, the base's option panel
+
+    QButtonGroup* Choix = nullptr;
+    QButtonGroup* RadioGroup3_cations = nullptr;
+    QButtonGroup* RadioGroup4_anions = nullptr;
+    QButtonGroup* RadioGroup1 = nullptr; // colour mode
+    QButtonGroup* RadioGroup2 = nullptr; // "Sigle d'affichage"
+    QCheckBox* CheckBox_no3 = nullptr;   // "sans NO3-"
+    QCheckBox* Titre_CheckBox1 = nullptr;
+    QLineEdit* Edit2 = nullptr; // title of "Global"
+    QLineEdit* Edit6 = nullptr; // title of "Cations"
+    QLineEdit* Edit7 = nullptr; // title of "Anions"
+    QCheckBox* Titre2_CheckBox1 = nullptr;
+    QLineEdit* Titre2_Edit3 = nullptr;
+    QLineEdit* Edit5 = nullptr;     // title height
+    QCheckBox* CheckBox2 = nullptr; // "Gras"
+    QCheckBox* CheckBox3 = nullptr; // "Masquer Ca, Cl... "
+    QLineEdit* Edit11 = nullptr;    // apex name height
+    QLineEdit* Edit12 = nullptr;    // scale number height
+    QLineEdit* Edit1 = nullptr;     // label height
+    QLineEdit* Edit13 = nullptr;    // label angle, degrees
+    QCheckBox* CheckBox4 = nullptr; // "Transparent"
+    QCheckBox* CheckBox5 = nullptr; // one colour for labels and legend
+    QLabel* coul_font_Panel3 = nullptr;
+    QCheckBox* cercles_CheckBox1 = nullptr;
+    QLineEdit* Edit3 = nullptr; // "TDS x " factor
+    QLineEdit* Edit4 = nullptr; // circle pen width
+    QLabel* coul_croix_Panel3 = nullptr;
+    QCheckBox* CheckBox_aire = nullptr;
+    QCheckBox* CheckBox1 = nullptr; // "Couleur groupe"
+    QCheckBox* Exemple_CheckBox1 = nullptr;
+    QCheckBox* Exemple_CheckBox2 = nullptr;
+    QCheckBox* CheckBox_triangle_plein = nullptr;
+    QCheckBox* Legende_CheckBox1 = nullptr;
+    QLineEdit* Edit10 = nullptr; // legend spacing
+    QLineEdit* Edit8 = nullptr;  // hidden: legend x
+    QLineEdit* Edit9 = nullptr;  // hidden: legend y
+    StyleTableEditor* StringGrid2 = nullptr;
+    QPushButton* Button4 = nullptr; // widens the option panel
+    QButtonGroup* m_mouse_buttons = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QPushButton* Button7 = nullptr;         // table and diagram side by side
+    QPushButton* Quitter_Button7 = nullptr; // "Quitter"
+    QPlainTextEdit* Memo1 = nullptr;        // help lines
+    QGroupBox* m_choice_box = nullptr;
+    QWidget* m_arrangement_box = nullptr;
+};
+
+} // namespace ostreva

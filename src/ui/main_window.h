@@ -1,0 +1,207 @@
+#pragma once
+
+#include "store/app_folders.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/message_dialog.h"
+#include "ui/startup.h"
+#include "ui/kit/table_host.h"
+#include "ui/kit/workspace.h"
+#include "core/document.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QPainter;
+class QPushButton;
+class QSplitter;
+class QStackedWidget;
+class QTimer;
+
+namespace ostreva {
+
+class AnalysisGrid;
+class AnalysisTableModel;
+class CalculationPanel;
+class ConstantsWindow;
+class DiagramWindow;
+class DrawingSize;
+class ExportWindow;
+class PiperWindow;
+class SchoellerWindow;
+class StiffWindow;
+class DisplaySwitches;
+class EditorLauncher;
+class ExitSequence;
+class HelpPanels;
+class RecentFilesMenu;
+class LanguageMenu;
+class FileCommands;
+class GroupPanel;
+class TableEditor;
+
+/// The main window `TForm1`: the analysis grid with its editing fields and commands, the file
+/// commands, the calculation controls, the group table and the strip of diagram and tool
+/// buttons.
+class MainWindow final : public QMainWindow, public TableHost, public SessionHost {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(AppFolders folders = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    /// Headings of the user's extra columns, given to every new table.
+    void set_extra_columns(std::vector<std::string> extra_columns);
+    const std::vector<std::string>& extra_columns() const { return m_extra_columns; }
+    /// Shows a document; file_name (without folder) goes into the window title.
+    void set_document(Document document, const QString& file_name = QString());
+    /// The document shown.
+    const Document& document() const override { return m_workspace.document; }
+    /// The constants table and the options the calculation uses.
+    void set_calculation(ConstantsTable constants, CalcOptions options);
+
+    /// Reads a data file as "Lire un fichier de données" does after its dialog, telling the
+    /// user what went wrong; returns true when it was read.
+    bool open_file(const QString& path);
+
+    /// Sets every caption, hint and menu entry from the current language texts.
+    void apply_language();
+
+    /// Sends the window's questions and messages elsewhere (tests answer them from a script);
+    /// the dialogs must outlive the window.
+    void set_user_dialogs(UserDialogs& dialogs) { m_user_dialogs = &dialogs; }
+
+    TableEditor& table_editor() { return *m_table_editor; }
+    LanguageMenu& language_menu() { return *m_language_menu; }
+    DisplaySwitches& display_switches() { return *m_display_switches; }
+    HelpPanels& help() { return *m_help; }
+    FileCommands& file_commands() { return *m_file_commands; }
+    CalculationPanel& calculation_panel() { return *m_calculation_panel; }
+    /// The Piper diagram page.
+    PiperWindow& piper_window() { return *m_piper; }
+    /// The Schoeller-Berkaloff diagram page.
+    SchoellerWindow& schoeller_window() { return *m_schoeller; }
+    /// The Stiff diagram page.
+    StiffWindow& stiff_window() { return *m_stiff; }
+    /// The picture export window of the diagram pages.
+    ExportWindow& export_window() { return *m_export_window; }
+    /// The drawing size every diagram page shares.
+    DrawingSize& drawing_size() { return *m_drawing_size; }
+
+    /// The "Piper" panel and menu entry: the backup is written and the Piper diagram takes the
+    /// table's place.
+    void piper();
+    /// The "Schöeller Berkaloff" panel and menu entry.
+    void schoeller();
+    /// The "Stiff" panel and menu entry.
+    void stiff();
+    /// The "Grilles axonométriques" menu entry: the Stiff page's graph papers.
+    void grids();
+    /// The diagram page shown in place of (or beside) the table; null while the table is alone.
+    DiagramWindow* shown_diagram() const;
+    /// Brings the table back in place of the diagram page.
+    void back_to_table();
+    /// Shows the diagram page on two thirds of the width and the table on the right third.
+    void show_side_by_side();
+    /// `titres_fenetres`: the captions of the diagram pages name the data file.
+    void titres_fenetres(const QString& file_name);
+
+    // TableHost
+    Workspace& workspace() override { return m_workspace; }
+    AnalysisTableModel& table_model() override { return *m_model; }
+    AnalysisGrid& grid() override { return *StringGrid1; }
+    UserDialogs& dialogs() override { return *m_user_dialogs; }
+    QWidget* dialog_parent() override { return this; }
+    const AppFolders& folders() const override { return m_folders; }
+    CaptionRegistry& captions() override { return m_captions; }
+    void set_modified(bool modified) override;
+    bool is_modified() const override { return m_modified; }
+    RunSummary run_calculation(const RunStart& start) override;
+    void refresh_counter() override;
+    void table_replaced() override;
+    int selected_group() const override;
+    void file_shown(const QString& name) override;
+
+    // SessionHost
+    bool read_file(const QString& path) override;
+    void show_backup(Document document, const QString& path) override;
+    bool save_table() override;
+    ExitSettings exit_settings() const override;
+    void quit_application() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void build_layout();
+    void build_diagram_pages();
+    void build_menus();
+    void open_diagram(DiagramWindow& page);
+    void current_row_changed(int row);
+    void show_run_summary(const RunSummary& summary);
+    void show_constants_window();
+    void write_backup();
+    void build_display_switches(QWidget* client);
+    void simplified_display_changed(bool simplified);
+
+    AppFolders m_folders;
+    Workspace m_workspace;
+    std::vector<std::string> m_extra_columns;
+    bool m_modified = false;
+    std::optional<int> m_heading_line; // heading line of the last imported sheet
+    CaptionRegistry m_captions;
+    MessageDialogs m_dialogs;
+    UserDialogs* m_user_dialogs = &m_dialogs;
+    AnalysisTableModel* m_model = nullptr;
+    AnalysisGrid* StringGrid1 = nullptr; // the analysis table
+    QLabel* Label1 = nullptr;            // the counter line
+    QLabel* m_run_label = nullptr;       // the last run's statistics and duration
+    TableEditor* m_table_editor = nullptr;
+    FileCommands* m_file_commands = nullptr;
+    CalculationPanel* m_calculation_panel = nullptr;
+    ConstantsWindow* m_constants_window = nullptr; // made when first opened
+    std::unique_ptr<EditorLauncher> m_editor;
+    LanguageMenu* m_language_menu = nullptr;
+    DisplaySwitches* m_display_switches = nullptr;
+    ExitSequence* m_exit = nullptr;
+    RecentFilesMenu* m_recent_files = nullptr;
+    HelpPanels* m_help = nullptr;
+    GroupPanel* m_group_panel = nullptr; // the group table and the grouping tools
+    std::unique_ptr<DrawingSize> m_drawing_size;
+    QSplitter* m_pages = nullptr;             // the diagram pages and the table, side by side
+    QWidget* m_table_page = nullptr;          // everything around the analysis table
+    QStackedWidget* m_diagram_pages = nullptr; // one page per diagram, hidden with the table
+    ExportWindow* m_export_window = nullptr;
+    std::unique_ptr<UserDialogs> m_export_dialogs; // the export window's, following m_user_dialogs
+    PiperWindow* m_piper = nullptr;
+    SchoellerWindow* m_schoeller = nullptr;
+    StiffWindow* m_stiff = nullptr;
+    QString m_table_title;        // the window title while the table is shown
+    QTimer* m_backup_timer = nullptr; // copies a changed table into the backup soon after
+    bool m_backup_failure_told = false;
+    std::optional<CalcOptions> m_options_before_simplified;
+};
+
+/// The bundled example table: examples/exemple.qzd under the executable's folder or one of its
+/// three parents, or under ../share/ostreva; empty when there is none.
+QString bundled_example_path(const QString& executable_folder);
+
+/// The title of the main window for a file name (without folder), "Ostreva (name)".
+QString window_title(const QString& file_name);
+
+/// The counter line of `af_nb_analyse`: the count, " ", text 97, four blanks, then
+/// "(\"" text 345 "\" " text 47 " " text 48 " L" and the heading line of the last imported
+/// sheet, or "-" when there is none, then ")".
+QString counter_line(int analysis_count, std::optional<int> heading_line);
+
+/// Paints the window background gradient: 256 horizontal bands from the top colour to the
+/// bottom one over the given height and width.
+void paint_gradient(QPainter& painter, int width, int height, Colour top, Colour bottom);
+
+} // namespace ostreva

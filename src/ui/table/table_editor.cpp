@@ -1,0 +1,963 @@
+#include "ui/table/table_editor.h"
+
+#include "ui/table/analysis_grid.h"
+#include "ui/table/analysis_table_model.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/flow_layout.h"
+#include "core/language.h"
+#include "ui/kit/table_host.h"
+#include "core/analysis_table.h"
+#include "core/document.h"
+#include "core/table_edit.h"
+#include "core/table_flags.h"
+#include "core/text.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+namespace ostreva {
+
+namespace {
+
+// Language texts of the editor's own captions and messages.
+constexpr int k_cell_mode_text = 187;
+constexpr int k_global_mode_text = 188;
+constexpr int k_current_value_text = 189;
+constexpr int k_new_value_text = 190;
+constexpr int k_result_text = 191;
+constexpr int k_first_text = 192;
+constexpr int k_left_text = 193;
+constexpr int k_cations_text = 194;
+constexpr int k_anions_text = 195;
+constexpr int k_right_text = 196;
+constexpr int k_last_text = 197;
+constexpr int k_text_ascending_text = 198;
+constexpr int k_text_descending_text = 199;
+constexpr int k_number_ascending_text = 200;
+constexpr int k_number_descending_text = 201;
+constexpr int k_insert_text = 202;
+constexpr int k_delete_down_text = 203;
+constexpr int k_delete_up_text = 204;
+constexpr int k_search_title_text = 205;
+constexpr int k_next_text = 206;
+constexpr int k_previous_text = 207;
+constexpr int k_clear_cells_entry_text = 208;
+constexpr int k_insert_entry_text = 209;
+constexpr int k_delete_entry_text = 210;
+constexpr int k_table_full_text = 211;
+
+// Columns the navigation buttons step over, and how far "Fin >>" stays from the end.
+constexpr int k_navigation_step = 10;
+constexpr int k_right_limit = 9;
+constexpr int k_end_offset = 26;
+
+// The Schoeller window draws at most this many curves.
+constexpr int k_schoeller_slots = 25;
+
+const QString k_title_style =
+    QStringLiteral("QLabel { background-color: rgb(21,95,185); color: white; padding: 1px 4px; }");
+const QString k_field_style = QStringLiteral("QLineEdit { background-color: rgb(184,252,240); }");
+const QString k_current_value_style = QStringLiteral("QLineEdit { background-color: yellow; }");
+const QString k_navigation_style =
+    QStringLiteral("QPushButton { background-color: rgb(184,252,240); }");
+
+std::string text(int number) {
+    return texte_langue(number);
+}
+
+bool is_text_key(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString typed = event.text();
+    return !typed.isEmpty() && typed.at(0).isPrint();
+}
+
+bool is_digit_key(const QKeyEvent& event) {
+    return event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9;
+}
+
+bool is_moving_key(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QLabel* title_panel(const char* name, QWidget* parent) {
+    auto* panel = new QLabel(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setStyleSheet(k_title_style);
+    return panel;
+}
+
+} // namespace
+
+TableEditor::TableEditor(TableHost& host, QWidget* parent) : QObject(parent), m_host(host) {
+    build_edit_bar(parent);
+    build_command_bar(parent);
+    build_menu_actions();
+    connect_grid();
+    m_host.table_model().set_whole_grid_editable(false);
+}
+
+TableEditor::~TableEditor() = default;
+
+void TableEditor::build_edit_bar(QWidget* parent) {
+    CaptionRegistry& captions = m_host.captions();
+    m_edit_bar = new QWidget(parent);
+    m_edit_bar->setObjectName(QStringLiteral("Panel_edition"));
+    auto* layout = new QHBoxLayout(m_edit_bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+
+    Modif_cellule_RadioButton1 = new QRadioButton(m_edit_bar);
+    Modif_cellule_RadioButton1->setObjectName(QStringLiteral("Modif_cellule_RadioButton1"));
+    Modif_cellule_RadioButton1->setChecked(true);
+    Panel2 = title_panel("Panel2", m_edit_bar);
+    captions.add(Panel2, k_cell_mode_text);
+    Modif_globale_RadioButton2 = new QRadioButton(m_edit_bar);
+    Modif_globale_RadioButton2->setObjectName(QStringLiteral("Modif_globale_RadioButton2"));
+    Panel3 = title_panel("Panel3", m_edit_bar);
+    captions.add(Panel3, k_global_mode_text);
+    for (QObject* control : {static_cast<QObject*>(Modif_cellule_RadioButton1),
+                             static_cast<QObject*>(Panel2)})
+        captions.add_hint(control, {242, 243});
+    for (QObject* control : {static_cast<QObject*>(Modif_globale_RadioButton2),
+                             static_cast<QObject*>(Panel3)})
+        captions.add_hint(control, {246, 247});
+    // The title panels stand for the buttons' captions: a click on one chooses its mode.
+    Panel2->installEventFilter(this);
+    Panel3->installEventFilter(this);
+    connect(Modif_globale_RadioButton2, &QRadioButton::toggled, this,
+            [this](bool checked) { apply_mode(checked); });
+
+    Panel4 = title_panel("Panel4", m_edit_bar);
+    captions.add(Panel4, k_current_value_text);
+    Edit2 = new QLineEdit(m_edit_bar);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setReadOnly(true);
+    Edit2->setStyleSheet(k_current_value_style);
+    Panel5 = title_panel("Panel5", m_edit_bar);
+    captions.add(Panel5, k_new_value_text);
+    Edit1 = new QLineEdit(m_edit_bar);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setStyleSheet(k_field_style);
+    Panel6 = title_panel("Panel6", m_edit_bar);
+    captions.add(Panel6, k_result_text);
+    Edit4 = new QLineEdit(m_edit_bar);
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    Edit4->setStyleSheet(k_field_style);
+    for (QObject* control : {static_cast<QObject*>(Edit1), static_cast<QObject*>(Edit2),
+                             static_cast<QObject*>(Edit4), static_cast<QObject*>(Panel4),
+                             static_cast<QObject*>(Panel5), static_cast<QObject*>(Panel6)})
+        captions.add_hint(control, {244, 245});
+    connect(Edit1, &QLineEdit::returnPressed, this, &TableEditor::commit_edit1);
+
+    layout->addWidget(Modif_cellule_RadioButton1);
+    layout->addWidget(Panel2);
+    layout->addSpacing(6);
+    layout->addWidget(Modif_globale_RadioButton2);
+    layout->addWidget(Panel3);
+    layout->addSpacing(12);
+    layout->addWidget(Panel4);
+    layout->addWidget(Edit2, 2);
+    layout->addWidget(Panel5);
+    layout->addWidget(Edit1, 2);
+    layout->addWidget(Panel6);
+    layout->addWidget(Edit4, 1);
+}
+
+void TableEditor::build_command_bar(QWidget* parent) {
+    CaptionRegistry& captions = m_host.captions();
+    m_command_bar = new QWidget(parent);
+    m_command_bar->setObjectName(QStringLiteral("Panel_commandes"));
+    // The bar wraps onto a second line on narrow screens.
+    auto* layout = new FlowLayout(m_command_bar);
+
+    const auto button = [&](const char* name, int number) {
+        auto* widget = new QPushButton(m_command_bar);
+        widget->setObjectName(QLatin1String(name));
+        widget->setFocusPolicy(Qt::NoFocus);
+        captions.add(widget, number);
+        layout->addWidget(widget);
+        return widget;
+    };
+
+    struct NavigationButton {
+        const char* name;
+        int text;
+        Navigation where;
+    };
+    constexpr NavigationButton k_navigation[] = {
+        {"Panel25", k_first_text, Navigation::first},
+        {"Panel26", k_left_text, Navigation::left},
+        {"Panel27", k_cations_text, Navigation::cations},
+        {"Panel28", k_anions_text, Navigation::anions},
+        {"Panel29", k_right_text, Navigation::right},
+        {"Panel32", k_last_text, Navigation::last},
+    };
+    for (const NavigationButton& entry : k_navigation) {
+        QPushButton* widget = button(entry.name, entry.text);
+        widget->setStyleSheet(k_navigation_style);
+        const Navigation where = entry.where;
+        connect(widget, &QPushButton::clicked, this, [this, where] { navigate(where); });
+    }
+
+    struct SortButton {
+        const char* name;
+        int text;
+        int hint;
+        SortKind kind;
+    };
+    constexpr SortButton k_sorts[] = {
+        {"Tri_ab_croissant", k_text_ascending_text, 278, SortKind::text_ascending},
+        {"Tri_ab_decroissant", k_text_descending_text, 279, SortKind::text_descending},
+        {"Tri_nb_croissant", k_number_ascending_text, 280, SortKind::number_ascending},
+        {"Tri_nb_decroissant", k_number_descending_text, 281, SortKind::number_descending},
+    };
+    for (const SortButton& entry : k_sorts) {
+        QPushButton* widget = button(entry.name, entry.text);
+        captions.add_hint(widget, {entry.hint, 282});
+        const SortKind kind = entry.kind;
+        connect(widget, &QPushButton::clicked, this, [this, kind] { sort_current_column(kind); });
+    }
+
+    QPushButton* Panel30 = button("Panel30", k_insert_text);
+    captions.add_hint(Panel30, {276});
+    connect(Panel30, &QPushButton::clicked, this, &TableEditor::insert_analysis);
+    QPushButton* Panel31 = button("Panel31", k_delete_down_text);
+    captions.add_hint(Panel31, {277});
+    connect(Panel31, &QPushButton::clicked, this,
+            [this] { delete_analyses(DeleteButton::down); });
+    QPushButton* Panel64 = button("Panel64", k_delete_up_text);
+    captions.add_hint(Panel64, {277});
+    connect(Panel64, &QPushButton::clicked, this, [this] { delete_analyses(DeleteButton::up); });
+
+    Panel35 = title_panel("Panel35", m_command_bar);
+    captions.add(Panel35, k_search_title_text);
+    layout->addWidget(Panel35);
+    Edit5 = new QLineEdit(m_command_bar);
+    Edit5->setObjectName(QStringLiteral("Edit5"));
+    Edit5->setStyleSheet(k_field_style);
+    Edit5->setMinimumWidth(120);
+    layout->addWidget(Edit5);
+    connect(Edit5, &QLineEdit::returnPressed, this,
+            [this] { search(SearchDirection::forward); });
+    QPushButton* Panel33 = button("Panel33", k_next_text); // "suivant"
+    Panel33->setStyleSheet(k_navigation_style);
+    connect(Panel33, &QPushButton::clicked, this, [this] { search(SearchDirection::forward); });
+    QPushButton* Panel34 = button("Panel34", k_previous_text); // "précédent"
+    Panel34->setStyleSheet(k_navigation_style);
+    connect(Panel34, &QPushButton::clicked, this, [this] { search(SearchDirection::backward); });
+}
+
+void TableEditor::build_menu_actions() {
+    CaptionRegistry& captions = m_host.captions();
+    const auto entry = [&](const char* name, int number) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        captions.add(action, number);
+        m_menu_actions.push_back(action);
+        return action;
+    };
+    // The key names stay in the captions only: a real Delete shortcut would take the key from
+    // every other table of the window.
+    connect(entry("Effacer_cellules1", k_clear_cells_entry_text), &QAction::triggered, this,
+            &TableEditor::clear_selection);
+    connect(entry("Inserer_analyse1", k_insert_entry_text), &QAction::triggered, this,
+            &TableEditor::insert_analysis);
+    connect(entry("Effacer_analyse1", k_delete_entry_text), &QAction::triggered, this,
+            [this] { delete_analyses(DeleteButton::down); });
+}
+
+void TableEditor::connect_grid() {
+    AnalysisGrid& grid = m_host.grid();
+    AnalysisTableModel& model = m_host.table_model();
+    connect(&grid, &AnalysisGrid::current_cell_changed, this,
+            [this](int row, int column) { take_current_cell(row, column); });
+    connect(&grid, &AnalysisGrid::cell_double_clicked, this, &TableEditor::toggle_cell);
+    connect(&grid, &AnalysisGrid::heading_double_clicked, this,
+            &TableEditor::heading_double_clicked);
+    connect(&grid, &AnalysisGrid::cell_right_clicked, this, &TableEditor::column_operation);
+    // A new or reordered table: the remembered text belongs to a cell that may hold another
+    // analysis now.
+    connect(&model, &QAbstractItemModel::modelReset, this, [this] { forget_current_cell(); });
+    grid.set_key_handler(
+        [this](QKeyEvent& event, bool pressed) { return on_grid_key(event, pressed); });
+    grid.set_wheel_handler([this](int notches) { return on_wheel(notches); });
+    grid.set_editor_event_filter(this);
+    model.set_commit_handler([this](int row, int column, const QString& typed) {
+        return store_typed(row, column, typed.toStdString());
+    });
+}
+
+bool TableEditor::global_mode() const {
+    return Modif_globale_RadioButton2->isChecked();
+}
+
+void TableEditor::set_global_mode(bool global) {
+    if (global == global_mode())
+        apply_mode(global);
+    else if (global)
+        Modif_globale_RadioButton2->setChecked(true);
+    else
+        Modif_cellule_RadioButton1->setChecked(true);
+}
+
+void TableEditor::apply_mode(bool global) {
+    AnalysisGrid& grid = m_host.grid();
+    m_host.table_model().set_whole_grid_editable(global);
+    if (!global) {
+        grid.set_fixed_columns(1);
+        return;
+    }
+    grid.set_fixed_columns(0);
+    AnalysisTable& table = m_host.workspace().document.table;
+    if (table.analysis_count == 0) {
+        // Typing straight into an empty table needs its first row.
+        change_whole_table(
+            [&table] {
+                table.grid.set_row_count(std::max(table.grid.row_count(), 2));
+                table.analysis_count = 1;
+            },
+            1, 1);
+        m_host.refresh_counter();
+    }
+    grid.horizontalScrollBar()->setValue(0);
+}
+
+void TableEditor::window_activated() {
+    AnalysisGrid& grid = m_host.grid();
+    grid.set_fixed_columns(global_mode() ? 0 : 2);
+    if (!m_saved_view.valid || analysis_count() <= 1)
+        return;
+    const int row = std::min(m_saved_view.row, analysis_count());
+    const int columns = m_host.workspace().document.table.grid.col_count();
+    if (row >= 1 && m_saved_view.column >= 0 && m_saved_view.column < columns)
+        select_cell(row, m_saved_view.column);
+    grid.set_left_column(std::min(m_saved_view.left, columns - 1));
+}
+
+void TableEditor::window_deactivated() {
+    const AnalysisGrid& grid = m_host.grid();
+    m_saved_view = {grid.left_column(), grid.current_row(), grid.current_column(), true};
+}
+
+int TableEditor::analysis_count() const {
+    return m_host.workspace().document.table.analysis_count;
+}
+
+bool TableEditor::valid_cell(int row, int column) const {
+    const TextGrid& grid = m_host.workspace().document.table.grid;
+    return row >= 1 && row <= analysis_count() && row < grid.row_count() && column >= 0 &&
+           column < grid.col_count();
+}
+
+std::string TableEditor::heading(int column) const {
+    const TextGrid& grid = m_host.workspace().document.table.grid;
+    if (column < 0 || column >= grid.col_count() || grid.row_count() == 0)
+        return {};
+    return trim(grid.cell(0, column));
+}
+
+std::string TableEditor::cell_text(int row, int column) const {
+    if (!valid_cell(row, column))
+        return {};
+    return m_host.workspace().document.table.grid.cell(row, column);
+}
+
+void TableEditor::take_current_cell(int row, int column) {
+    if (!valid_cell(row, column)) {
+        forget_current_cell();
+        Edit2->clear();
+        Edit4->clear();
+        return;
+    }
+    const AnalysisTable& table = m_host.workspace().document.table;
+    m_selected = {row, column, table.grid.cell(row, column), true};
+    Edit2->setText(QString::fromStdString(current_value_text(table, row, column)));
+    Edit4->clear();
+    AnalysisTableModel& model = m_host.table_model();
+    if (model.current_row() != row || model.current_column() != column)
+        model.set_current_cell(row, column);
+}
+
+void TableEditor::forget_current_cell() {
+    m_selected = {};
+}
+
+void TableEditor::select_cell(int row, int column) {
+    if (!valid_cell(row, column))
+        return;
+    m_host.grid().set_current_cell(row, column);
+    if (!m_selected.valid || m_selected.row != row || m_selected.column != column)
+        take_current_cell(row, column);
+}
+
+void TableEditor::change_whole_table(const std::function<void()>& change, int row, int column) {
+    AnalysisGrid& grid = m_host.grid();
+    const int left = grid.left_column();
+    m_host.table_model().change_table(change);
+    forget_current_cell();
+    const int rows = analysis_count();
+    if (rows < 1)
+        return;
+    grid.set_left_column(left);
+    select_cell(std::clamp(row, 1, rows), std::max(column, 0));
+}
+
+void TableEditor::cells_changed(int top, int left, int bottom, int right) {
+    m_host.table_model().cells_changed(top, left, bottom, right);
+}
+
+bool TableEditor::store_typed(int row, int column, std::string_view typed) {
+    if (!valid_cell(row, column))
+        return false;
+    Document& document = m_host.workspace().document;
+    AnalysisTable& table = document.table;
+    const std::string before = table.grid.cell(row, column);
+    const CellCommit commit =
+        commit_typed_value(table, row, column, typed, m_host.workspace().ions);
+    if (!commit.stored) {
+        m_host.dialogs().inform(commit.error);
+        return false;
+    }
+    if (column >= k_first_formula_column)
+        Edit4->setText(QString::fromStdString(commit.text));
+    if (commit.text == before)
+        return false;
+    cells_changed(row, column, row, column);
+    m_host.set_modified(true);
+    return true;
+}
+
+void TableEditor::commit_edit1() {
+    const AnalysisGrid& grid = m_host.grid();
+    const int row = grid.current_row();
+    const int column = grid.current_column();
+    if (!valid_cell(row, column))
+        return;
+    const AnalysisTable& table = m_host.workspace().document.table;
+    const std::string old_value = current_value_text(table, row, column);
+    const std::string typed = Edit1->text().toStdString();
+    Edit2->setText(QString::fromStdString(old_value));
+    store_typed(row, column, typed);
+}
+
+void TableEditor::enter_in_cell() {
+    const AnalysisGrid& grid = m_host.grid();
+    const int row = grid.current_row();
+    const int column = grid.current_column();
+    if (!valid_cell(row, column) || column < k_first_formula_column)
+        return;
+    store_typed(row, column, cell_text(row, column));
+}
+
+void TableEditor::restore_current_cell() {
+    const AnalysisGrid& grid = m_host.grid();
+    const int row = grid.current_row();
+    const int column = grid.current_column();
+    if (!m_selected.valid || m_selected.row != row || m_selected.column != column ||
+        !valid_cell(row, column))
+        return;
+    std::string& cell = m_host.workspace().document.table.grid.cell(row, column);
+    if (cell == m_selected.text)
+        return;
+    cell = m_selected.text;
+    cells_changed(row, column, row, column);
+    m_host.set_modified(true);
+    Edit2->setText(QString::fromStdString(
+        current_value_text(m_host.workspace().document.table, row, column)));
+}
+
+TableEditor::Answer TableEditor::ask(const std::string& title, const std::string& body,
+                                     int yes_text, int no_text) {
+    // The buttons carry the captions the question was written for; a dialog that answers with
+    // the letters "O" and "N" is understood as well.
+    std::vector<std::string> buttons;
+    std::string yes = text(yes_text);
+    std::string no = no_text > 0 ? text(no_text) : std::string();
+    const auto is_letter = [](const std::string& caption) {
+        return caption == "O" || caption == "N" || caption == "E" || caption == "K";
+    };
+    const bool no_unclear = no_text > 0 && (no.empty() || is_letter(no) || no == yes);
+    if (yes.empty() || is_letter(yes) || no_unclear) {
+        yes = "O";
+        no = no_text > 0 ? "N" : std::string();
+    }
+    buttons.push_back(yes);
+    if (no_text > 0)
+        buttons.push_back(no);
+    buttons.push_back("E");
+    const std::string answer = m_host.dialogs().choose(title, body, buttons);
+    if (answer == yes || answer == "O")
+        return Answer::yes;
+    if (no_text > 0 && (answer == no || answer == "N"))
+        return Answer::no;
+    return Answer::cancel;
+}
+
+void TableEditor::clear_selection() {
+    const AnalysisGrid::Range range = m_host.grid().selected_range();
+    AnalysisTable& table = m_host.workspace().document.table;
+    const int bottom = std::min(range.bottom, analysis_count());
+    const int right = std::min(range.right, table.grid.col_count() - 1);
+    if (range.top < 1 || range.left < 0 || bottom < range.top || right < range.left)
+        return;
+    if (range.single()) {
+        if (!global_mode()) {
+            const std::string body = text(301) + "\n\n<" + std::to_string(range.left) + "," +
+                                     std::to_string(range.top) + text(302) + "\n\n<" +
+                                     table.grid.cell(range.top, range.left) + "> ?";
+            if (ask(text(300), body, 292, 0) != Answer::yes)
+                return;
+        }
+    } else if (ask(text(298), text(299), 292, 0) != Answer::yes) {
+        return;
+    }
+    if (clear_cells(table, range.top, range.left, bottom, right) == 0)
+        return;
+    cells_changed(range.top, range.left, bottom, right);
+    m_host.set_modified(true);
+    const int row = m_host.grid().current_row();
+    const int column = m_host.grid().current_column();
+    if (valid_cell(row, column))
+        Edit2->setText(QString::fromStdString(current_value_text(table, row, column)));
+}
+
+void TableEditor::copy_current_down() {
+    const AnalysisGrid& grid = m_host.grid();
+    const AnalysisGrid::Range range = grid.selected_range();
+    const int row = grid.current_row();
+    const int column = grid.current_column();
+    if (!range.single() || !valid_cell(row, column))
+        return;
+    AnalysisTable& table = m_host.workspace().document.table;
+    const std::string& content = table.grid.cell(row, column);
+    const std::string shown = trim(content).empty() ? std::string("< > ") : content;
+    if (!m_host.dialogs().confirm(shown + text(303)))
+        return;
+    if (copy_down(table, row, column) == 0)
+        return;
+    cells_changed(row + 1, column, analysis_count(), column);
+    m_host.set_modified(true);
+}
+
+void TableEditor::copy_column_to_clipboard() {
+    const AnalysisGrid& grid = m_host.grid();
+    const int row = grid.current_row();
+    const int column = grid.current_column();
+    if (!grid.selected_range().single() || !valid_cell(row, column))
+        return;
+    const AnalysisTable& table = m_host.workspace().document.table;
+    const std::string question = "Copier la colonne entière " + heading(column) +
+                                 "\n\n    dans le presse-papier ?\n\n  " +
+                                 std::to_string(analysis_count()) + " valeurs et l'intitulé";
+    if (!m_host.dialogs().confirm(question))
+        return;
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(column_clipboard_text(table, column)));
+}
+
+void TableEditor::insert_analysis() {
+    const AnalysisGrid& grid = m_host.grid();
+    const int count = analysis_count();
+    if (count >= k_max_analyses) {
+        m_host.dialogs().inform(text(k_table_full_text));
+        return;
+    }
+    const int row = count == 0 ? 0 : std::clamp(grid.current_row(), 1, count);
+    const int column = std::max(grid.current_column(), 1);
+    const std::string current =
+        "<" + trim(cell_text(row, 0)) + ">  <" + trim(cell_text(row, 1)) + ">";
+    const std::string body =
+        text(295) + "\n\n" + text(296) + current + "\n\n" + text(297) + current;
+    const Answer answer = ask(text(294), body, 296, 297);
+    if (answer == Answer::cancel)
+        return;
+    const InsertPlace place =
+        answer == Answer::yes ? InsertPlace::at_current : InsertPlace::below_current;
+    std::optional<int> inserted;
+    Document& document = m_host.workspace().document;
+    change_whole_table([&] { inserted = inserer_analyse(document, row, place); },
+                       std::max(row, 1), column);
+    if (!inserted)
+        return;
+    // The insertion comes first: switching an empty table to direct entry would already give it
+    // one analysis, and the insertion a second one.
+    set_global_mode(true);
+    select_cell(*inserted, column);
+    m_host.set_modified(true);
+    m_host.refresh_counter();
+}
+
+void TableEditor::delete_analyses(DeleteButton button) {
+    const int count = analysis_count();
+    if (count == 0) {
+        m_host.dialogs().inform(text(293));
+        return;
+    }
+    const AnalysisGrid& grid = m_host.grid();
+    const int row = std::clamp(grid.current_row(), 1, count);
+    const int column = std::max(grid.current_column(), 1);
+    const bool up = button == DeleteButton::up;
+    const std::string body = text(291) + "\n\n<" + trim(cell_text(row, 0)) + ">  <" +
+                             trim(cell_text(row, 1)) + ">\n" + text(up ? 858 : 835);
+    DeleteScope scope = DeleteScope::current;
+    switch (ask(text(290), body, 836, up ? 859 : 837)) {
+    case Answer::yes:
+        break;
+    case Answer::no:
+        if (!m_host.dialogs().confirm(text(up ? 860 : 838)))
+            return;
+        scope = up ? DeleteScope::current_and_above : DeleteScope::current_and_below;
+        break;
+    case Answer::cancel:
+        return;
+    }
+    std::optional<int> current;
+    Document& document = m_host.workspace().document;
+    change_whole_table([&] { current = effacer_analyse(document, row, scope); }, row, column);
+    if (current)
+        select_cell(std::min(*current, analysis_count()), column);
+    m_host.set_modified(true);
+    m_host.refresh_counter();
+    RunStart start;
+    start.asked_by_user = true;
+    m_host.run_calculation(start);
+}
+
+void TableEditor::sort_current_column(SortKind kind) {
+    const AnalysisGrid& grid = m_host.grid();
+    const int row = grid.current_row();
+    const int column = grid.current_column();
+    if (!valid_cell(row, column) || analysis_count() < 2)
+        return;
+    Document& document = m_host.workspace().document;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    change_whole_table([&] { trier(document, column, kind); }, row, column);
+    QApplication::restoreOverrideCursor();
+    m_host.set_modified(true);
+}
+
+bool TableEditor::search(SearchDirection direction) {
+    const Document& document = m_host.workspace().document;
+    const std::optional<int> row =
+        find_in_names(document.table.grid, analysis_count(), m_host.grid().current_row(),
+                      Edit5->text().toStdString(), direction);
+    const int label = indice_grid(document.table.grid, "Libellé");
+    if (!row || label < 0)
+        return false;
+    select_cell(*row, label);
+    return true;
+}
+
+void TableEditor::navigate(Navigation where) {
+    AnalysisGrid& grid = m_host.grid();
+    const TextGrid& table = m_host.workspace().document.table.grid;
+    const int columns = table.col_count();
+    const int fixed = grid.fixed_columns();
+    const int left = grid.left_column();
+    int target = left;
+    switch (where) {
+    case Navigation::first:
+        target = fixed;
+        break;
+    case Navigation::left:
+        target = std::max(left - k_navigation_step, fixed);
+        break;
+    case Navigation::cations:
+        target = indice_grid(table, "Ca");
+        break;
+    case Navigation::anions:
+        target = indice_grid(table, "HCO3");
+        break;
+    case Navigation::right:
+        target = std::min(left + k_navigation_step, columns - k_right_limit);
+        break;
+    case Navigation::last:
+        target = columns - k_end_offset;
+        break;
+    }
+    if (columns <= 0 || target < 0)
+        return;
+    target = std::clamp(target, fixed, columns - 1);
+    const int row = grid.current_row();
+    if (valid_cell(row, target))
+        select_cell(row, target);
+    grid.set_left_column(target);
+}
+
+void TableEditor::toggle_cell(int row, int column) {
+    if (!valid_cell(row, column))
+        return;
+    Document& document = m_host.workspace().document;
+    if (!inverse_groupe_ou_aff(document, row, column, m_host.selected_group()))
+        return;
+    // The Stiff toggle renumbers other rows of its column.
+    cells_changed(1, column, analysis_count(), column);
+    m_host.set_modified(true);
+    if (valid_cell(m_host.grid().current_row(), m_host.grid().current_column()))
+        Edit2->setText(QString::fromStdString(current_value_text(
+            document.table, m_host.grid().current_row(), m_host.grid().current_column())));
+}
+
+void TableEditor::heading_double_clicked(int column) {
+    AnalysisGrid& grid = m_host.grid();
+    const std::string name = heading(column);
+    const int fixed = grid.fixed_columns();
+    int count = fixed;
+    if (name == "n")
+        count = fixed == 1 ? 0 : 1;
+    else if (name == "Nom")
+        count = fixed == 2 ? 1 : 2;
+    else if (name == "Libellé")
+        count = fixed > 2 ? 2 : 3;
+    else if (name == "Date")
+        count = fixed > 3 ? 3 : 4;
+    else if (name == "Groupe")
+        count = fixed >= 5 ? 4 : 5;
+    else
+        return;
+    grid.set_fixed_columns(count);
+}
+
+void TableEditor::column_operation(int row, int column) {
+    if (!valid_cell(row, column))
+        return;
+    Document& document = m_host.workspace().document;
+    const std::string name = heading(column);
+    const int group = m_host.selected_group();
+    const auto lines = [](std::initializer_list<std::string> parts) {
+        std::string joined;
+        for (const std::string& part : parts) {
+            if (!joined.empty())
+                joined += '\n';
+            joined += part;
+        }
+        return joined;
+    };
+    std::string title;
+    std::string body;
+    int yes = 139;
+    int no = 140;
+    switch (flag_column(name)) {
+    case FlagColumn::libelle:
+        title = text(125);
+        body = lines({text(126), text(127), text(128)});
+        yes = 129;
+        no = 130;
+        break;
+    case FlagColumn::n:
+        title = text(131);
+        body = text(132);
+        yes = 133;
+        no = 134;
+        break;
+    case FlagColumn::groupe: {
+        std::string legend;
+        if (group >= 0 && group < document.groups.row_count() && document.groups.col_count() > 1)
+            legend = trim(document.groups.cell(group, 1));
+        title = text(135);
+        body = lines({text(136), text(137) + "  " + std::to_string(group) + " " + legend,
+                      text(138)});
+        break;
+    }
+    case FlagColumn::stiff:
+        title = text(141);
+        body = lines({text(142), text(143), text(144)});
+        break;
+    case FlagColumn::schoeller: {
+        const std::string slots = std::to_string(k_schoeller_slots);
+        title = text(160);
+        body = lines({text(161) + " " + slots + text(162), text(163) + " " + slots + text(164),
+                      text(165)});
+        break;
+    }
+    case FlagColumn::xy:
+        title = text(145);
+        body = lines({text(146), text(147), text(148)});
+        break;
+    case FlagColumn::oui:
+        if (name == "Korjinski") {
+            title = text(149);
+            body = lines({text(150), text(147)});
+        } else if (name == "Stat") {
+            title = text(151);
+            body = lines({text(152), text(147)});
+        } else {
+            title = text(153);
+            body = lines({text(154), text(147)});
+        }
+        break;
+    case FlagColumn::piper:
+        title = text(155);
+        body = lines({text(156), text(157), text(158)});
+        yes = 159;
+        break;
+    case FlagColumn::none:
+        // Sending the analysis to PHREEQC belongs to the PHREEQC exchange, not built yet.
+        return;
+    }
+    const Answer answer = ask(title, body, yes, no);
+    if (answer == Answer::cancel)
+        return;
+    const int current = m_host.grid().current_row() >= 1 ? m_host.grid().current_row() : row;
+    const int changed =
+        operation_colonne(document, column, answer == Answer::yes ? ColumnAnswer::yes
+                                                                   : ColumnAnswer::no,
+                          current, group);
+    if (changed == 0)
+        return;
+    cells_changed(1, column, analysis_count(), column);
+    m_host.set_modified(true);
+}
+
+void TableEditor::piper_key(int row, int column, QKeyEvent& event) {
+    const QString typed = event.text();
+    const char key = typed.isEmpty() ? '\0' : typed.at(0).toLatin1();
+    std::string& cell = m_host.workspace().document.table.grid.cell(row, column);
+    const std::optional<std::string> toggled = piper_key_toggle(cell, key);
+    if (!toggled || key == 'c' || key == 'C')
+        QApplication::beep();
+    if (!toggled || *toggled == cell)
+        return;
+    cell = *toggled;
+    cells_changed(row, column, row, column);
+    m_host.set_modified(true);
+}
+
+bool TableEditor::on_grid_key(QKeyEvent& event, bool pressed) {
+    const AnalysisGrid& grid = m_host.grid();
+    const int row = grid.current_row();
+    const int column = grid.current_column();
+    const FlagColumn kind = valid_cell(row, column) ? flag_column(heading(column))
+                                                    : FlagColumn::none;
+    const int key = event.key();
+    if (pressed) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            enter_in_cell();
+            return true;
+        }
+        if (key == Qt::Key_Escape || event.matches(QKeySequence::Undo)) {
+            QApplication::beep();
+            restore_current_cell();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            clear_selection();
+            return true;
+        }
+        if (key == Qt::Key_F9) {
+            copy_current_down();
+            return true;
+        }
+        if (key == Qt::Key_F8) {
+            copy_column_to_clipboard();
+            return true;
+        }
+        // Letters in "Piper" toggle on release; none of them may open an editor.
+        if (kind == FlagColumn::piper && is_text_key(event))
+            return true;
+        if (kind == FlagColumn::groupe && is_text_key(event) && !is_digit_key(event)) {
+            QApplication::beep();
+            return true;
+        }
+        return false;
+    }
+    if (event.isAutoRepeat())
+        return false;
+    if (is_moving_key(key)) {
+        // The main window follows the current row on the Piper diagram shown beside the table.
+        m_host.grid().keep_current_cell_visible();
+        return false;
+    }
+    if (kind == FlagColumn::piper && is_text_key(event)) {
+        piper_key(row, column, event);
+        return true;
+    }
+    if (key == Qt::Key_M && is_mmol_text(trim(cell_text(row, column)))) {
+        enter_in_cell();
+        return true;
+    }
+    return false;
+}
+
+bool TableEditor::on_wheel(int notches) {
+    const int count = analysis_count();
+    if (count < 1)
+        return false;
+    AnalysisGrid& grid = m_host.grid();
+    const int row = std::clamp(std::max(grid.current_row(), 1) + notches, 1, count);
+    const int column = grid.current_column() >= 0 ? grid.current_column() : 1;
+    select_cell(row, column);
+    grid.keep_current_cell_visible();
+    return true;
+}
+
+bool TableEditor::on_editor_key(QLineEdit& editor, QKeyEvent& event) {
+    const int column = m_host.grid().current_column();
+    const FlagColumn kind = column >= 0 ? flag_column(heading(column)) : FlagColumn::none;
+    const bool pressed = event.type() == QEvent::KeyPress;
+    if (kind == FlagColumn::groupe) {
+        if (pressed && is_text_key(event) && !is_digit_key(event)) {
+            QApplication::beep();
+            return true;
+        }
+        if (!pressed) {
+            // A paste may still bring other characters.
+            const QString digits =
+                QString::fromStdString(groupe_digits(editor.text().toStdString()));
+            if (digits != editor.text())
+                editor.setText(digits);
+        }
+        return false;
+    }
+    if (!pressed && !event.isAutoRepeat() && event.key() == Qt::Key_M &&
+        column >= k_first_formula_column && is_mmol_text(trim(editor.text().toStdString()))) {
+        // The value in mmol/L is complete: commit it as Enter does.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(&editor, &enter);
+        return true;
+    }
+    return false;
+}
+
+bool TableEditor::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && (watched == Panel2 || watched == Panel3)) {
+        set_global_mode(watched == Panel3);
+        return true;
+    }
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        if (auto* editor = qobject_cast<QLineEdit*>(watched); editor != nullptr &&
+                                                              editor != Edit1 && editor != Edit5)
+            return on_editor_key(*editor, *static_cast<QKeyEvent*>(event));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace ostreva

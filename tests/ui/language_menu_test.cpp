@@ -1,0 +1,209 @@
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/editor_launcher.h"
+#include "core/language.h"
+#include "ui/language_menu.h"
+#include "core/user_dialogs.h"
+#include "support/temp_folder.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ostreva {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes down the questions of the language menu and answers each with its first button.
+class LanguageMenuDialogs final : public UserDialogs {
+public:
+    void inform(const std::string& text) override { titles.push_back(text); }
+    bool confirm(const std::string&) override { return false; }
+    std::string choose(const std::string& title, const std::string&,
+                       const std::vector<std::string>& buttons) override {
+        titles.push_back(title);
+        return buttons.empty() ? std::string() : buttons.front();
+    }
+    std::vector<std::string> titles;
+};
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A standard file of nine texts: text 3 the File menu, text 9 the quit caption.
+std::string standard_file(const std::string& file_menu, const std::string& quit) {
+    std::string text = "' texts of the language menu tests\r\n";
+    for (int n = 1; n <= 9; ++n) {
+        const std::string value = n == 3 ? file_menu : n == 9 ? quit : "t" + std::to_string(n);
+        text += std::to_string(n) + " " + value + "\r\n";
+    }
+    return text;
+}
+
+class LanguageMenuTest : public testing::Test {
+protected:
+    LanguageMenuTest() {
+        write_file(m_folder.path() / "Ostreva_lng.fr.txt", standard_file("Fichier", "&Quitter"));
+        write_file(m_folder.path() / "Ostreva_lng.en.txt", standard_file("File", "&Quit"));
+        write_file(m_folder.path() / "Ostreva_lng.de.txt", standard_file("Datei", "&Beenden"));
+        write_file(m_folder.path() / "Ostreva_lng.es.txt", standard_file("Archivo", "&Salir"));
+        m_captions.add(m_quit, 9);
+        m_captions.add(m_file_menu, 3);
+        m_editor.set_editor_program(QStringLiteral("editor"));
+        m_editor.set_program_starter([this](const QString& program, const QStringList& arguments) {
+            m_started.push_back(program);
+            m_started.append(arguments);
+            return true;
+        });
+        m_menu = std::make_unique<LanguageMenu>(
+            LanguageMenuHost{m_folder.path(), m_texts, m_captions, m_dialogs, m_editor,
+                             [this](const std::string& langage) { m_reported.push_back(langage); }},
+            &m_window);
+    }
+
+    // The checked entries among the five languages, by their captions.
+    QStringList checked() const {
+        QStringList names;
+        for (QAction* action : {m_menu->french(), m_menu->english(), m_menu->german(),
+                                m_menu->portuguese(), m_menu->other()}) {
+            if (action->isChecked())
+                names.append(action->objectName());
+        }
+        return names;
+    }
+
+    TempFolder m_folder{"ostreva_language_menu_"};
+    LanguageTexts m_texts;
+    CaptionRegistry m_captions;
+    LanguageMenuDialogs m_dialogs;
+    EditorLauncher m_editor{m_dialogs};
+    QStringList m_started;
+    QWidget m_window;
+    QPushButton* m_quit = new QPushButton(&m_window);
+    QPushButton* m_file_menu = new QPushButton(&m_window);
+    std::vector<std::string> m_reported;
+    std::unique_ptr<LanguageMenu> m_menu;
+};
+
+TEST_F(LanguageMenuTest, ChecksTheChosenLanguageAndShowsItsTexts) {
+    struct Case {
+        QAction* (LanguageMenu::*entry)() const;
+        const char* checked;
+        const char* langage;
+        const char* quit; // text 9 of that file, written by the fixture
+    };
+    const Case cases[] = {
+        {&LanguageMenu::english, "Anglais1", "Ostreva_lng.en.txt", "&Quit"},
+        {&LanguageMenu::german, "Allemand1", "Ostreva_lng.de.txt", "&Beenden"},
+        {&LanguageMenu::portuguese, "Portugais1", "Ostreva_lng.es.txt", "&Salir"},
+        {&LanguageMenu::french, "Francais1", "Ostreva_lng.fr.txt", "&Quitter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.langage);
+        ((*m_menu).*c.entry)()->trigger();
+        EXPECT_EQ(checked(), QStringList{QLatin1String(c.checked)});
+        EXPECT_EQ(m_quit->text(), QString::fromUtf8(c.quit));
+        ASSERT_FALSE(m_reported.empty());
+        EXPECT_EQ(m_reported.back(), c.langage);
+        EXPECT_EQ(m_menu->language(), c.langage);
+    }
+    EXPECT_TRUE(m_dialogs.titles.empty());
+}
+
+TEST_F(LanguageMenuTest, WithNumbersEveryCaptionStartsWithItsNumber) {
+    m_menu->english()->trigger();
+    m_menu->with_numbers_action()->trigger();
+    EXPECT_TRUE(m_menu->with_numbers());
+    EXPECT_EQ(m_quit->text(), QStringLiteral("9 &Quit"));
+    EXPECT_EQ(m_file_menu->text(), QStringLiteral("3 File"));
+    EXPECT_EQ(m_reported.size(), 2u);
+
+    // the option stays through a change of language, and goes with its second toggle
+    m_menu->german()->trigger();
+    EXPECT_EQ(m_quit->text(), QStringLiteral("9 &Beenden"));
+    m_menu->with_numbers_action()->trigger();
+    EXPECT_FALSE(m_menu->with_numbers_action()->isChecked());
+    EXPECT_EQ(m_quit->text(), QStringLiteral("&Beenden"));
+}
+
+TEST_F(LanguageMenuTest, AUserFileChangesItsTextsOverEnglish) {
+    const std::string name = "Ostreva_lng_perso.it.txt";
+    write_file(m_folder.path() / name,
+               "' only the quit caption\r\n9 &Esci\r\n5000 beyond the list\r\n");
+    FileDialogRequest asked;
+    m_menu->set_file_chooser([&](const FileDialogRequest& request) {
+        asked = request;
+        return QString::fromStdString((m_folder.path() / name).string());
+    });
+
+    m_menu->other()->trigger();
+
+    EXPECT_EQ(asked.folder.toStdString(), m_folder.path().string());
+    EXPECT_TRUE(
+        asked.filter.startsWith(QStringLiteral("Ostreva_lng*.??.txt (Ostreva_lng*.??.txt);;")));
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("Autres1")});
+    EXPECT_EQ(m_quit->text(), QStringLiteral("&Esci"));
+    EXPECT_EQ(m_file_menu->text(), QStringLiteral("File"));
+    ASSERT_EQ(m_reported.size(), 1u);
+    EXPECT_EQ(m_reported.back(), name);
+}
+
+TEST_F(LanguageMenuTest, AFailedChoiceKeepsTheLanguageShown) {
+    m_menu->english()->trigger();
+
+    m_menu->set_file_chooser([](const FileDialogRequest&) { return QString(); });
+    m_menu->other()->trigger();
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("Anglais1")});
+
+    fs::remove(m_folder.path() / "Ostreva_lng.de.txt");
+    m_menu->german()->trigger();
+    const std::string missing = (m_folder.path() / "Ostreva_lng.de.txt").string();
+    EXPECT_EQ(m_dialogs.titles,
+              std::vector<std::string>{"fichier langage <" + missing + "> introuvable"});
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("Anglais1")});
+    EXPECT_EQ(m_quit->text(), QStringLiteral("&Quit"));
+    EXPECT_EQ(m_menu->language(), "Ostreva_lng.en.txt");
+    EXPECT_EQ(m_reported.size(), 1u);
+}
+
+TEST_F(LanguageMenuTest, TakesTheSettingAtStartFallingBackToFrench) {
+    write_file(m_folder.path() / "Ostreva_lng_perso.it.txt", "9 &Esci\r\n");
+    struct Case {
+        const char* setting;
+        const char* checked;
+        const char* langage;
+    };
+    const Case cases[] = {
+        {"Ostreva_lng.de.txt", "Allemand1", "Ostreva_lng.de.txt"},
+        {"Ostreva_lng_perso.it.txt", "Autres1", "Ostreva_lng_perso.it.txt"},
+        {"Ostreva_lng.zz.txt", "Francais1", "Ostreva_lng.fr.txt"},    // no such file
+        {"../Ostreva_lng.en.txt", "Francais1", "Ostreva_lng.fr.txt"}, // outside the folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        m_menu->set_language(c.setting);
+        EXPECT_EQ(checked(), QStringList{QLatin1String(c.checked)});
+        EXPECT_EQ(m_menu->language(), c.langage);
+    }
+    EXPECT_TRUE(m_reported.empty()); // taking the setting loads nothing
+}
+
+TEST_F(LanguageMenuTest, EditsTheCurrentLanguageFile) {
+    m_menu->portuguese()->trigger();
+    m_menu->edit_action()->trigger();
+    const QString file = QString::fromStdString((m_folder.path() / "Ostreva_lng.es.txt").string());
+    EXPECT_EQ(m_started, (QStringList{QStringLiteral("editor"), file}));
+}
+
+} // namespace
+} // namespace ostreva

@@ -1,0 +1,567 @@
+#include "core/language.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/diagrams/diagram_window.h"
+#include "ui/table/file_commands.h"
+#include "ui/language_menu.h"
+#include "ui/main_window.h"
+#include "ui/diagrams/piper_window.h"
+#include "ui/diagrams/schoeller_window.h"
+#include "ui/diagrams/stiff_window.h"
+#include "diagrams/framework/drawing_size.h"
+#include "core/analysis_table.h"
+#include "core/document.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "core/user_dialogs.h"
+#include "io/qzd.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostreva {
+namespace {
+
+// A small document: two analyses, one of them with a name too long for its column's sample.
+Document small_document(int rows = 2) {
+    Document document = new_document();
+    AnalysisTable& table = document.table;
+    table.grid.set_row_count(rows + 1);
+    table.analysis_count = rows;
+    const int ca = indice_grid(table.grid, "Ca");
+    for (int row = 1; row <= rows; ++row) {
+        table.grid.set(row, 0, std::to_string(row));
+        table.grid.set(row, 1, "Forage " + std::to_string(row));
+        table.grid.set(row, ca, "41.3");
+    }
+    table.grid.set(1, 1, "Source des Aulnes");
+    return document;
+}
+
+QTableView* grid_of(MainWindow& window) {
+    // The analysis grid: the Schoeller page has a style table of the same name.
+    return window.findChild<AnalysisGrid*>(QStringLiteral("StringGrid1"));
+}
+
+TEST(MainWindow, ShowsTheHeadingsAndTheFirstAnalysis) {
+    MainWindow window;
+    window.set_document(small_document(), QStringLiteral("essai.qzd"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    EXPECT_EQ(window.objectName(), QStringLiteral("TForm1"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Ostreva (essai.qzd)"));
+    QTableView* grid = grid_of(window);
+    ASSERT_NE(grid, nullptr);
+    QAbstractItemModel* model = grid->model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->rowCount(), 2);
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nom"));
+    EXPECT_GT(grid->horizontalHeader()->sectionSize(1), 0);
+
+    const QModelIndex name = model->index(0, 1);
+    EXPECT_EQ(name.data().toString(), QStringLiteral("Source des Aulnes"));
+    EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(name)));
+    // The heading row is the header, not a scrolling row, and every row has the same height.
+    EXPECT_EQ(grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(grid->rowHeight(0), grid->rowHeight(1));
+}
+
+TEST(MainWindow, KeepsNumberAndNameInPlaceWhenScrollingSideways) {
+    MainWindow window;
+    window.set_document(small_document(200));
+    window.resize(700, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTableView* grid = grid_of(window);
+    auto* frozen = window.findChild<QTableView*>(QStringLiteral("StringGrid1_frozen"));
+    ASSERT_NE(frozen, nullptr);
+
+    EXPECT_FALSE(frozen->isColumnHidden(0));
+    EXPECT_FALSE(frozen->isColumnHidden(1));
+    EXPECT_TRUE(frozen->isColumnHidden(2));
+    EXPECT_EQ(frozen->selectionModel(), grid->selectionModel());
+    EXPECT_EQ(frozen->width(), grid->columnWidth(0) + grid->columnWidth(1));
+
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+
+    EXPECT_GT(grid->horizontalScrollBar()->value(), 0);
+    EXPECT_TRUE(frozen->isVisible());
+    EXPECT_EQ(frozen->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
+    const QModelIndex top_left = frozen->indexAt(QPoint(2, 2));
+    EXPECT_EQ(top_left.column(), 0);
+    EXPECT_EQ(top_left.row(), grid->indexAt(QPoint(grid->columnWidth(0) + 2, 2)).row());
+}
+
+// Answers the window's questions from a script and keeps what it was told.
+struct WindowTestDialogs final : UserDialogs {
+    std::vector<std::string> told;
+    std::vector<std::string> answers; // taken in order; "E" once they run out
+    void inform(const std::string& text) override { told.push_back(text); }
+    bool confirm(const std::string& text) override { return choose({}, text, {"O", "N"}) == "O"; }
+    std::string choose(const std::string&, const std::string& text,
+                       const std::vector<std::string>&) override {
+        told.push_back(text);
+        if (answers.empty())
+            return "E";
+        std::string answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+};
+
+TEST(MainWindow, OpensADataFileAndKeepsTheTableWhenAFileCannotBeRead) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString good = folder.filePath(QStringLiteral("puits.qzd"));
+    ASSERT_TRUE(ecrire_qzd(good.toStdString(), small_document()).ok);
+    QFile junk_file(folder.filePath(QStringLiteral("junk.qzd")));
+    ASSERT_TRUE(junk_file.open(QIODevice::WriteOnly));
+    junk_file.write("\x01\x02\x03 not a table\r\n");
+    junk_file.close();
+
+    const AppFolders folders{folder.path().toStdString(), folder.path().toStdString()};
+    MainWindow window(folders);
+    WindowTestDialogs dialogs;
+    window.set_user_dialogs(dialogs);
+    ASSERT_TRUE(window.open_file(good));
+    EXPECT_EQ(grid_of(window)->model()->rowCount(), 2);
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("puits.qzd")));
+    EXPECT_FALSE(window.is_modified());
+    // Reading computes the table: the balance of the analyses is written.
+    const int balance = indice_grid(window.document().table.grid, "Balance");
+    ASSERT_GE(balance, 0);
+    EXPECT_FALSE(trim(window.document().table.grid.cell(1, balance)).empty());
+
+    const Document before = window.document();
+    const QString title = window.windowTitle();
+    dialogs.answers = {"O", "O"}; // replace the table, whatever is asked
+    EXPECT_FALSE(window.open_file(junk_file.fileName()));
+    EXPECT_FALSE(window.open_file(folder.filePath(QStringLiteral("absent.qzd"))));
+    EXPECT_TRUE(window.document() == before);
+    EXPECT_EQ(window.windowTitle(), title);
+    EXPECT_FALSE(dialogs.told.empty());
+}
+
+// What a new user does first: open the example, type a calcium value, compute, save and read
+// the file back.
+TEST(MainWindow, TypedValueRecomputesTheBalanceAndSurvivesSavingAndReading) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString example = QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd");
+    const AppFolders folders{folder.path().toStdString(), folder.path().toStdString()};
+    WindowTestDialogs dialogs;
+    MainWindow window(folders);
+    window.set_user_dialogs(dialogs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(window.open_file(example));
+    const TextGrid& grid = window.document().table.grid;
+    const int ca = indice_grid(grid, "Ca");
+    const int balance = indice_grid(grid, "Balance");
+    ASSERT_GE(ca, 0);
+    ASSERT_GE(balance, 0);
+    const std::string balance_before = grid.cell(1, balance);
+
+    window.grid().set_current_cell(1, ca);
+    auto* edit1 = window.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    ASSERT_NE(edit1, nullptr);
+    edit1->setText(QStringLiteral("400"));
+    QTest::keyClick(edit1, Qt::Key_Return);
+    EXPECT_EQ(grid.cell(1, ca), "400");
+    EXPECT_TRUE(window.is_modified());
+    EXPECT_EQ(grid.cell(1, balance), balance_before); // computed only when asked
+
+    auto* calculer = window.findChild<QPushButton*>(QStringLiteral("Panel39"));
+    ASSERT_NE(calculer, nullptr);
+    QTest::mousePress(calculer, Qt::LeftButton);
+    QTest::mouseRelease(calculer, Qt::LeftButton);
+    // 400 mg/L of calcium is about 20 meq/L more cations: the balance turns strongly positive.
+    EXPECT_NE(grid.cell(1, balance), balance_before);
+    EXPECT_GT(lire_nombre(trim(grid.cell(1, balance))), 50);
+
+    const QString saved = folder.filePath(QStringLiteral("essai.qzd"));
+    ASSERT_TRUE(window.file_commands().save_path(saved));
+    EXPECT_FALSE(window.is_modified());
+    MainWindow reread(folders);
+    reread.set_user_dialogs(dialogs);
+    ASSERT_TRUE(reread.open_file(saved));
+    EXPECT_TRUE(reread.document().table == window.document().table);
+    EXPECT_TRUE(reread.document().groups == window.document().groups);
+}
+
+TEST(MainWindow, SetsEveryCaptionFromTheLanguageTexts) {
+    MainWindow window;
+    int captions = 0;
+    const auto check = [&](const QString& text, const QString& name) {
+        if (text.isEmpty())
+            return;
+        ++captions;
+        EXPECT_NE(text.trimmed(), QStringLiteral("...")) << name.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("ww("))) << name.toStdString();
+    };
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        check(button->text(), button->objectName());
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        check(label->text(), label->objectName());
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+        check(box->title(), box->objectName());
+    for (const QAction* action : window.findChildren<QAction*>())
+        check(action->text(), action->objectName());
+    for (const QMenu* menu : window.findChildren<QMenu*>())
+        check(menu->title(), menu->objectName());
+    EXPECT_GT(captions, 60);
+    // The quit button carries language text 9, the program's own caption.
+    const auto* quit = window.findChild<QPushButton*>(QStringLiteral("Quitter_Button"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->text(), QString::fromStdString(texte_langue(9)));
+}
+
+TEST(MainWindow, PaintsTheBackgroundIn256BandsFromTopToBottomColour) {
+    QImage image(40, 512, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    paint_gradient(painter, image.width(), image.height(), rgb(133, 242, 248), rgb(21, 95, 185));
+    painter.end();
+    struct BandCase {
+        int y;
+        QColor expected;
+    };
+    // Band i spans y = 2i and 2i + 1 here; each channel is top + i × (bottom − top) div 255,
+    // the division truncating toward zero.
+    const BandCase cases[] = {{0, QColor(133, 242, 248)},
+                              {1, QColor(133, 242, 248)},
+                              {2, QColor(133 - 112 / 255, 242 - 147 / 255, 248 - 63 / 255)},
+                              {256, QColor(133 - 112 * 128 / 255, 242 - 147 * 128 / 255,
+                                           248 - 63 * 128 / 255)},
+                              {511, QColor(21, 95, 185)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        EXPECT_EQ(image.pixelColor(39, c.y), c.expected);
+    }
+}
+
+TEST(MainWindow, WritesTheCounterLine) {
+    const std::string prefix = "12 " + texte_langue(97) + "    (\"" + texte_langue(345) + "\" " +
+                               texte_langue(47) + " " + texte_langue(48) + " L";
+    EXPECT_EQ(counter_line(12, std::nullopt).toStdString(), prefix + "-)");
+    EXPECT_EQ(counter_line(12, 7).toStdString(), prefix + "7)");
+}
+
+TEST(BundledExample, IsFoundBesideTheExecutableOrInItsShareFolder) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QDir base(root.path());
+    const auto make_file = [&](const QString& relative) {
+        ASSERT_TRUE(base.mkpath(QFileInfo(base.filePath(relative)).path()));
+        QFile file(base.filePath(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    make_file(QStringLiteral("tree/examples/exemple.qzd"));
+    make_file(QStringLiteral("prefix/share/ostreva/examples/exemple.qzd"));
+    ASSERT_TRUE(base.mkpath(QStringLiteral("tree/a/b/c/d")));
+    ASSERT_TRUE(base.mkpath(QStringLiteral("prefix/bin")));
+    ASSERT_TRUE(base.mkpath(QStringLiteral("elsewhere")));
+
+    struct FindCase {
+        const char* executable_folder;
+        const char* expected;
+    };
+    const FindCase cases[] = {// three parents are searched, not four
+                              {"tree", "tree/examples/exemple.qzd"},
+                              {"tree/a/b/c", "tree/examples/exemple.qzd"},
+                              {"tree/a/b/c/d", ""},
+                              {"prefix/bin", "prefix/share/ostreva/examples/exemple.qzd"},
+                              {"elsewhere", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.executable_folder);
+        const QString found =
+            bundled_example_path(base.filePath(QString::fromUtf8(c.executable_folder)));
+        const QString expected =
+            *c.expected == '\0' ? QString()
+                                : QDir::cleanPath(base.filePath(QString::fromUtf8(c.expected)));
+        EXPECT_EQ(found, expected);
+    }
+}
+
+} // namespace
+} // namespace ostreva
+
+namespace ostreva {
+namespace {
+
+// The caption-like texts of the window and of its menus, by object (the object's name when it
+// has one), leaving out the labels that show data rather than a caption.
+std::map<QString, QString> window_captions(QWidget& window) {
+    const QStringList data_labels = {
+        QStringLiteral("Label1"),  QStringLiteral("Label5"),  QStringLiteral("Label42"),
+        QStringLiteral("Label_calcul"), QStringLiteral("Label65"), QStringLiteral("Label66"),
+        QStringLiteral("Label68"), QStringLiteral("Label8"),  QStringLiteral("Label4"),
+        QStringLiteral("Label10"), QStringLiteral("Label45")};
+    std::map<QString, QString> captions;
+    int unnamed = 0;
+    const auto keep = [&](const QObject* object, const QString& text) {
+        if (text.trimmed().isEmpty() || data_labels.contains(object->objectName()))
+            return;
+        const QString key = object->objectName().isEmpty()
+                                ? QStringLiteral("#") + QString::number(unnamed++)
+                                : object->objectName();
+        captions[key] = text;
+    };
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        keep(button, button->text());
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        keep(label, label->text());
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>())
+        keep(box, box->title());
+    for (const QAction* action : window.findChildren<QAction*>())
+        keep(action, action->text());
+    for (const QMenu* menu : window.findChildren<QMenu*>())
+        keep(menu, menu->title());
+    return captions;
+}
+
+TEST(MainWindow, RelabelsEveryControlInEachLanguageAndBack) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const AppFolders folders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()};
+    MainWindow window(folders);
+    WindowTestDialogs dialogs;
+    window.set_user_dialogs(dialogs);
+    const std::map<QString, QString> french = window_captions(window);
+    EXPECT_GT(french.size(), 150u);
+
+    // Texts that read the same in French and in the other language may stay.
+    const auto same_in_both = [](const LanguageTexts& other) {
+        QStringList same;
+        const LanguageTexts built_in;
+        for (int n = 1; n < std::min(other.size(), built_in.size()); ++n) {
+            if (other.texte_langue(n) == built_in.texte_langue(n))
+                same.append(QString::fromStdString(built_in.texte_langue(n)));
+        }
+        return same;
+    };
+    // The language names stay in their own language, so that anyone finds theirs.
+    const QStringList language_names = {QStringLiteral("Francais1"), QStringLiteral("Anglais1"),
+                                        QStringLiteral("Allemand1"), QStringLiteral("Portugais1")};
+    for (const char* file : {"Ostreva_lng.en.txt", "Ostreva_lng.de.txt", "Ostreva_lng.es.txt"}) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(window.language_menu().choose_language(file));
+        const QStringList same = same_in_both(current_language_texts());
+        for (const auto& [name, text] : window_captions(window)) {
+            EXPECT_FALSE(text.contains(QStringLiteral("ww("))) << name.toStdString();
+            const auto before = french.find(name);
+            if (before == french.end() || before->second != text || language_names.contains(name))
+                continue;
+            // A caption left as it was: only a text both languages write alike.
+            bool allowed = false;
+            for (const QString& shared : same)
+                allowed = allowed || text.trimmed() == shared.trimmed();
+            EXPECT_TRUE(allowed) << name.toStdString() << ": " << text.toStdString();
+        }
+    }
+
+    ASSERT_TRUE(window.language_menu().choose_language("Ostreva_lng.fr.txt"));
+    EXPECT_EQ(window_captions(window), french);
+
+    // "avec n°" shows each text's number: the quit button starts with 9.
+    window.language_menu().with_numbers_action()->trigger();
+    const auto* quit = window.findChild<QPushButton*>(QStringLiteral("Quitter_Button"));
+    ASSERT_NE(quit, nullptr);
+    EXPECT_TRUE(quit->text().startsWith(QStringLiteral("9 "))) << quit->text().toStdString();
+    window.language_menu().with_numbers_action()->trigger();
+    EXPECT_EQ(window_captions(window), french);
+}
+
+// A table changed and then lost with the process (a crash) comes back at the next start.
+TEST(MainWindow, OpensThePiperDiagramInPlaceOfTheTableZoomsItAndComesBack) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const AppFolders folders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()};
+    const QString backup = folder.filePath(QStringLiteral("~ostreva.qzd"));
+    MainWindow window(folders);
+    WindowTestDialogs dialogs;
+    window.set_user_dialogs(dialogs);
+    ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
+    window.show();
+    ASSERT_EQ(window.shown_diagram(), nullptr);
+
+    // The grouping panel floats over the table and leaves with it.
+    window.findChild<QPushButton*>(QStringLiteral("Panel55"))->click();
+    auto* grouping = window.findChild<QWidget*>(QStringLiteral("Panel60"));
+    ASSERT_TRUE(grouping != nullptr && grouping->isVisible());
+    auto* piper = window.findChild<QPushButton*>(QStringLiteral("Panel_piper"));
+    ASSERT_NE(piper, nullptr);
+    ASSERT_TRUE(piper->isEnabled());
+    piper->click();
+    EXPECT_FALSE(grouping->isVisible());
+    // The table is kept in the backup before the diagram can change its groups.
+    EXPECT_TRUE(QFile::exists(backup));
+    DiagramWindow* page = window.shown_diagram();
+    ASSERT_EQ(page, &window.piper_window());
+    EXPECT_FALSE(grid_of(window)->isVisible());
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("P i p e r")));
+    EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("exemple.qzd")));
+    DrawingSize& size = window.drawing_size();
+    EXPECT_EQ(size.width(), size.height()); // the Piper diagram is square
+    EXPECT_EQ(page->screen_image().size(), QSize(size.width(), size.height()));
+
+    // "+" and Page Down zoom in by 12/10, "-" and Page Up zoom out by 10/12.
+    const int side = size.width();
+    page->common_button(QStringLiteral("Zoom_plus"))->click();
+    EXPECT_EQ(size.width(), side * 12 / 10);
+    QTest::keyClick(page, Qt::Key_PageUp);
+    EXPECT_EQ(size.width(), side * 12 / 10 * 10 / 12);
+    QTest::keyClick(page, Qt::Key_PageDown);
+    EXPECT_EQ(page->screen_image().width(), size.width());
+    page->common_button(QStringLiteral("Zoom_moins"))->click();
+    while (size.width() * 12 / 10 <= 2500)
+        page->common_button(QStringLiteral("Zoom_plus"))->click();
+    const int largest = size.width();
+    page->common_button(QStringLiteral("Zoom_plus"))->click(); // refused at its limit
+    EXPECT_EQ(size.width(), largest);
+
+    QTest::keyClick(page, Qt::Key_Escape);
+    EXPECT_EQ(window.shown_diagram(), nullptr);
+    EXPECT_TRUE(grid_of(window)->isVisible());
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Ostreva")));
+
+    window.findChild<QAction*>(QStringLiteral("Piper1"))->trigger();
+    ASSERT_EQ(window.shown_diagram(), page);
+    page->common_button(QStringLiteral("Tableau"))->click();
+    EXPECT_EQ(window.shown_diagram(), nullptr);
+}
+
+
+TEST(MainWindow, OpensEachDiagramPageFromItsButtonAndMenuEntry) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
+    WindowTestDialogs dialogs;
+    window.set_user_dialogs(dialogs);
+    ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
+    window.show();
+    struct Entry {
+        const char* name; // a strip button or a menu entry
+        DiagramWindow* page;
+        const char* caption; // of the page, shown as the window's
+    };
+    const Entry entries[] = {
+        {"Panel_piper", &window.piper_window(), "P i p e r"},
+        {"Piper1", &window.piper_window(), "P i p e r"},
+        {"Panel15", &window.schoeller_window(), "Schoeller-Berkaloff"},
+        {"SchoellerBerkaloff1", &window.schoeller_window(), "Schoeller-Berkaloff"},
+        {"Panel16", &window.stiff_window(), "S t i f f"},
+        {"Stiff1", &window.stiff_window(), "S t i f f"},
+        {"Grilleaxonometriques1", &window.stiff_window(), "S t i f f"},
+    };
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        if (auto* button = window.findChild<QPushButton*>(QLatin1String(entry.name))) {
+            ASSERT_TRUE(button->isEnabled());
+            button->click();
+        } else {
+            auto* action = window.findChild<QAction*>(QLatin1String(entry.name));
+            ASSERT_NE(action, nullptr);
+            ASSERT_TRUE(action->isEnabled());
+            action->trigger();
+        }
+        EXPECT_EQ(window.shown_diagram(), entry.page);
+        EXPECT_TRUE(window.windowTitle().contains(QLatin1String(entry.caption)));
+        EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("exemple.qzd")));
+        EXPECT_FALSE(entry.page->screen_image().isNull());
+        QTest::keyClick(entry.page, Qt::Key_Escape);
+        EXPECT_EQ(window.shown_diagram(), nullptr);
+    }
+}
+
+TEST(MainWindow, ShowsThePiperDiagramBesideTheTableFollowingTheCurrentRow) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
+    WindowTestDialogs dialogs;
+    window.set_user_dialogs(dialogs);
+    ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
+    window.resize(1500, 900);
+    window.show();
+    window.piper();
+    PiperWindow& piper = window.piper_window();
+    const QImage drawn = piper.screen_image();
+
+    piper.findChild<QPushButton*>(QStringLiteral("Button7"))->click();
+    EXPECT_EQ(window.shown_diagram(), &piper);
+    ASSERT_TRUE(grid_of(window)->isVisible());
+    EXPECT_GT(piper.width(), grid_of(window)->width()) << "two thirds for the diagram";
+
+    // Moving in the table draws the current analysis' triangle and erases the previous one.
+    window.grid().set_current_cell(3, 1);
+    const QImage third = piper.screen_image();
+    EXPECT_NE(third, drawn);
+    window.grid().set_current_cell(30, 1);
+    EXPECT_NE(piper.screen_image(), third);
+    window.grid().set_current_cell(3, 1);
+    EXPECT_EQ(piper.screen_image(), third);
+
+    window.back_to_table();
+    EXPECT_EQ(window.shown_diagram(), nullptr);
+}
+
+TEST(MainWindow, KeepsAChangedTableInTheBackupForTheNextStart) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const AppFolders folders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()};
+    const QString example = QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd");
+    const QString backup = folder.filePath(QStringLiteral("~ostreva.qzd"));
+    Document changed;
+    {
+        MainWindow window(folders);
+        WindowTestDialogs dialogs;
+        window.set_user_dialogs(dialogs);
+        ASSERT_TRUE(window.open_file(example));
+        window.grid().set_current_cell(2, 1);
+        auto* edit1 = window.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        ASSERT_NE(edit1, nullptr);
+        edit1->setText(QStringLiteral("Forage repris"));
+        QTest::keyClick(edit1, Qt::Key_Return);
+        ASSERT_TRUE(window.is_modified());
+        EXPECT_FALSE(QFile::exists(backup)); // written a moment later, not on every key
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(backup); }, 8000));
+        changed = window.document();
+    } // the window goes without its exit sequence, as with a killed process
+
+    MainWindow next(folders);
+    WindowTestDialogs dialogs;
+    dialogs.answers = {"O"}; // read the backup back
+    next.set_user_dialogs(dialogs);
+    EXPECT_EQ(StartupSequence(next).traite_parametre({QStringLiteral("ostreva")}),
+              StartOutcome::backup_read);
+    EXPECT_TRUE(next.is_modified());
+    EXPECT_EQ(next.document().table.grid.cell(2, 1), "Forage repris");
+    EXPECT_TRUE(next.document().table == changed.table);
+}
+
+} // namespace
+} // namespace ostreva

@@ -1,0 +1,559 @@
+#include "core/language.h"
+#include "store/settings_store.h"
+#include "support/calc_test_host.h"
+#include "core/analysis_table.h"
+#include "core/document.h"
+#include "support/temp_folder.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostreva {
+namespace {
+
+template <class Widget> Widget* child(QObject& host, const char* name) {
+    auto* widget = host.findChild<Widget*>(QLatin1String(name));
+    if (widget == nullptr)
+        ADD_FAILURE() << "no widget " << name;
+    return widget;
+}
+
+QAbstractButton* item_of(QObject& host, const char* group, int index) {
+    const QList<QRadioButton*> items =
+        child<QGroupBox>(host, group)
+            ->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (index >= items.size()) {
+        ADD_FAILURE() << group << " has no item " << index;
+        return nullptr;
+    }
+    return items.at(index);
+}
+
+QAction* action_of(CalcTestHost& host, const char* name) {
+    for (QAction* action : host.panel->menu_actions()) {
+        if (action->objectName() == QLatin1String(name))
+            return action;
+    }
+    ADD_FAILURE() << "no menu entry " << name;
+    return nullptr;
+}
+
+std::string text_of(QLabel* label) {
+    return label->text().toStdString();
+}
+
+// A table of `rows` analyses whose ions are set by `fill` (row number, table).
+Document analyses(int rows, const std::function<void(int, AnalysisTable&)>& fill) {
+    Document document = new_document();
+    AnalysisTable& table = document.table;
+    table.grid.set_row_count(rows + 1);
+    table.analysis_count = rows;
+    for (int row = 1; row <= rows; ++row) {
+        table.grid.set(row, 0, std::to_string(row));
+        table.grid.set(row, 1, "Forage " + std::to_string(row));
+        fill(row, table);
+    }
+    return document;
+}
+
+void set_cell(AnalysisTable& table, int row, const char* heading, const std::string& text) {
+    table.grid.set(row, indice_grid(table.grid, heading), text);
+}
+
+// Calcium and chloride only: 40.08 mg/L Ca is 2 meq/L; 35.453 mg/L Cl is 1 meq/L.
+Document two_balances() {
+    return analyses(2, [](int row, AnalysisTable& table) {
+        set_cell(table, row, "Ca", "40.08");
+        set_cell(table, row, "Cl", row == 1 ? "35.453" : "70.906");
+    });
+}
+
+Document many_rows(int rows) {
+    return analyses(rows, [](int row, AnalysisTable& table) {
+        set_cell(table, row, "Ca", std::to_string(20 + row % 50));
+        set_cell(table, row, "Cl", "35.453");
+        set_cell(table, row, "pH", "7.2");
+    });
+}
+
+class CalculationPanelTest : public testing::Test {
+protected:
+    CalculationPanelTest() { make_host(); }
+    ~CalculationPanelTest() override { QApplication::processEvents(); }
+
+    void make_host() {
+        host = std::make_unique<CalcTestHost>(AppFolders{folder.path(), folder.path()});
+        host->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    }
+    std::string balance_cell(int row) const {
+        const AnalysisTable& table = host->workspace().document.table;
+        return table.grid.cell(row, indice_grid(table.grid, "Balance"));
+    }
+    std::optional<std::string> stored(const SettingKey& key) const {
+        const SettingsLines lines = read_settings_lines(settings_file(host->folders()));
+        return find_setting(lines.lines, key.key);
+    }
+
+    TempFolder folder;
+    std::unique_ptr<CalcTestHost> host;
+};
+
+TEST_F(CalculationPanelTest, SwitchingAnOptionOnSwitchesTheOthersOffAndHidesTheirControls) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        const char* first_control;  // shown with the first option, hidden after the second
+        const char* second_control; // shown with the second
+    };
+    const Case cases[] = {
+        {"Al after the factors", "CheckBox_correction_ions", "CheckBox_Alu", "StringGrid3",
+         "RadioGroup_Alu"},
+        {"HCO3 after Al", "CheckBox_Alu", "CheckBox_HCO3", "RadioGroup_Alu", "RadioGroup_HCO3"},
+        {"BCa after HCO3", "CheckBox_HCO3", "CheckBox_correction_BCa", "RadioGroup_HCO3",
+         "Edit_coef_085_TDS_EC"},
+        {"the factors after BCa", "CheckBox_correction_BCa", "CheckBox_correction_ions",
+         "Edit_coef_085_TDS_EC", "StringGrid3"},
+    };
+    const char* const boxes[] = {"CheckBox_correction_ions", "CheckBox_HCO3", "CheckBox_Alu",
+                                 "CheckBox_correction_BCa"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_host();
+        child<QCheckBox>(*host, c.first)->click();
+        EXPECT_TRUE(child<QWidget>(*host, c.first_control)->isVisibleTo(host.get()));
+        child<QCheckBox>(*host, c.second)->click();
+
+        for (const char* box : boxes)
+            EXPECT_EQ(child<QCheckBox>(*host, box)->isChecked(), std::string(box) == c.second)
+                << box;
+        EXPECT_FALSE(child<QWidget>(*host, c.first_control)->isVisibleTo(host.get()));
+        EXPECT_TRUE(child<QWidget>(*host, c.second_control)->isVisibleTo(host.get()));
+
+        // The run statistics and the factor caption go with the factor grid.
+        const bool factors = std::string(c.second) == "CheckBox_correction_ions";
+        EXPECT_EQ(child<QLabel>(*host, "Label8")->isVisibleTo(host.get()), factors);
+        EXPECT_EQ(child<QCheckBox>(*host, "CheckBox_correction_ions")->text().toStdString(),
+                  factors ? texte_langue(735) : texte_langue(775) + " ");
+    }
+}
+
+TEST_F(CalculationPanelTest, HBoxesStayComplementaryAndEachClickRecalculates) {
+    host->set_document(two_balances());
+    auto* with_h = child<QCheckBox>(*host, "CheckBox_avec_H");
+    auto* without_h = child<QCheckBox>(*host, "CheckBox_sans_H");
+    ASSERT_TRUE(with_h->isChecked());
+    ASSERT_FALSE(without_h->isChecked());
+
+    struct Click {
+        QCheckBox* box;
+        bool expected_with_h;
+    };
+    // Clicking either box flips the mode, whichever of the two it is.
+    const Click clicks[] = {{with_h, false}, {without_h, true}, {without_h, false}, {with_h, true}};
+    std::size_t runs = 0;
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.box->objectName().toStdString());
+        click.box->click();
+        EXPECT_EQ(with_h->isChecked(), click.expected_with_h);
+        EXPECT_EQ(without_h->isChecked(), !click.expected_with_h);
+        ASSERT_EQ(host->run_options.size(), ++runs);
+        EXPECT_EQ(host->run_options.back().with_h, click.expected_with_h);
+    }
+}
+
+TEST_F(CalculationPanelTest, EachStarterRunsTheCalculationAsOftenAsItShould) {
+    struct Case {
+        const char* name;
+        std::function<void(CalcTestHost&)> act;
+        std::size_t runs;
+        bool with_h_after; // the mode the boxes show afterwards (they start on "sans")
+    };
+    const Case cases[] = {
+        {"Calculer, on mouse-down",
+         [](CalcTestHost& h) {
+             QTest::mousePress(child<QPushButton>(h, "Panel39"), Qt::LeftButton);
+         },
+         1, false},
+        {"Enter in Edit3",
+         [](CalcTestHost& h) {
+             child<QLineEdit>(h, "Edit3")->setText(QStringLiteral("12"));
+             QTest::keyClick(child<QLineEdit>(h, "Edit3"), Qt::Key_Return);
+         },
+         1, false},
+        {"another activity model", [](CalcTestHost& h) { item_of(h, "RadioGroup1", 3)->click(); },
+         1, false},
+        {"an HCO3 choice",
+         [](CalcTestHost& h) {
+             child<QCheckBox>(h, "CheckBox_HCO3")->click();
+             item_of(h, "RadioGroup_HCO3", 0)->click();
+         },
+         1, true},
+        {"HCO3 closing the balance, run twice",
+         [](CalcTestHost& h) {
+             child<QCheckBox>(h, "CheckBox_HCO3")->click();
+             item_of(h, "RadioGroup_HCO3", 4)->click();
+         },
+         2, true},
+        {"an Al choice, no run",
+         [](CalcTestHost& h) {
+             child<QCheckBox>(h, "CheckBox_Alu")->click();
+             item_of(h, "RadioGroup_Alu", 1)->click();
+         },
+         0, true},
+        {"Enter in the factor grid",
+         [](CalcTestHost& h) {
+             child<QCheckBox>(h, "CheckBox_correction_ions")->click();
+             QTest::keyClick(child<QTableWidget>(h, "StringGrid3"), Qt::Key_Return);
+         },
+         1, true},
+        {"Enter in a factor being typed",
+         [](CalcTestHost& h) {
+             child<QCheckBox>(h, "CheckBox_correction_ions")->click();
+             auto* grid = child<QTableWidget>(h, "StringGrid3");
+             grid->editItem(grid->item(1, 0));
+             auto* editor = grid->findChild<QLineEdit*>();
+             ASSERT_NE(editor, nullptr);
+             editor->setText(QStringLiteral("2.0"));
+             QTest::keyClick(editor, Qt::Key_Return);
+         },
+         1, true},
+        {"Enter in a BCa field, no run",
+         [](CalcTestHost& h) {
+             child<QCheckBox>(h, "CheckBox_correction_BCa")->click();
+             QTest::keyClick(child<QLineEdit>(h, "Edit_floutage_balance"), Qt::Key_Return);
+         },
+         0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_host();
+        host->set_document(two_balances());
+        CalcOptions start = host->panel->options();
+        start.with_h = false;
+        host->panel->set_options(start);
+        c.act(*host);
+        QApplication::processEvents();
+        EXPECT_EQ(host->run_options.size(), c.runs);
+        EXPECT_EQ(child<QCheckBox>(*host, "CheckBox_avec_H")->isChecked(), c.with_h_after);
+        if (!host->run_options.empty()) {
+            EXPECT_EQ(host->run_options.back().with_h, c.with_h_after);
+        }
+    }
+}
+
+TEST_F(CalculationPanelTest, OptionsAreReadFromTheControls) {
+    host->set_document(two_balances());
+    item_of(*host, "RadioGroup1", 4)->click();
+    action_of(*host, "TDSsansSiO21")->trigger();
+    child<QLineEdit>(*host, "Edit3")->setText(QStringLiteral("12.5"));
+    child<QCheckBox>(*host, "CheckBox_correction_ions")->click();
+    auto* grid = child<QTableWidget>(*host, "StringGrid3");
+    // One column per heading of the ion block, "Ca" to "SiO2".
+    const ColumnRange block = ion_block(host->workspace().document.table.grid);
+    ASSERT_EQ(grid->columnCount(), block.last - block.first + 1);
+    int na = -1;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        if (grid->item(0, column)->text() == QLatin1String("Na"))
+            na = column;
+    }
+    ASSERT_GE(na, 0);
+    grid->item(1, na)->setText(QStringLiteral("2.0"));
+
+    CalcOptions options = host->panel->options();
+    EXPECT_EQ(options.activity_model, 4);
+    EXPECT_TRUE(options.tds_without_sio2);
+    EXPECT_EQ(options.temperature_text, "12.5");
+    EXPECT_TRUE(options.correction_factors_on);
+    ASSERT_EQ(options.correction_factors.size(), static_cast<std::size_t>(grid->columnCount()));
+    EXPECT_EQ(options.correction_factors.front(),
+              (std::pair<std::string, std::string>{"Ca", "1.0"}));
+    EXPECT_EQ(options.correction_factors.back().first, "SiO2");
+    EXPECT_EQ(options.correction_factors[static_cast<std::size_t>(na)].second, "2.0");
+
+    // The BCa fields count as they stand once the option is on, Enter or not.
+    child<QCheckBox>(*host, "CheckBox_correction_BCa")->click();
+    child<QLineEdit>(*host, "Edit_coef_085_TDS_EC")->setText(QStringLiteral("0.9"));
+    child<QLineEdit>(*host, "Edit_limite_correction_TDS")->setText(QStringLiteral(" 15 "));
+    child<QLineEdit>(*host, "Edit_floutage_gaussien")->setText(QStringLiteral("0"));
+    child<QLineEdit>(*host, "Edit_balance_limite_correction")->setText(QStringLiteral("4"));
+    child<QLineEdit>(*host, "Edit_floutage_balance")->setText(QStringLiteral("2.5"));
+    item_of(*host, "RadioGroup_correction_precipitation", 1)->click();
+    child<QCheckBox>(*host, "CheckBox_reaffecter_groupe")->click();
+    options = host->panel->options();
+    EXPECT_FALSE(options.correction_factors_on);
+    EXPECT_TRUE(options.bca_on);
+    EXPECT_DOUBLE_EQ(options.bca.tds_coefficient, 0.9);
+    EXPECT_DOUBLE_EQ(options.bca.tds_limit, 15);
+    EXPECT_EQ(options.bca.tds_limit_text, "15");
+    EXPECT_DOUBLE_EQ(options.bca.tds_blur, 0);
+    EXPECT_DOUBLE_EQ(options.bca.balance_limit, 4);
+    EXPECT_DOUBLE_EQ(options.bca.balance_blur, 2.5);
+    EXPECT_TRUE(options.bca.second_group_item);
+    EXPECT_TRUE(options.bca.reassign_groups);
+
+    // An HCO3 choice whose box was switched off no longer rewrites HCO3.
+    child<QCheckBox>(*host, "CheckBox_HCO3")->click();
+    item_of(*host, "RadioGroup_HCO3", 3)->setChecked(true);
+    EXPECT_EQ(host->panel->options().hco3_choice, static_cast<int>(Hco3Choice::zero));
+    child<QCheckBox>(*host, "CheckBox_HCO3")->click();
+    EXPECT_EQ(host->panel->options().hco3_choice, static_cast<int>(Hco3Choice::unchanged));
+}
+
+TEST_F(CalculationPanelTest, SetOptionsShowsTheOptionsAndTheyReadBackUnchanged) {
+    CalcOptions given;
+    given.activity_model = 2;
+    given.with_h = false;
+    given.temperature_text = "18";
+    given.tds_without_sio2 = true;
+    given.concentration_factors = true;
+    given.alu_on = true;
+    given.alu_choice = static_cast<int>(AlChoice::four_h);
+    given.bca.tds_coefficient = 0.8;
+    given.bca.tds_limit_text = "30";
+    given.bca.tds_limit = 30;
+    given.tritium_a0 = 9.5;
+    host->panel->set_options(given);
+
+    EXPECT_EQ(child<QLineEdit>(*host, "Edit3")->text(), QStringLiteral("18"));
+    EXPECT_TRUE(child<QCheckBox>(*host, "CheckBox_sans_H")->isChecked());
+    EXPECT_TRUE(item_of(*host, "RadioGroup1", 2)->isChecked());
+    EXPECT_TRUE(child<QWidget>(*host, "RadioGroup_Alu")->isVisibleTo(host.get()));
+    EXPECT_TRUE(host->run_options.empty()); // setting the controls starts no run
+
+    const CalcOptions read = host->panel->options();
+    EXPECT_EQ(read.activity_model, 2);
+    EXPECT_FALSE(read.with_h);
+    EXPECT_EQ(read.temperature_text, "18");
+    EXPECT_TRUE(read.tds_without_sio2);
+    EXPECT_TRUE(read.concentration_factors);
+    EXPECT_TRUE(read.alu_on);
+    EXPECT_EQ(read.alu_choice, static_cast<int>(AlChoice::four_h));
+    EXPECT_FALSE(read.bca_on);
+    EXPECT_DOUBLE_EQ(read.bca.tds_coefficient, 0.8);
+    EXPECT_EQ(read.bca.tds_limit_text, "30");
+    EXPECT_DOUBLE_EQ(read.tritium_a0, 9.5); // no control of its own: kept as given
+}
+
+TEST_F(CalculationPanelTest, OptionsTheHostSetDirectlyAreShownBeforeTheNextRun) {
+    // As the window does at start with the options read from the settings file.
+    host->workspace().options.tds_without_sio2 = true;
+    host->workspace().options.activity_model = 3;
+    host->panel->recalcule();
+
+    EXPECT_TRUE(action_of(*host, "TDSsansSiO21")->isChecked());
+    EXPECT_TRUE(item_of(*host, "RadioGroup1", 3)->isChecked());
+    ASSERT_EQ(host->run_options.size(), 1u);
+    EXPECT_TRUE(host->run_options.back().tds_without_sio2);
+    EXPECT_EQ(host->run_options.back().activity_model, 3);
+}
+
+TEST_F(CalculationPanelTest, ARunWritesTheStatisticsAndTheClosingTexts) {
+    host->set_document(two_balances());
+    CalcOptions options = host->panel->options();
+    options.with_h = false; // no H3O+ or OH- in the sums: the balances are exact
+    host->panel->set_options(options);
+    QTest::mouseClick(child<QPushButton>(*host, "Panel39"), Qt::LeftButton);
+    ASSERT_EQ(host->run_options.size(), 1u);
+
+    // Worked by hand: row 1 has 2 meq/L of cations for 1 of anions, (2 - 1) / 3 = 33.3 %;
+    // row 2 is balanced. Mean 16.7 rounds to 17, range 33.3 to 33.
+    EXPECT_EQ(balance_cell(1), "+33%");
+    EXPECT_EQ(balance_cell(2), "+0%");
+    EXPECT_EQ(text_of(child<QLabel>(*host, "Label8")), " Bal% = 17 % ");
+    EXPECT_EQ(text_of(child<QLabel>(*host, "Label10")), " étendue = 33 % ");
+    EXPECT_EQ(text_of(child<QLabel>(*host, "Label65")), "2 " + texte_langue(97));
+    EXPECT_EQ(text_of(child<QLabel>(*host, "Label66")).rfind("OK     " + texte_langue(971), 0), 0u);
+    EXPECT_EQ(text_of(child<QLabel>(*host, "Label68")).rfind("TOTAL   ", 0), 0u);
+    EXPECT_TRUE(child<QWidget>(*host, "Panel1")->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(host->panel->running());
+}
+
+TEST_F(CalculationPanelTest, EscapeAsksAndYesStopsTheRunAfterTheCurrentRow) {
+    constexpr int k_rows = 60;
+    enum class Trigger { escape_key, esc_button };
+    struct Case {
+        const char* name;
+        Trigger trigger;
+        bool answer;
+        int rows_computed;
+    };
+    // The request comes while row 10 is computed; the run looks at it once the row is done.
+    const Case cases[] = {
+        {"Escape, Yes", Trigger::escape_key, true, 10},
+        {"ESC button, Yes", Trigger::esc_button, true, 10},
+        {"Escape, No", Trigger::escape_key, false, k_rows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_host();
+        host->set_document(many_rows(k_rows));
+        host->scripted.answers = {c.answer};
+        CalcTestHost* h = host.get();
+        host->panel->set_step_hook([h, &c](int row, int) {
+            if (row != 10)
+                return;
+            if (c.trigger == Trigger::escape_key) {
+                QApplication::postEvent(
+                    &h->grid(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            } else {
+                QTest::mouseClick(child<QPushButton>(*h, "Panel_esc"), Qt::LeftButton);
+            }
+        });
+        const RunSummary summary = host->panel->recalcule();
+
+        EXPECT_EQ(host->scripted.asked, std::vector<std::string>{texte_langue(1026)});
+        EXPECT_EQ(summary.rows_computed, c.rows_computed);
+        EXPECT_EQ(summary.stopped, c.answer);
+        EXPECT_FALSE(balance_cell(c.rows_computed).empty());
+        if (c.rows_computed < k_rows) {
+            EXPECT_TRUE(balance_cell(c.rows_computed + 1).empty()); // left as it was
+        }
+        // A stopped run leaves the labels of the previous run (none here).
+        EXPECT_EQ(child<QLabel>(*host, "Label8")->text().isEmpty(), c.answer);
+        EXPECT_TRUE(child<QWidget>(*host, "Panel1")->isHidden());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(CalculationPanelTest, UserInputIsHeldBackWhileARunGoesOn) {
+    host->set_document(many_rows(30));
+    auto* calculate = child<QPushButton>(*host, "Panel39");
+    QAction* tds_entry = action_of(*host, "TDSsansSiO21");
+    bool disabled_during_run = false;
+    CalcTestHost* h = host.get();
+    const auto post_input = [h] {
+        QApplication::postEvent(h->probe_field, new QKeyEvent(QEvent::KeyPress, Qt::Key_X,
+                                                              Qt::NoModifier, QStringLiteral("x")));
+        const QPointF centre = QRectF(h->probe_button->rect()).center();
+        const QPointF global = h->probe_button->mapToGlobal(centre);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QApplication::postEvent(
+                h->probe_button,
+                new QMouseEvent(type, centre, global, Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+        }
+    };
+    host->panel->set_step_hook([&](int row, int) {
+        if (row != 10)
+            return;
+        disabled_during_run = !calculate->isEnabled() && !h->probe_button->isEnabled() &&
+                              !tds_entry->isEnabled() &&
+                              child<QPushButton>(*h, "Panel_esc")->isEnabled();
+        post_input();
+    });
+    host->panel->recalcule();
+    QApplication::processEvents();
+    EXPECT_TRUE(disabled_during_run);
+    EXPECT_TRUE(host->probe_field->text().isEmpty());
+    EXPECT_EQ(host->probe_clicks, 0);
+    EXPECT_TRUE(calculate->isEnabled());
+    EXPECT_TRUE(host->probe_button->isEnabled());
+    EXPECT_TRUE(tds_entry->isEnabled());
+
+    // The same input outside a run reaches the probes: what held it back was the run.
+    post_input();
+    QApplication::processEvents();
+    EXPECT_EQ(host->probe_field->text(), QStringLiteral("x"));
+    EXPECT_EQ(host->probe_clicks, 1);
+}
+
+TEST_F(CalculationPanelTest, ConductivityCopyAsksThenCopiesAndOnlyIntoEmptyCellsWhenAsked) {
+    struct Case {
+        const char* name;
+        bool answer;
+        int condition; // item of RadioGroup13
+        const char* row1;
+        const char* row2;
+        int copied;
+    };
+    // Row 1 has no laboratory conductivity, row 2 has one (450) beside its cCALC of 600.
+    const Case cases[] = {
+        {"que si vide", true, 0, "500", "450", 1},
+        {"dans tous les cas", true, 1, "500", "600", 2},
+        {"answered No", false, 0, "", "450", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_host();
+        host->set_document(analyses(2, [](int row, AnalysisTable& table) {
+            set_cell(table, row, "cCALC", row == 1 ? "500" : "600");
+            set_cell(table, row, "c25Lab", row == 1 ? "" : "450");
+        }));
+        host->scripted.answers = {c.answer};
+        child<QPushButton>(*host, "Panel70")->click();
+        ASSERT_TRUE(child<QWidget>(*host, "Panel_copie_cond")->isVisibleTo(host.get()));
+        item_of(*host, "RadioGroup12", 0)->click();
+        item_of(*host, "RadioGroup13", c.condition)->click();
+        child<QPushButton>(*host, "Button_copie_cond")->click();
+
+        EXPECT_EQ(host->scripted.asked,
+                  std::vector<std::string>{texte_langue(1036) + " " + texte_langue(1029) + "  +  " +
+                                           texte_langue(1032 + c.condition) + "  ?"});
+        const AnalysisTable& table = host->workspace().document.table;
+        const int lab = indice_grid(table.grid, "c25Lab");
+        EXPECT_EQ(table.grid.cell(1, lab), c.row1);
+        EXPECT_EQ(table.grid.cell(2, lab), c.row2);
+        EXPECT_EQ(host->is_modified(), c.copied > 0);
+        if (c.answer) {
+            EXPECT_EQ(host->scripted.informed,
+                      std::vector<std::string>{std::to_string(c.copied) + " " + texte_langue(1037) +
+                                               " 2 " + texte_langue(647)});
+            EXPECT_FALSE(child<QWidget>(*host, "Panel_copie_cond")->isVisibleTo(host.get()));
+        } else {
+            EXPECT_TRUE(host->scripted.informed.empty());
+        }
+        EXPECT_TRUE(host->run_options.empty()); // the copy computes nothing
+    }
+}
+
+TEST_F(CalculationPanelTest, SwitchesAndFieldsAreStoredInTheSettingsFile) {
+    action_of(*host, "TDSsansSiO21")->trigger();
+    action_of(*host, "calculdufacteurdeconcentration1")->trigger();
+    auto* coefficient = child<QLineEdit>(*host, "Edit_coef_085_TDS_EC");
+    coefficient->setText(QStringLiteral("0.9"));
+    QTest::keyClick(coefficient, Qt::Key_Return);
+
+    EXPECT_EQ(stored(settings::tds_sans_sio2), "true");
+    EXPECT_EQ(stored(settings::calcul_facteur_concentration), "true");
+    EXPECT_EQ(stored(settings::coef_085_tds_ec), "0.9");
+    EXPECT_TRUE(host->scripted.informed.empty());
+    action_of(*host, "TDSsansSiO21")->trigger();
+    EXPECT_EQ(stored(settings::tds_sans_sio2), "false");
+}
+
+TEST_F(CalculationPanelTest, ASettingsWriteThatFailsIsToldOnce) {
+    // A settings file in a folder that does not exist cannot be written.
+    host = std::make_unique<CalcTestHost>(
+        AppFolders{folder.path(), folder.path() / "missing" / "folder"});
+    action_of(*host, "TDSsansSiO21")->trigger();
+    action_of(*host, "TDSsansSiO21")->trigger();
+    QTest::keyClick(child<QLineEdit>(*host, "Edit_floutage_gaussien"), Qt::Key_Return);
+    EXPECT_EQ(host->scripted.informed.size(), 1u);
+}
+
+} // namespace
+} // namespace ostreva

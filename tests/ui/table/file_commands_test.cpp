@@ -1,0 +1,531 @@
+#include "ui/table/file_commands.h"
+#include "core/language.h"
+#include "ui/main_window.h"
+#include "store/recent_files.h"
+#include "store/settings_store.h"
+#include "core/analysis_table.h"
+#include "core/codec.h"
+#include "core/document.h"
+#include "core/text.h"
+#include "support/file_test_host.h"
+#include "io/qzd.h"
+#include "support/crlf_lines.h"
+#include "support/temp_folder.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ostreva {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A document of `rows` analyses named from a prefix, each with a calcium value.
+Document analyses(const std::string& prefix, int rows) {
+    Document document = new_document();
+    AnalysisTable& table = document.table;
+    table.grid.set_row_count(rows + 1);
+    table.analysis_count = rows;
+    const int ca = indice_grid(table.grid, "Ca");
+    for (int row = 1; row <= rows; ++row) {
+        table.grid.set(row, 0, std::to_string(row));
+        table.grid.set(row, 1, prefix + " " + std::to_string(row));
+        table.grid.set(row, ca, std::to_string(40 + row));
+    }
+    return document;
+}
+
+void write_data_file(const std::string& path, const Document& document) {
+    fs::create_directories(fs::path(path).parent_path());
+    ASSERT_TRUE(ecrire_qzd(path, document).ok) << path;
+}
+
+std::optional<std::string> setting(const AppFolders& folders, std::string_view key) {
+    return find_setting(read_settings_lines(settings_file(folders)).lines, key);
+}
+
+std::string folder_of(const std::string& path) {
+    return fs::path(path).parent_path().string() + "/";
+}
+
+// The host, its file commands, and a file dialog that answers the next scripted path.
+struct Bench {
+    explicit Bench(const std::string& prefix = "ostreva_test_") : temp(prefix) {
+        commands.set_file_chooser([this](const FileDialogRequest& request) {
+            requests.push_back(request);
+            if (chosen.empty())
+                return QString();
+            const QString path = chosen.front();
+            chosen.erase(chosen.begin());
+            return path;
+        });
+        commands.set_file_opener([this](const QString& path) {
+            opened.push_back(path);
+            return true;
+        });
+    }
+
+    TempFolder temp;
+    AppFolders folders{temp.path(), temp.path()};
+    FileTestHost host{folders};
+    FileCommands commands{host, &host};
+    std::vector<FileDialogRequest> requests;
+    std::vector<QString> chosen;
+    std::vector<QString> opened;
+
+    std::string path(const std::string& name) const { return temp / name; }
+    QPushButton* button(const char* name) {
+        return host.findChild<QPushButton*>(QLatin1String(name));
+    }
+    QAction* action(const char* name) {
+        for (QAction* entry : commands.menu_actions())
+            if (entry->objectName() == QLatin1String(name))
+                return entry;
+        return nullptr;
+    }
+    // Reads a file into the empty table, then forgets the calls it made.
+    void read_first(const std::string& file) {
+        ASSERT_TRUE(commands.read_path(QString::fromStdString(file), true));
+        host.events.clear();
+        host.runs.clear();
+        host.scripted.informed.clear();
+    }
+    const Document& document() { return host.workspace().document; }
+};
+
+TEST(FileCommands, OpensIntoAnEmptyTableAndRecordsTheFile) {
+    Bench bench;
+    const std::string file = bench.path("donnees/essai.qzd");
+    Document written = analyses("Source", 2);
+    write_data_file(file, written);
+    bench.host.set_modified(true);
+    // The dialog's name has no extension: the command adds ".qzd".
+    bench.chosen = {QString::fromStdString(bench.path("donnees/essai"))};
+
+    bench.button("Panel12")->click();
+
+    ASSERT_EQ(bench.requests.size(), 1u);
+    const FileDialogRequest& request = bench.requests[0];
+    EXPECT_FALSE(request.save);
+    EXPECT_EQ(request.title.toStdString(), texte_langue(178));
+    EXPECT_EQ(request.folder.toStdString(), bench.temp.path().string() + "/")
+        << "the program folder until a file was read";
+    EXPECT_EQ(request.filter.toStdString(), texte_langue(176) +
+                                                " (*.qzd *.txt *.csv);;Texte Tab (*.txt);;" +
+                                                texte_langue(682) + " (*)");
+    EXPECT_TRUE(bench.host.scripted.choices.empty()) << "an empty table is replaced unasked";
+    EXPECT_TRUE(bench.host.scripted.informed.empty());
+
+    EXPECT_EQ(bench.document().table.analysis_count, 2);
+    EXPECT_EQ(bench.document().table.grid.cell(2, 1), "Source 2");
+    EXPECT_TRUE(bench.document().table.creation_mode);
+    EXPECT_FALSE(bench.host.is_modified());
+    EXPECT_EQ(bench.host.events,
+              (std::vector<std::string>{"table_replaced", "run_calculation", "refresh_counter"}));
+    ASSERT_EQ(bench.host.runs.size(), 1u);
+    EXPECT_FALSE(bench.host.runs[0].asked_by_user);
+    EXPECT_TRUE(bench.host.runs[0].reading_start.has_value());
+
+    const QString full = QString::fromStdString(file);
+    EXPECT_EQ(bench.commands.current_path(), full);
+    EXPECT_EQ(bench.commands.file_label()->text(), shortened_path(full));
+    EXPECT_EQ(bench.host.windowTitle(), window_title(shortened_path(full)));
+    EXPECT_EQ(read_recent_files(recent_files_file(bench.folders))[0], file);
+    EXPECT_EQ(setting(bench.folders, "rep_qzd"), folder_of(file));
+    EXPECT_EQ(setting(bench.folders, "rep_xls"), folder_of(file));
+}
+
+struct AnswerCase {
+    const char* name;
+    int answer;   // language text of the answer, 0 for Cancel ("E")
+    int analyses; // in the table afterwards
+    bool modified;
+    bool new_is_current; // the label and current path name the new file
+    bool new_recorded;   // the new file heads the recent files, its folder is rep_qzd
+};
+
+// Counts by hand: three analyses in the table, two in the file.
+constexpr AnswerCase answer_cases[] = {
+    {"replace", 182, 2, false, true, true},
+    {"append", 183, 5, true, false, true},
+    {"cancel", 0, 3, false, false, false},
+};
+
+TEST(FileCommands, AsksWhetherAFileReplacesAFullTableOrIsAppended) {
+    for (const AnswerCase& c : answer_cases) {
+        SCOPED_TRACE(c.name);
+        Bench bench;
+        const std::string old_file = bench.path("ancien.qzd");
+        const std::string new_file = bench.path("autre/nouveau.qzd");
+        write_data_file(old_file, analyses("Ancien", 3));
+        write_data_file(new_file, analyses("Nouveau", 2));
+        bench.read_first(old_file);
+        bench.chosen = {QString::fromStdString(new_file)};
+        bench.host.scripted.answers = {c.answer == 0 ? "E" : texte_langue(c.answer)};
+
+        bench.button("Panel12")->click();
+
+        ASSERT_EQ(bench.host.scripted.choices.size(), 1u);
+        const FileTestDialogs::Choice& question = bench.host.scripted.choices[0];
+        EXPECT_EQ(question.title, texte_langue(178));
+        EXPECT_EQ(question.text, texte_langue(180) + "\r\r" + texte_langue(181));
+        EXPECT_EQ(question.buttons,
+                  (std::vector<std::string>{texte_langue(182), texte_langue(183), "E"}));
+
+        const AnalysisTable& table = bench.document().table;
+        EXPECT_EQ(table.analysis_count, c.analyses);
+        EXPECT_EQ(bench.host.is_modified(), c.modified);
+        EXPECT_EQ(bench.host.runs.size(), c.answer == 0 ? 0u : 1u);
+        if (c.answer == 183) {
+            EXPECT_EQ(table.grid.cell(3, 1), "Ancien 3");
+            EXPECT_EQ(table.grid.cell(4, 1), "Nouveau 1");
+            EXPECT_EQ(trim(table.grid.cell(5, 0)), "5") << "appended rows are numbered on";
+        }
+        const std::string current = c.new_is_current ? new_file : old_file;
+        EXPECT_EQ(bench.commands.current_path().toStdString(), current);
+        EXPECT_EQ(bench.commands.file_label()->text(),
+                  shortened_path(QString::fromStdString(current)));
+        const std::string recorded = c.new_recorded ? new_file : old_file;
+        EXPECT_EQ(read_recent_files(recent_files_file(bench.folders))[0], recorded);
+        EXPECT_EQ(setting(bench.folders, "rep_qzd"), folder_of(recorded));
+        EXPECT_TRUE(bench.host.scripted.informed.empty());
+    }
+}
+
+TEST(FileCommands, TheReadingTimeLeavesOutTheTimeTheUserTakesToAnswer) {
+    Bench bench;
+    const std::string old_file = bench.path("ancien.qzd");
+    const std::string new_file = bench.path("nouveau.qzd");
+    write_data_file(old_file, analyses("Ancien", 3));
+    write_data_file(new_file, analyses("Nouveau", 2));
+    bench.read_first(old_file);
+    bench.chosen = {QString::fromStdString(new_file)};
+    bench.host.scripted.answers = {texte_langue(182)};
+    constexpr auto k_thinking = std::chrono::milliseconds(300);
+    bench.host.scripted.while_asked = [&] { std::this_thread::sleep_for(k_thinking); };
+    bench.host.runs.clear();
+    const auto clicked = std::chrono::steady_clock::now();
+    bench.button("Panel12")->click();
+    ASSERT_EQ(bench.host.runs.size(), 1u);
+    ASSERT_TRUE(bench.host.runs[0].reading_start.has_value());
+    // The reading is taken to start once the question was answered.
+    EXPECT_GE(*bench.host.runs[0].reading_start - clicked, k_thinking);
+}
+
+struct LegendCase {
+    const char* name;
+    const char* command; // button or menu entry
+    int title;           // language text of the dialog title
+    const char* answer;  // to the groups question, nullptr when none is asked
+    const char* legend;  // of group 1 afterwards
+    Colour fill;         // of group 1 afterwards
+};
+
+// The table holds the legend "Mes sources" and fill colour 1; the file "Forages" and 2.
+const LegendCase legend_cases[] = {
+    {"read button, keeping the groups", "Panel12", 178, "O", "Mes sources", 2},
+    {"read button, taking the file's groups", "Panel12", 178, "N", "Forages", 2},
+    {"data-only button", "Panel13", 179, nullptr, "Mes sources", 1},
+    {"menu without colours and shapes", "Ouvrirunfichierdedonnes1", 179, nullptr, "Mes sources", 1},
+};
+
+TEST(FileCommands, KeepsTheGroupsAsAskedOrWithTheFullFlagOff) {
+    for (const LegendCase& c : legend_cases) {
+        SCOPED_TRACE(c.name);
+        Bench bench;
+        Document& current = bench.host.workspace().document;
+        current.groups.set(1, 1, "Mes sources");
+        current.couleurs_groupes[1].fill = 1;
+        Document file_document = analyses("Forage", 2);
+        file_document.groups.set(1, 1, "Forages");
+        file_document.couleurs_groupes[1].fill = 2;
+        const std::string file = bench.path("groupes.qzd");
+        write_data_file(file, file_document);
+        bench.chosen = {QString::fromStdString(file)};
+        if (c.answer != nullptr)
+            bench.host.scripted.answers = {c.answer};
+
+        if (QPushButton* button = bench.button(c.command))
+            button->click();
+        else
+            bench.action(c.command)->trigger();
+
+        ASSERT_EQ(bench.requests.size(), 1u);
+        EXPECT_EQ(bench.requests[0].title.toStdString(), texte_langue(c.title));
+        ASSERT_EQ(bench.host.scripted.choices.size(), c.answer != nullptr ? 1u : 0u);
+        EXPECT_EQ(bench.document().table.analysis_count, 2);
+        EXPECT_EQ(trim(bench.document().groups.cell(1, 1)), c.legend);
+        EXPECT_EQ(bench.document().couleurs_groupes[1].fill, c.fill);
+    }
+}
+
+struct FailedReadCase {
+    const char* name;
+    const char* file;    // chosen in the dialog, empty for a cancelled dialog
+    const char* content; // written into it, nullptr for none
+    bool asked;          // whether it replaces the table is asked before reading it
+};
+
+const FailedReadCase failed_read_cases[] = {
+    {"cancelled dialog", "", nullptr, false},
+    {"missing file", "absent.qzd", nullptr, false},
+    {"foreign file, read in place of the table", "etranger.qzd", "bonjour\r\n", true},
+    {"text table", "tableau.txt", "Nom\tCa\r\nA\t12\r\n", false},
+    {"comma table in upper case", "TABLEAU.CSV", "Nom;Ca\r\nA;12\r\n", false},
+};
+
+TEST(FileCommands, AReadThatFailsChangesNothing) {
+    for (const FailedReadCase& c : failed_read_cases) {
+        SCOPED_TRACE(c.name);
+        Bench bench;
+        const std::string old_file = bench.path("ancien.qzd");
+        write_data_file(old_file, analyses("Ancien", 3));
+        bench.read_first(old_file);
+        bench.host.set_modified(true);
+        const Document before = bench.document();
+        const std::string settings_before = file_bytes(settings_file(bench.folders));
+        const std::string recent_before = file_bytes(recent_files_file(bench.folders));
+        const QString title_before = bench.host.windowTitle();
+        const std::string file = *c.file == '\0' ? std::string() : bench.path(c.file);
+        if (c.content != nullptr)
+            write_bytes(file, c.content);
+        bench.chosen = {QString::fromStdString(file)};
+
+        bench.button("Panel12")->click();
+
+        EXPECT_TRUE(bench.document() == before);
+        EXPECT_TRUE(bench.host.is_modified());
+        EXPECT_TRUE(bench.host.events.empty());
+        EXPECT_EQ(bench.host.scripted.choices.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(bench.commands.current_path().toStdString(), old_file);
+        EXPECT_EQ(bench.host.windowTitle(), title_before);
+        EXPECT_EQ(file_bytes(settings_file(bench.folders)), settings_before);
+        EXPECT_EQ(file_bytes(recent_files_file(bench.folders)), recent_before);
+        if (file.empty()) {
+            EXPECT_TRUE(bench.host.scripted.informed.empty());
+        } else {
+            ASSERT_EQ(bench.host.scripted.informed.size(), 1u);
+            EXPECT_NE(bench.host.scripted.informed[0].find(file), std::string::npos)
+                << bench.host.scripted.informed[0];
+        }
+    }
+}
+
+TEST(FileCommands, SavesATableThatReadsBackTheSame) {
+    Bench bench;
+    Document& document = bench.host.workspace().document;
+    document = analyses("Source", 2);
+    document.table.grid.set(1, 2, "a, b \"c\"");
+    bench.host.set_modified(true);
+    bench.chosen = {QString::fromStdString(bench.path("sortie"))};
+
+    bench.button("Panel14")->click();
+
+    ASSERT_EQ(bench.requests.size(), 1u);
+    EXPECT_TRUE(bench.requests[0].save);
+    EXPECT_EQ(bench.requests[0].title.toStdString(), texte_langue(175));
+    EXPECT_EQ(bench.requests[0].filter.toStdString(),
+              texte_langue(176) + " (*.qzd);;" + texte_langue(682) + " (*)");
+    EXPECT_TRUE(bench.requests[0].proposed_name.isEmpty()) << "no file yet";
+    const std::string file = bench.path("sortie.qzd");
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_TRUE(bench.host.scripted.informed.empty());
+    EXPECT_FALSE(bench.host.is_modified());
+    EXPECT_EQ(bench.commands.current_path().toStdString(), file);
+    EXPECT_EQ(read_recent_files(recent_files_file(bench.folders))[0], file);
+    EXPECT_EQ(setting(bench.folders, "rep_qzd"), folder_of(file));
+
+    Bench reader("ostreva_reader_");
+    ASSERT_TRUE(reader.commands.read_path(QString::fromStdString(file), true));
+    const TextGrid& saved = document.table.grid;
+    const TextGrid& read = reader.document().table.grid;
+    ASSERT_EQ(reader.document().table.analysis_count, 2);
+    for (int row = 0; row <= 2; ++row) {
+        for (int column = 0; column < saved.col_count(); ++column) {
+            SCOPED_TRACE(std::to_string(row) + ", " + std::to_string(column));
+            EXPECT_EQ(trim(read.cell(row, column)), trim(saved.cell(row, column)));
+        }
+    }
+
+    // The next save proposes the name up to its first "."; a name holding ".QZD" keeps it.
+    bench.chosen = {QString::fromStdString(bench.path("copie.QZD"))};
+    bench.button("Panel14")->click();
+    ASSERT_EQ(bench.requests.size(), 2u);
+    EXPECT_EQ(bench.requests[1].proposed_name, QStringLiteral("sortie"));
+    EXPECT_TRUE(fs::exists(bench.path("copie.QZD")));
+    EXPECT_FALSE(fs::exists(bench.path("copie.QZD.qzd")));
+}
+
+TEST(FileCommands, AFailedSaveKeepsTheModifiedFlagAndRecordsNothing) {
+    const char* const targets[] = {"absent/x.qzd", "fichier/x.qzd"};
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        Bench bench;
+        write_bytes(bench.path("fichier"), "a file where a folder should be");
+        bench.host.workspace().document = analyses("Source", 2);
+        bench.host.set_modified(true);
+        const QString title_before = bench.host.windowTitle();
+        bench.chosen = {QString::fromStdString(bench.path(target))};
+
+        bench.button("Panel14")->click();
+
+        ASSERT_EQ(bench.host.scripted.informed.size(), 1u);
+        EXPECT_TRUE(bench.host.scripted.informed[0].starts_with(texte_langue(58)));
+        EXPECT_TRUE(bench.host.is_modified());
+        EXPECT_FALSE(fs::exists(recent_files_file(bench.folders)));
+        EXPECT_FALSE(fs::exists(settings_file(bench.folders)));
+        EXPECT_TRUE(bench.commands.current_path().isEmpty());
+        EXPECT_TRUE(bench.commands.file_label()->text().isEmpty());
+        EXPECT_EQ(bench.host.windowTitle(), title_before);
+        EXPECT_TRUE(bench.host.events.empty());
+    }
+}
+
+TEST(FileCommands, SavingAnEmptyTableOnlyTellsSo) {
+    Bench bench;
+    bench.action("Enregistrerlesdonnesettableaux1")->trigger();
+    EXPECT_EQ(bench.host.scripted.informed, (std::vector<std::string>{texte_langue(177)}));
+    EXPECT_TRUE(bench.requests.empty());
+}
+
+struct ShortCase {
+    const char* name;
+    QString path;
+    QString shown;
+};
+
+TEST(FileCommands, ShortensLongPathsToSixtyCharacters) {
+    // Worked by hand: 6 + 60 + 6 = 72 characters keep "/da", "..." and the last 54.
+    const QString x48(48, QLatin1Char('x'));
+    const QString x60(60, QLatin1Char('x'));
+    const ShortCase cases[] = {
+        {"short", QStringLiteral("/d/essai.qzd"), QStringLiteral("/d/essai.qzd")},
+        {"exactly sixty, accents counting one", QStringLiteral("/é/") + QString(57, u'é'),
+         QStringLiteral("/é/") + QString(57, u'é')},
+        {"long", QStringLiteral("/data/") + x60 + QStringLiteral("/f.qzd"),
+         QStringLiteral("/da...") + x48 + QStringLiteral("/f.qzd")},
+    };
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shortened_path(c.path), c.shown);
+        EXPECT_LE(shortened_path(c.path).size(), k_file_label_length);
+    }
+}
+
+TEST(FileCommands, TheFileLabelReopensTheFullPath) {
+    Bench bench;
+    // A folder name long enough for the label to shorten the path, and an upper-case extension.
+    const std::string file = bench.path(std::string(70, 'd') + "/ANCIEN.QZD");
+    write_data_file(file, analyses("Ancien", 2));
+    bench.read_first(file);
+    QLabel* label = bench.commands.file_label();
+    EXPECT_EQ(label->objectName(), QStringLiteral("Label5"));
+    EXPECT_EQ(label->text().size(), k_file_label_length);
+    EXPECT_EQ(bench.commands.current_path().toStdString(), file);
+
+    bench.host.table_model().change_table(
+        [&] { bench.host.workspace().document = new_document(); });
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_EQ(bench.document().table.analysis_count, 2);
+    EXPECT_EQ(bench.document().table.grid.cell(1, 1), "Ancien 1");
+    EXPECT_EQ(bench.host.runs.size(), 1u);
+
+    // A workbook has no reader yet: the click says so and reads nothing.
+    const QString workbook = QString::fromStdString(bench.path("classeur.xlsx"));
+    write_bytes(workbook.toStdString(), "PK");
+    bench.commands.show_file(workbook);
+    EXPECT_EQ(label->text(), shortened_path(workbook));
+    QTest::mouseClick(label, Qt::LeftButton);
+    ASSERT_EQ(bench.host.scripted.informed.size(), 1u);
+    EXPECT_TRUE(bench.host.scripted.informed[0].starts_with(texte_langue(57)));
+    EXPECT_EQ(bench.host.runs.size(), 1u);
+}
+
+struct ExtraColumnsCase {
+    const char* name;
+    bool confirmed;
+    const char* existing_list; // colonnes_supplementaires.txt before, nullptr when missing
+};
+
+const ExtraColumnsCase extra_columns_cases[] = {
+    {"declined", false, nullptr},
+    {"first time: the list is created", true, nullptr},
+    {"the user's list is kept", true, "Bore\r\n"},
+};
+
+TEST(FileCommands, ExtraColumnsListsTheReservedHeadings) {
+    for (const ExtraColumnsCase& c : extra_columns_cases) {
+        SCOPED_TRACE(c.name);
+        Bench bench;
+        const fs::path reserved = bench.temp.path() / "liste_mots_reserves.txt";
+        const fs::path extra = bench.temp.path() / "colonnes_supplementaires.txt";
+        if (c.existing_list != nullptr)
+            write_bytes(extra, c.existing_list);
+        bench.host.scripted.confirm_answers = {c.confirmed};
+        QGuiApplication::clipboard()->clear();
+
+        bench.button("Panel36")->click();
+
+        EXPECT_EQ(
+            bench.host.scripted.confirmed,
+            (std::vector<std::string>{texte_langue(1093) + "\r\r" + texte_langue(1094) + "\r"}));
+        if (!c.confirmed) {
+            EXPECT_FALSE(fs::exists(reserved));
+            EXPECT_FALSE(fs::exists(extra));
+            EXPECT_TRUE(bench.opened.empty());
+            continue;
+        }
+        EXPECT_TRUE(bench.host.scripted.informed.empty());
+        const std::vector<std::string> lines = crlf_lines(cp1252_to_utf8(file_bytes(reserved)));
+        const TextGrid& grid = bench.document().table.grid;
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(grid.col_count()) + 2);
+        EXPECT_EQ(lines[0], texte_langue(871));
+        EXPECT_EQ(lines[1], "");
+        EXPECT_EQ(lines[2], "1  \tn");
+        EXPECT_EQ(lines[3], "2  \tNom , Sample  ou  Code");
+        EXPECT_EQ(lines[4], "3  \tLibellé");
+        EXPECT_EQ(lines.back(),
+                  std::to_string(grid.col_count()) + "  \t" + grid.cell(0, grid.col_count() - 1));
+        EXPECT_NE(file_bytes(reserved).find("Libell\xE9"), std::string::npos) << "Windows-1252";
+
+        const QString clipboard = QGuiApplication::clipboard()->text();
+        EXPECT_TRUE(clipboard.startsWith(QString::fromStdString(lines[0]) +
+                                         QStringLiteral("\n\n1  \tn\n2  \tNom")));
+
+        const std::string list = file_bytes(extra);
+        if (c.existing_list != nullptr) {
+            EXPECT_EQ(list, c.existing_list);
+        } else {
+            EXPECT_TRUE(list.starts_with("'")) << "a comment line, which the reader skips";
+        }
+        EXPECT_EQ(bench.opened, (std::vector<QString>{QString::fromStdString(reserved.string()),
+                                                      QString::fromStdString(extra.string())}));
+    }
+}
+
+} // namespace
+} // namespace ostreva

@@ -1,0 +1,346 @@
+#include "ui/table/group_panel.h"
+#include "core/language.h"
+#include "core/analysis_table.h"
+#include "core/document.h"
+#include "core/user_dialogs.h"
+#include "support/recording_dialogs.h"
+#include "support/table_test_host.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ostreva {
+namespace {
+
+class GroupTestHost final : public TableTestHost {
+public:
+    GroupTestHost() {
+        panel = new GroupPanel(*this, this);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(panel->buttons());
+        layout->addWidget(panel->group_table(), 1);
+        layout->addWidget(m_grid, 1);
+        resize(900, 700);
+    }
+    void set_document(Document document) {
+        m_model.change_table([&] { m_workspace.document = std::move(document); });
+        panel->refresh();
+    }
+    UserDialogs& dialogs() override { return scripted; }
+    RunSummary run_calculation(const RunStart&) override { return {}; }
+    int selected_group() const override { return panel->selected_group(); }
+
+    const std::string& legend(int group) const {
+        return m_workspace.document.groups.cell(group, 1);
+    }
+    std::string group_of(int row) const {
+        const TextGrid& grid = m_workspace.document.table.grid;
+        return grid.cell(row, indice_grid(grid, "Groupe"));
+    }
+    QTableWidget& table() const {
+        return *panel->group_table()->findChild<QTableWidget*>("StringGrid2");
+    }
+    void click(const char* name) const {
+        auto* button = panel->buttons()->findChild<QPushButton*>(name);
+        if (!button)
+            button = panel->grouping_panel()->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        button->click();
+    }
+
+    RecordingDialogs scripted;
+    GroupPanel* panel = nullptr;
+};
+
+// Analyses named after the rows of the list, with no group.
+Document named_analyses(const std::vector<std::string>& names) {
+    Document document = new_document();
+    AnalysisTable& table = document.table;
+    table.grid.set_row_count(static_cast<int>(names.size()) + 1);
+    table.analysis_count = static_cast<int>(names.size());
+    const int name_column = indice_grid(table.grid, "Nom");
+    for (int row = 1; row <= table.analysis_count; ++row) {
+        table.grid.set(row, 0, std::to_string(row));
+        table.grid.set(row, name_column, names[static_cast<std::size_t>(row - 1)]);
+    }
+    return document;
+}
+
+class GroupPanelTest : public testing::Test {
+protected:
+    void SetUp() override { host = std::make_unique<GroupTestHost>(); }
+    std::unique_ptr<GroupTestHost> host;
+};
+
+TEST_F(GroupPanelTest, NamesBecomeLegendsAndReachTheTableAndTheDiagrams) {
+    host->set_document(named_analyses({"Aulnes", "Forage", "Puits"}));
+    host->scripted.choices = {"Noms"};
+    host->click("Panel23");
+
+    // analysis r gives group r its name and joins it
+    for (int row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(host->group_of(row), std::to_string(row));
+        EXPECT_EQ(host->table().item(row - 1, 1)->text().toStdString(), host->legend(row));
+        EXPECT_EQ(host->workspace().document.piper.style_table.cell(row, 2), host->legend(row));
+    }
+    EXPECT_EQ(host->legend(1), "Aulnes");
+    EXPECT_EQ(host->legend(3), "Puits");
+    EXPECT_EQ(host->legend(4), "");
+    EXPECT_TRUE(host->is_modified());
+}
+
+TEST_F(GroupPanelTest, EditedLegendReachesTheDocumentAndLeavingCopiesItToTheDiagrams) {
+    host->set_document(named_analyses({"A"}));
+    host->table().item(3, 1)->setText(QStringLiteral("Ouest"));
+    EXPECT_EQ(host->legend(4), "Ouest");
+    EXPECT_TRUE(host->is_modified());
+
+    host->panel->StringGrid2Exit();
+    const Document& document = host->workspace().document;
+    for (const TextGrid* styles : {&document.piper.style_table, &document.xy.style_table}) {
+        ASSERT_GT(styles->row_count(), 4);
+        EXPECT_EQ(styles->cell(4, 0), "4");
+        EXPECT_EQ(styles->cell(4, 2), "Ouest");
+    }
+}
+
+TEST_F(GroupPanelTest, AssignmentByNamesIsTakenBack) {
+    Document document = named_analyses({"A", "B", "C", "b"});
+    document.groups.set(1, 1, "A, C");
+    document.groups.set(2, 1, "B");
+    host->set_document(std::move(document));
+    host->scripted.choices = {"N"}; // keep the groups the analyses have
+    host->click("Panel61");
+
+    // worked by hand: A and C match group 1, B and b (case folded) group 2
+    const std::vector<std::string> assigned = {"1", "2", "1", "2"};
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(host->group_of(row), assigned[static_cast<std::size_t>(row - 1)]) << row;
+    ASSERT_FALSE(host->scripted.informed.empty());
+    EXPECT_EQ(host->scripted.informed.back(),
+              "4  correspondances  trouvées et 4 modifications effectuées");
+    EXPECT_TRUE(host->is_modified());
+
+    host->scripted.choices = {"O"};
+    host->click("Panel62");
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(host->group_of(row), "") << row;
+
+    // nothing left to take back: the user is told so and nothing changes
+    host->scripted.informed.clear();
+    host->click("Panel62");
+    EXPECT_EQ(host->scripted.informed, std::vector<std::string>{texte_langue(1134)});
+}
+
+TEST_F(GroupPanelTest, PasteWritesTheClipboardLinesFromTheSelectedGroup) {
+    Document document = named_analyses({"A"});
+    document.groups.set(1, 1, "garde");
+    host->set_document(std::move(document));
+    host->table().setCurrentCell(1, 1);
+    QApplication::clipboard()->setText(QStringLiteral("Nord\r\nSud\r\n"));
+
+    host->scripted.choices = {"N"};
+    host->click("Panel56");
+    EXPECT_EQ(host->legend(2), "");
+    EXPECT_FALSE(host->is_modified());
+
+    host->scripted.choices = {"O"};
+    host->click("Panel56");
+    EXPECT_EQ(host->legend(1), "garde");
+    EXPECT_EQ(host->legend(2), "Nord");
+    EXPECT_EQ(host->legend(3), "Sud");
+    EXPECT_EQ(host->legend(4), ""); // the line end closing the text is no legend
+    EXPECT_EQ(host->table().item(2, 1)->text(), QStringLiteral("Sud"));
+    EXPECT_TRUE(host->is_modified());
+}
+
+TEST_F(GroupPanelTest, F9CopiesTheCurrentLegendDownAfterConfirmation) {
+    Document document = named_analyses({"A"});
+    document.groups.set(28, 1, "Est");
+    host->set_document(std::move(document));
+    host->table().setCurrentCell(27, 1);
+    host->table().setFocus();
+
+    host->scripted.confirmations = {false};
+    QTest::keyClick(&host->table(), Qt::Key_F9);
+    EXPECT_EQ(host->scripted.asked, std::vector<std::string>{"Est" + texte_langue(303)});
+    EXPECT_EQ(host->legend(29), "");
+
+    host->scripted.confirmations = {true};
+    QTest::keyClick(&host->table(), Qt::Key_F9);
+    EXPECT_EQ(host->legend(27), "");
+    EXPECT_EQ(host->legend(29), "Est");
+    EXPECT_EQ(host->legend(30), "Est");
+    EXPECT_TRUE(host->is_modified());
+
+    // an empty legend is shown as "< > "
+    host->scripted.asked.clear();
+    host->table().setCurrentCell(0, 1);
+    QTest::keyClick(&host->table(), Qt::Key_F9);
+    EXPECT_EQ(host->scripted.asked, std::vector<std::string>{"< > " + texte_langue(303)});
+}
+
+TEST_F(GroupPanelTest, MarksTheTableModifiedOnlyWhenSomethingChanged) {
+    struct Case {
+        const char* name;
+        const char* button;
+        std::deque<std::string> choices;
+        bool modified;
+    };
+    // the document has legend "A" in group 1 and an analysis A in no group
+    const Case cases[] = {
+        {"clearing legends already empty", "Panel53", {texte_langue(292)}, false},
+        {"clearing a legend", "Panel53", {texte_langue(292)}, true},
+        {"cancelling the assignment", "Panel61", {"E"}, false},
+        {"assigning", "Panel61", {"N"}, true},
+        {"copying the legends", "Panel57", {}, false},
+        {"unassigning analyses in no group", "Panel63", {"O"}, false},
+        {"sorting a single legend", "Panel67", {"O"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document document = named_analyses({"A"});
+        document.groups.set(1, 1, "A");
+        host->set_document(std::move(document));
+        host->set_modified(false);
+        // clearing from group 2 leaves the only legend, from group 1 clears it
+        host->table().setCurrentCell(c.modified ? 0 : 1, 1);
+        host->scripted.choices = c.choices;
+        host->click(c.button);
+        EXPECT_EQ(host->is_modified(), c.modified);
+    }
+}
+
+TEST_F(GroupPanelTest, LegendsFromSamplesReadTheFieldsAndOpenTheGroupingPanel) {
+    host->set_document(named_analyses({"A", "A", "B", "C", "C", "C"}));
+    std::vector<FieldQuestion> questions;
+    host->panel->set_field_asker([&questions](const FieldQuestion& question) {
+        questions.push_back(question);
+        return FieldAnswer{"Noms", {"2", ""}};
+    });
+    host->click("Panel65");
+
+    ASSERT_EQ(questions.size(), 1U);
+    ASSERT_EQ(questions[0].fields.size(), 2U);
+    EXPECT_EQ(questions[0].fields[0].second, "2");
+    // worked by hand: only A (2 rows) and C (3 rows) reach the minimum of 2
+    EXPECT_EQ(host->legend(1), "A");
+    EXPECT_EQ(host->legend(2), "C");
+    EXPECT_EQ(host->legend(3), "");
+    ASSERT_FALSE(host->scripted.informed.empty());
+    EXPECT_EQ(host->scripted.informed.back(),
+              "2 groupes générés, composés au minimum de 2 échantillons");
+    EXPECT_FALSE(host->panel->grouping_panel()->isHidden());
+    EXPECT_EQ(host->panel->grouping_options().comparison, NameComparison::equal);
+}
+
+TEST_F(GroupPanelTest, SelectedGroupFollowsTheCurrentRow) {
+    host->set_document(named_analyses({"A"}));
+    const auto* label = host->panel->group_table()->findChild<QLabel*>("Label42");
+    ASSERT_NE(label, nullptr);
+    for (const int row : {4, 29, 0}) {
+        host->table().setCurrentCell(row, 1);
+        EXPECT_EQ(host->panel->selected_group(), row + 1);
+        EXPECT_EQ(label->text(), QString::number(row + 1));
+    }
+}
+
+// Three analyses in groups 1, 2 and none, for the group choice window; group 2 is not shown
+// on the diagram.
+struct ChoiceFixture {
+    GroupTestHost host;
+    GroupChoiceWindow window{host, &host};
+
+    ChoiceFixture() {
+        Document document = named_analyses({"A", "B", "C"});
+        TextGrid& grid = document.table.grid;
+        const int group = indice_grid(grid, "Groupe");
+        grid.set(1, group, "1");
+        grid.set(2, group, "2");
+        host.set_document(std::move(document));
+    }
+    GroupChoiceRequest request(ChoiceDiagram diagram, std::vector<int> rows, bool selection) {
+        GroupChoiceRequest result{diagram, std::move(rows), selection, 'C',
+                                  host.workspace().document.piper.style_table};
+        result.styles.set(2, 3, "");
+        return result;
+    }
+    std::string cell(int row, const char* heading) {
+        const TextGrid& grid = host.workspace().document.table.grid;
+        return grid.cell(row, indice_grid(grid, heading));
+    }
+};
+
+TEST(GroupChoiceWindow, GivesTheChosenGroupToTheSampleOrToTheShownSelectedSamples) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        bool selection;
+        std::vector<std::string> groups; // rows 1..3 afterwards, worked by hand
+    };
+    const Case cases[] = {
+        {"one sample, even of a hidden group", {2}, false, {"1", "5", ""}},
+        {"a selection skips hidden and unassigned groups", {1, 2, 3}, true, {"5", "2", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChoiceFixture fixture;
+        fixture.window.prepare(fixture.request(ChoiceDiagram::piper, c.rows, c.selection));
+        // the window starts on the sample's own group
+        EXPECT_EQ(fixture.window.chosen_group(), c.selection ? 1 : 2);
+        fixture.window.findChild<QTableWidget*>()->setCurrentCell(4, 0);
+        fixture.window.ok();
+        for (int row = 1; row <= 3; ++row)
+            EXPECT_EQ(fixture.cell(row, "Groupe"), c.groups[static_cast<std::size_t>(row - 1)]);
+        EXPECT_TRUE(fixture.window.changed());
+        EXPECT_TRUE(fixture.host.is_modified());
+    }
+}
+
+TEST(GroupChoiceWindow, ShowsAndHidesTheMarksOfTheCallingDiagram) {
+    ChoiceFixture fixture;
+    TextGrid& grid = fixture.host.workspace().document.table.grid;
+    grid.set(1, indice_grid(grid, "Piper"), "L");
+    GroupChoiceRequest piper = fixture.request(ChoiceDiagram::piper, {1}, false);
+    piper.letter = 'C';
+    fixture.window.prepare(piper);
+    fixture.window.set_marks(true);
+    EXPECT_EQ(fixture.cell(1, "Piper"), "CL"); // letters kept in the order C, A, L
+    fixture.window.set_marks(false);
+    EXPECT_EQ(fixture.cell(1, "Piper"), "L");
+
+    fixture.window.prepare(fixture.request(ChoiceDiagram::xy, {2, 3}, true));
+    fixture.window.set_marks(true);
+    EXPECT_EQ(fixture.cell(2, "XY"), "oui");
+    EXPECT_EQ(fixture.cell(3, "XY"), "oui");
+    EXPECT_EQ(fixture.cell(1, "XY"), "");
+
+    // every analysis, after the confirmation only
+    fixture.window.prepare(fixture.request(ChoiceDiagram::piper, {1}, false));
+    fixture.host.scripted.confirmations = {false, true};
+    fixture.window.set_all_marks(true);
+    EXPECT_EQ(fixture.cell(2, "Piper"), "");
+    fixture.window.set_all_marks(true);
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(fixture.cell(row, "Piper"), "CAL") << row;
+    EXPECT_EQ(fixture.host.scripted.asked.back(), texte_langue(1127));
+}
+
+} // namespace
+} // namespace ostreva
