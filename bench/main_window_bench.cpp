@@ -1,20 +1,19 @@
-#include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
-#include "store/app_folders.h"
-#include "ui/main_window.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/numbers.h"
 #include "core/table_edit.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
+#include "large_table.h"
+#include "store/app_folders.h"
+#include "ui/main_window.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/analysis_table_model.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-
-#include "large_table.h"
 
 #include <benchmark/benchmark.h>
 
@@ -165,8 +164,8 @@ struct FirstButtonDialogs final : ostreva::UserDialogs {
 // The example's analyses repeated to 10 500 rows, written to a data file in folder.
 QString large_example_file(const QTemporaryDir& folder, FirstButtonDialogs& dialogs) {
     const QString example = QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd");
-    ostreva::QzdRead read = ostreva::lire_qzd(example.toStdString(), true,
-                                              ostreva::new_document(), dialogs);
+    ostreva::QzdRead read =
+        ostreva::lire_qzd(example.toStdString(), true, ostreva::new_document(), dialogs);
     if (!read.ok)
         return {};
     Document big = read.document;

@@ -117,7 +117,9 @@ void BM_parse_qzd(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file_bytes().size()));
 }
-BENCHMARK(BM_parse_qzd)->Unit(benchmark::kMillisecond)->UseRealTime();  // the rows are read on several threads
+BENCHMARK(BM_parse_qzd)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime(); // the rows are read on several threads
 
 void BM_ecrire_qzd(benchmark::State& state) {
     const std::filesystem::path path =
@@ -130,7 +132,7 @@ void BM_ecrire_qzd(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file_bytes().size()));
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_ecrire_qzd)->Unit(benchmark::kMillisecond)->UseRealTime();  // waits for the disk
+BENCHMARK(BM_ecrire_qzd)->Unit(benchmark::kMillisecond)->UseRealTime(); // waits for the disk
 
 } // namespace
 

@@ -2,7 +2,6 @@
 #include "core/document.h"
 #include "core/numbers.h"
 #include "core/table_edit.h"
-
 #include "large_table.h"
 
 #include <benchmark/benchmark.h>

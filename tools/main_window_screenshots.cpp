@@ -1,22 +1,22 @@
 // Pictures of the main window for the notes and for a look at the layout: the example table
 // in both editing modes, sorted, with the progress panel of a run and with the floating help,
 // then the message dialog, the constants window, the Piper diagram alone and beside the table,
-// the picture export window, and the Schoeller-Berkaloff and Stiff diagrams of eight analyses. Writes PNG files into the folder given as
-// first argument (default: the current folder).
+// the picture export window, and the Schoeller-Berkaloff and Stiff diagrams of eight analyses.
+// Writes PNG files into the folder given as first argument (default: the current folder).
 
-#include "ui/table/analysis_grid.h"
-#include "store/app_folders.h"
-#include "ui/table/calculation_panel.h"
-#include "ui/constants_window.h"
-#include "ui/help_panel.h"
-#include "ui/main_window.h"
-#include "ui/kit/message_dialog.h"
-#include "ui/diagrams/export_window.h"
-#include "ui/diagrams/piper_window.h"
-#include "ui/table/table_editor.h"
 #include "core/analysis_table.h"
 #include "core/table_edit.h"
 #include "core/text_grid.h"
+#include "store/app_folders.h"
+#include "ui/constants_window.h"
+#include "ui/diagrams/export_window.h"
+#include "ui/diagrams/piper_window.h"
+#include "ui/help_panel.h"
+#include "ui/kit/message_dialog.h"
+#include "ui/main_window.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/calculation_panel.h"
+#include "ui/table/table_editor.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,22 +1,22 @@
+#include "core/analysis_table.h"
+#include "core/language.h"
+#include "core/numbers.h"
 #include "store/app_folders.h"
 #include "store/calc_settings.h"
-#include "ui/table/display_switches.h"
+#include "store/settings_store.h"
 #include "ui/help_panel.h"
-#include "core/language.h"
 #include "ui/language_menu.h"
 #include "ui/main_window.h"
-#include "store/settings_store.h"
 #include "ui/startup.h"
-#include "core/analysis_table.h"
-#include "core/numbers.h"
+#include "ui/table/display_switches.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLocale>
 #include <QPointer>
-#include <QStringList>
 #include <QRect>
 #include <QScreen>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleFactory>
 

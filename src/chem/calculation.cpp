@@ -1,6 +1,5 @@
 #include "chem/calculation.h"
 
-#include "core/language.h"
 #include "chem/activity.h"
 #include "chem/carbonate.h"
 #include "chem/constants.h"
@@ -10,6 +9,7 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/ions.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"

@@ -1,7 +1,7 @@
 #include "chem/constants.h"
 
-#include "core/language.h"
 #include "core/analysis_table.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 

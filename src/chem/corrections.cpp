@@ -1,12 +1,12 @@
 #include "chem/corrections.h"
 
-#include "core/language.h"
 #include "chem/calc_options.h"
 #include "chem/constants.h"
 #include "chem/indices.h"
 #include "chem/row_state.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 

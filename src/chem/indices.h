@@ -10,7 +10,7 @@ struct RowContext;
 
 /// Columns written by the derived indices and isotope steps, found once per run (-1: absent).
 struct IndexColumns {
-    int ryznar = -1;  // "Ryznar\tR-tendance\tLangelier\tL-tendance"
+    int ryznar = -1; // "Ryznar\tR-tendance\tLangelier\tL-tendance"
     int hardness = -1, bal_hco3 = -1, bal_ca = -1, ieb = -1, cl_cl_hco3 = -1, nak_naka = -1;
     int mg_ca = -1, sr_ca = -1, ca_mg = -1, na_k = -1, cl_na = -1, na_k_sum = -1, ca_mg_sum = -1;
     int br_cl = -1, alk_ca = -1, alk_ca_mg = -1, chadha_cations = -1, chadha_anions = -1;

@@ -1,5 +1,3 @@
-#include "store/calc_settings.h"
-#include "store/settings_store.h"
 #include "chem/calc_options.h"
 #include "chem/calculation.h"
 #include "chem/wateq4f.h"
@@ -8,6 +6,8 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
+#include "store/calc_settings.h"
+#include "store/settings_store.h"
 
 #include <charconv>
 #include <chrono>

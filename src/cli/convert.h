@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/user_dialogs.h"
 #include "store/app_folders.h"
 #include "store/settings_store.h"
-#include "core/user_dialogs.h"
 
 #include <filesystem>
 #include <iosfwd>

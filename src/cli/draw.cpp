@@ -1,11 +1,10 @@
 #include "cli/draw.h"
 
-#include "core/language.h"
-#include "store/settings_store.h"
 #include "cli/cli_common.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/ions.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/drawing_size.h"
@@ -18,6 +17,7 @@
 #include "diagrams/stiff/drawing.h"
 #include "diagrams/stiff/geometry.h"
 #include "io/data_file.h"
+#include "store/settings_store.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

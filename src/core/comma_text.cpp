@@ -45,8 +45,7 @@ const char* read_quoted(const char* p, const char* end, std::string& item) {
 
 } // namespace
 
-void append_comma_text(std::string& out, std::span<const std::string> cells,
-                       bool blank_as_empty) {
+void append_comma_text(std::string& out, std::span<const std::string> cells, bool blank_as_empty) {
     bool first = true;
     for (const std::string& cell : cells) {
         if (!first)

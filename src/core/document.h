@@ -22,7 +22,7 @@ struct GroupColours {
     friend bool operator==(const GroupColours&, const GroupColours&) = default;
 };
 inline constexpr int k_group_count = 30;
-using GroupColourTable = std::array<GroupColours, k_group_count + 1>;  // group 0 to 30
+using GroupColourTable = std::array<GroupColours, k_group_count + 1>; // group 0 to 30
 
 /// Defaults of `couleurs_groupes`, groups 0 to 30.
 GroupColourTable couleurs_groupes_defaut();
@@ -40,8 +40,8 @@ struct LabelEntry {
     int point_y = 0;
     int label_x = 0;
     int label_y = 0;
-    std::string marker = " ";  // one character
-    bool moved = false;        // the user placed the label
+    std::string marker = " "; // one character
+    bool moved = false;       // the user placed the label
     friend bool operator==(const LabelEntry&, const LabelEntry&) = default;
 };
 inline constexpr int k_label_entries = k_max_analyses;
@@ -54,13 +54,13 @@ struct PiperSettings {
     std::string second_title;
     std::string cation_title = "Cations";
     std::string anion_title = "Anions";
-    TextGrid style_table;  // group style table, 31 × 10
+    TextGrid style_table; // group style table, 31 × 10
     friend bool operator==(const PiperSettings&, const PiperSettings&) = default;
 };
 
 struct SchoellerSettings {
     std::string place_title = "Lieu";
-    TextGrid style_grid;  // slot style table, 26 × 4
+    TextGrid style_grid; // slot style table, 26 × 4
     std::array<NumberingSlot, 25> slots;
     int slots_in_use = 0;
     friend bool operator==(const SchoellerSettings&, const SchoellerSettings&) = default;
@@ -68,7 +68,7 @@ struct SchoellerSettings {
 
 struct StiffSettings {
     std::string place_title = "Lieu";
-    std::array<Colour, 4> colours{};  // coul_1_Panel .. coul_4_Panel
+    std::array<Colour, 4> colours{}; // coul_1_Panel .. coul_4_Panel
     std::array<NumberingSlot, 40> slots;
     int slots_in_use = 0;
     friend bool operator==(const StiffSettings&, const StiffSettings&) = default;
@@ -77,9 +77,9 @@ struct StiffSettings {
 struct XYSettings {
     std::string x_title;
     std::string y_title;
-    int x_index = -1;  // position of the X quantity in the quantity list
+    int x_index = -1; // position of the X quantity in the quantity list
     int y_index = -1;
-    std::string x_quantity = "Ca";  // the current X and Y choices
+    std::string x_quantity = "Ca"; // the current X and Y choices
     std::string y_quantity = "HCO3";
     TextGrid axis_table;
     TextGrid style_table;
@@ -90,7 +90,7 @@ struct XYSettings {
 /// What a data file stores: the table, its groups, the diagram settings and the dragged labels.
 struct Document {
     AnalysisTable table;
-    TextGrid groups;  // 31 × 4: "Groupe", "Légende", "Fond", "Bord"
+    TextGrid groups; // 31 × 4: "Groupe", "Légende", "Fond", "Bord"
     GroupColourTable couleurs_groupes = couleurs_groupes_defaut();
     PiperSettings piper;
     SchoellerSettings schoeller;

@@ -10,14 +10,14 @@ struct AnalysisTable;
 
 /// One species of the ion property table.
 struct IonProperties {
-    std::string name;                // heading it serves, "Ca"
-    double molar_mass = 0;           // g/mol
-    std::string molar_mass_text;     // as entered
+    std::string name;            // heading it serves, "Ca"
+    double molar_mass = 0;       // g/mol
+    std::string molar_mass_text; // as entered
     int charge = 0;
-    double molar_conductivity = 0;   // S·cm²/mol, used as µS/cm per mmol/L
+    double molar_conductivity = 0; // S·cm²/mol, used as µS/cm per mmol/L
     std::string molar_conductivity_text;
-    double ion_size = 0;             // a of the Debye-Hückel term
-    double b = 0;                    // WATEQ b
+    double ion_size = 0; // a of the Debye-Hückel term
+    double b = 0;        // WATEQ b
     friend bool operator==(const IonProperties&, const IonProperties&) = default;
 };
 

@@ -37,7 +37,6 @@ bool is_separator(char c) {
     return c == '.' || c == ',';
 }
 
-
 // Recursive descent over the usual grammar:
 //   expression = term {("+" | "-") term}    term = factor {("*" | "/") factor}
 //   factor = ("+" | "-") factor | number

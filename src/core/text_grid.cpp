@@ -6,7 +6,9 @@
 
 namespace ostreva {
 
-TextGrid::TextGrid(int rows, int cols) { resize(rows, cols); }
+TextGrid::TextGrid(int rows, int cols) {
+    resize(rows, cols);
+}
 
 void TextGrid::set_row_count(int rows) {
     assert(rows >= 0);
@@ -16,8 +18,10 @@ void TextGrid::set_row_count(int rows) {
 
 void TextGrid::set_col_count(int cols) {
     assert(cols >= 0);
-    if (cols == m_cols) return;
-    std::vector<std::string> cells(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(cols));
+    if (cols == m_cols)
+        return;
+    std::vector<std::string> cells(static_cast<std::size_t>(m_rows) *
+                                   static_cast<std::size_t>(cols));
     const int kept = std::min(cols, m_cols);
     for (int r = 0; r < m_rows; ++r)
         for (int c = 0; c < kept; ++c)
@@ -33,7 +37,8 @@ void TextGrid::resize(int rows, int cols) {
 }
 
 void TextGrid::clear_cells() {
-    for (auto& c : m_cells) c.clear();
+    for (auto& c : m_cells)
+        c.clear();
 }
 
 const std::string& TextGrid::cell(int row, int col) const {
@@ -48,7 +53,9 @@ std::string& TextGrid::cell(int row, int col) {
                    static_cast<std::size_t>(col)];
 }
 
-void TextGrid::set(int row, int col, std::string text) { cell(row, col) = std::move(text); }
+void TextGrid::set(int row, int col, std::string text) {
+    cell(row, col) = std::move(text);
+}
 
 std::span<const std::string> TextGrid::row(int r) const {
     assert(r >= 0 && r < m_rows);

@@ -1,7 +1,7 @@
-#include "core/language.h"
 #include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/comma_text.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"

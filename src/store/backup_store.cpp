@@ -1,10 +1,10 @@
 #include "store/backup_store.h"
 
-#include "core/language.h"
-#include "store/settings_store.h"
 #include "core/codec.h"
+#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
+#include "store/settings_store.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/app_folders.h"
-#include "store/recent_files.h"
 #include "core/atomic_file.h"
 #include "core/document.h"
+#include "store/app_folders.h"
+#include "store/recent_files.h"
 
 #include <filesystem>
 #include <functional>

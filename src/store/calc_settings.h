@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/app_folders.h"
-#include "store/settings_store.h"
 #include "chem/calc_options.h"
 #include "chem/wateq4f.h"
+#include "store/app_folders.h"
+#include "store/settings_store.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/app_folders.h"
 #include "core/atomic_file.h"
+#include "store/app_folders.h"
 
 #include <array>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "tools/group_questions.h"
 
-#include "core/language.h"
 #include "core/document.h"
+#include "core/language.h"
 
 namespace ostreva {
 

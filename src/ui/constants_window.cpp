@@ -1,16 +1,16 @@
 #include "ui/constants_window.h"
 
-#include "store/calc_settings.h"
-#include "ui/kit/caption_registry.h"
-#include "core/language.h"
-#include "ui/kit/workspace.h"
 #include "chem/constants.h"
 #include "chem/wateq4f.h"
 #include "core/atomic_file.h"
 #include "core/codec.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
+#include "store/calc_settings.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/workspace.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "ui/language_menu.h"
 
+#include "core/language.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/editor_launcher.h"
-#include "core/language.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,38 +1,38 @@
 #include "ui/main_window.h"
 
-#include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
+#include "chem/calculation.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "diagrams/framework/drawing_size.h"
 #include "store/backup_store.h"
-#include "ui/table/calculation_panel.h"
+#include "store/settings_store.h"
 #include "ui/constants_window.h"
 #include "ui/diagrams/diagram_window.h"
-#include "ui/table/display_switches.h"
-#include "ui/kit/editor_launcher.h"
 #include "ui/diagrams/export_window.h"
-#include "ui/table/file_commands.h"
-#include "ui/table/group_panel.h"
-#include "ui/kit/flow_layout.h"
-#include "ui/help_panel.h"
-#include "core/language.h"
-#include "ui/language_menu.h"
 #include "ui/diagrams/piper_window.h"
 #include "ui/diagrams/schoeller_window.h"
-#include "store/settings_store.h"
-#include "ui/startup.h"
 #include "ui/diagrams/stiff_window.h"
+#include "ui/help_panel.h"
+#include "ui/kit/editor_launcher.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/language_menu.h"
+#include "ui/startup.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/analysis_table_model.h"
+#include "ui/table/calculation_panel.h"
+#include "ui/table/display_switches.h"
+#include "ui/table/file_commands.h"
+#include "ui/table/group_panel.h"
 #include "ui/table/table_editor.h"
-#include "core/numbers.h"
-#include "chem/calculation.h"
-#include "diagrams/framework/drawing_size.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -85,8 +85,8 @@ QString colour_style(const char* type, Colour background) {
 // A button of the strip that opens a diagram or a tool.
 struct StripButton {
     const char* name;
-    int text;   // language text of its caption
-    int hint1;  // help lines shown as its hint (0: none)
+    int text;  // language text of its caption
+    int hint1; // help lines shown as its hint (0: none)
     int hint2;
     Colour colour;
     const char* suffix = ""; // blanks the caption ends with
@@ -131,12 +131,18 @@ struct MenuEntry {
     int text;
 };
 constexpr MenuEntry k_diagram_entries[] = {
-    {"Piper1", 3},         {"Ternaires1", 4},       {"SchoellerBerkaloff1", 28},
-    {"Stiff1", 6},         {"Grilleaxonometriques1", 29}, {"SimulationpH1", 8},
-    {"graphesbinairesXY1", 10}, {"RiversideWilcox1", 13}, {"Korjinski1", 14},
+    {"Piper1", 3},
+    {"Ternaires1", 4},
+    {"SchoellerBerkaloff1", 28},
+    {"Stiff1", 6},
+    {"Grilleaxonometriques1", 29},
+    {"SimulationpH1", 8},
+    {"graphesbinairesXY1", 10},
+    {"RiversideWilcox1", 13},
+    {"Korjinski1", 14},
 };
 constexpr MenuEntry k_tool_entries[] = {
-    {"Statistiques1", 30}, {"envoiversPhreeq1", 31}, {"Copierverslepressepapier1", 32},
+    {"Statistiques1", 30},       {"envoiversPhreeq1", 31}, {"Copierverslepressepapier1", 32},
     {"Extrairedesdonnees1", 33}, {"Constantes1", 34},
 };
 
@@ -324,13 +330,40 @@ void MainWindow::build_layout() {
 
 // The controls the simplified display hides: the search, the editing fields and their titles,
 // the table commands, the lesser file commands, the approximation choice and the options.
-constexpr const char* k_simplified_hidden[] = {
-    "Panel35", "Edit5", "Panel33", "Panel34", "Modif_cellule_RadioButton1",
-    "Modif_globale_RadioButton2", "Panel2", "Panel3", "Panel4", "Panel5", "Panel6", "Edit1",
-    "Edit2", "Edit4", "Panel25", "Panel26", "Panel27", "Panel28", "Panel29", "Panel32",
-    "Tri_ab_croissant", "Tri_ab_decroissant", "Tri_nb_croissant", "Tri_nb_decroissant",
-    "Panel30", "Panel31", "Panel64", "Panel36", "Panel70", "Panel58", "Panel13", "Panel45",
-    "RadioGroup1", "Panel_options_calcul"};
+constexpr const char* k_simplified_hidden[] = {"Panel35",
+                                               "Edit5",
+                                               "Panel33",
+                                               "Panel34",
+                                               "Modif_cellule_RadioButton1",
+                                               "Modif_globale_RadioButton2",
+                                               "Panel2",
+                                               "Panel3",
+                                               "Panel4",
+                                               "Panel5",
+                                               "Panel6",
+                                               "Edit1",
+                                               "Edit2",
+                                               "Edit4",
+                                               "Panel25",
+                                               "Panel26",
+                                               "Panel27",
+                                               "Panel28",
+                                               "Panel29",
+                                               "Panel32",
+                                               "Tri_ab_croissant",
+                                               "Tri_ab_decroissant",
+                                               "Tri_nb_croissant",
+                                               "Tri_nb_decroissant",
+                                               "Panel30",
+                                               "Panel31",
+                                               "Panel64",
+                                               "Panel36",
+                                               "Panel70",
+                                               "Panel58",
+                                               "Panel13",
+                                               "Panel45",
+                                               "RadioGroup1",
+                                               "Panel_options_calcul"};
 
 void MainWindow::build_display_switches(QWidget* client) {
     m_calculation_panel->corrections()->setObjectName(QStringLiteral("Panel_options_calcul"));
@@ -414,8 +447,12 @@ void MainWindow::build_menus() {
     display->addAction(m_display_switches->wheel_zoom_action());
     display->addAction(m_help->action());
 
-    LanguageMenuHost language{m_folders.resources, current_language_texts(), m_captions,
-                              m_dialogs, *m_editor, [this](const std::string& langage) {
+    LanguageMenuHost language{m_folders.resources,
+                              current_language_texts(),
+                              m_captions,
+                              m_dialogs,
+                              *m_editor,
+                              [this](const std::string& langage) {
                                   if (!m_folders.writable.empty()) {
                                       (void)ecrire_parametre(settings_file(m_folders),
                                                              settings::langage, langage);
@@ -690,11 +727,10 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 QString counter_line(int analysis_count, std::optional<int> heading_line) {
-    const std::string line = std::to_string(analysis_count) + " " + texte_langue(97) + "    (\"" +
-                             texte_langue(345) + "\" " + texte_langue(47) + " " +
-                             texte_langue(48) + " L" +
-                             (heading_line ? std::to_string(*heading_line) : std::string("-")) +
-                             ")";
+    const std::string line =
+        std::to_string(analysis_count) + " " + texte_langue(97) + "    (\"" + texte_langue(345) +
+        "\" " + texte_langue(47) + " " + texte_langue(48) + " L" +
+        (heading_line ? std::to_string(*heading_line) : std::string("-")) + ")";
     return QString::fromStdString(line);
 }
 

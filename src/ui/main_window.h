@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/document.h"
 #include "store/app_folders.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/message_dialog.h"
-#include "ui/startup.h"
 #include "ui/kit/table_host.h"
 #include "ui/kit/workspace.h"
-#include "core/document.h"
+#include "ui/startup.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -174,15 +174,15 @@ private:
     HelpPanels* m_help = nullptr;
     GroupPanel* m_group_panel = nullptr; // the group table and the grouping tools
     std::unique_ptr<DrawingSize> m_drawing_size;
-    QSplitter* m_pages = nullptr;             // the diagram pages and the table, side by side
-    QWidget* m_table_page = nullptr;          // everything around the analysis table
+    QSplitter* m_pages = nullptr;              // the diagram pages and the table, side by side
+    QWidget* m_table_page = nullptr;           // everything around the analysis table
     QStackedWidget* m_diagram_pages = nullptr; // one page per diagram, hidden with the table
     ExportWindow* m_export_window = nullptr;
     std::unique_ptr<UserDialogs> m_export_dialogs; // the export window's, following m_user_dialogs
     PiperWindow* m_piper = nullptr;
     SchoellerWindow* m_schoeller = nullptr;
     StiffWindow* m_stiff = nullptr;
-    QString m_table_title;        // the window title while the table is shown
+    QString m_table_title;            // the window title while the table is shown
     QTimer* m_backup_timer = nullptr; // copies a changed table into the backup soon after
     bool m_backup_failure_told = false;
     std::optional<CalcOptions> m_options_before_simplified;

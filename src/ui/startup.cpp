@@ -1,11 +1,11 @@
 #include "ui/startup.h"
 
-#include "ui/kit/caption_registry.h"
 #include "core/language.h"
+#include "core/user_dialogs.h"
 #include "store/recent_files.h"
 #include "store/settings_store.h"
+#include "ui/kit/caption_registry.h"
 #include "ui/kit/table_host.h"
-#include "core/user_dialogs.h"
 
 #include <QAction>
 #include <QColor>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/document.h"
 #include "store/app_folders.h"
 #include "store/backup_store.h"
 #include "ui/table/file_commands.h"
-#include "core/document.h"
 
 #include <QLockFile>
 #include <QObject>

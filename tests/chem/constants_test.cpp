@@ -1,6 +1,6 @@
-#include "core/language.h"
 #include "chem/constants.h"
 #include "core/analysis_table.h"
+#include "core/language.h"
 #include "core/numbers.h"
 
 #include <gtest/gtest.h>

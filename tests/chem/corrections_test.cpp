@@ -1,4 +1,3 @@
-#include "core/language.h"
 #include "chem/calc_options.h"
 #include "chem/calculation.h"
 #include "chem/constants.h"
@@ -7,6 +6,7 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/ions.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"

@@ -153,7 +153,7 @@ TEST_F(PiperDrawingTest, CountsTheAnalysesLeftOutForWantOfAShownGroup) {
     add_sample(k_worked, "31"); // no style row
     add_sample(k_worked, "2");
     m_document.piper.style_table.set(2, style_column::shown, ""); // group 2 hidden
-    add_sample({}, "");         // no ion: no point, not counted
+    add_sample({}, "");                                           // no ion: no point, not counted
     PiperDrawResult result;
     draw_screen(&result);
     EXPECT_EQ(result.drawn_samples, 1);
@@ -243,7 +243,8 @@ TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
         } points[] = {
             {recorded(m_document.piper_labels_c, row),
              barycentre(k_cation_triangle, c.cation_shares)},
-            {recorded(m_document.piper_labels_a, row), barycentre(k_anion_triangle, c.anion_shares)},
+            {recorded(m_document.piper_labels_a, row),
+             barycentre(k_anion_triangle, c.anion_shares)},
             {recorded(m_document.piper_labels_l, row), diamond},
         };
         // Both lengths are rounded to a pixel before the offsets are rounded again: worked by

@@ -1,7 +1,7 @@
-#include "core/language.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/ions.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/stiff/drawing.h"

@@ -1,5 +1,5 @@
-#include "core/language.h"
 #include "core/document.h"
+#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
 #include "support/crlf_lines.h"

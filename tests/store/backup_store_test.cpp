@@ -1,10 +1,10 @@
-#include "store/backup_store.h"
-#include "core/language.h"
-#include "store/recent_files.h"
-#include "store/settings_store.h"
 #include "core/analysis_table.h"
+#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
+#include "store/backup_store.h"
+#include "store/recent_files.h"
+#include "store/settings_store.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "store/recent_files.h"
 #include "core/atomic_file.h"
+#include "store/recent_files.h"
 #include "support/crlf_lines.h"
 #include "support/temp_folder.h"
 

@@ -1,6 +1,6 @@
-#include "store/settings_store.h"
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
+#include "store/settings_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "store/app_folders.h"
-#include "ui/table/calculation_panel.h"
 #include "core/user_dialogs.h"
+#include "store/app_folders.h"
 #include "support/table_test_host.h"
+#include "ui/table/calculation_panel.h"
 
 #include <QLineEdit>
 #include <QPushButton>

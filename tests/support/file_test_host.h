@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/app_folders.h"
 #include "core/user_dialogs.h"
+#include "store/app_folders.h"
 #include "support/table_test_host.h"
 
 #include <deque>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
 #include "store/app_folders.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/table_host.h"
 #include "ui/kit/workspace.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/analysis_table_model.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "core/language.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
+#include "support/silent_dialogs.h"
 #include "tools/group_questions.h"
 #include "tools/groups.h"
-#include "support/silent_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ui/kit/caption_registry.h"
-#include "ui/kit/editor_launcher.h"
 #include "core/language.h"
-#include "ui/language_menu.h"
 #include "core/user_dialogs.h"
 #include "support/temp_folder.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/editor_launcher.h"
+#include "ui/language_menu.h"
 
 #include <QAction>
 #include <QMenu>

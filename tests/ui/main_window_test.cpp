@@ -1,19 +1,19 @@
-#include "core/language.h"
-#include "ui/table/analysis_grid.h"
-#include "ui/diagrams/diagram_window.h"
-#include "ui/table/file_commands.h"
-#include "ui/language_menu.h"
-#include "ui/main_window.h"
-#include "ui/diagrams/piper_window.h"
-#include "ui/diagrams/schoeller_window.h"
-#include "ui/diagrams/stiff_window.h"
-#include "diagrams/framework/drawing_size.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
+#include "diagrams/framework/drawing_size.h"
 #include "io/qzd.h"
+#include "ui/diagrams/diagram_window.h"
+#include "ui/diagrams/piper_window.h"
+#include "ui/diagrams/schoeller_window.h"
+#include "ui/diagrams/stiff_window.h"
+#include "ui/language_menu.h"
+#include "ui/main_window.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/file_commands.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -22,8 +22,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -252,12 +252,12 @@ TEST(MainWindow, PaintsTheBackgroundIn256BandsFromTopToBottomColour) {
     };
     // Band i spans y = 2i and 2i + 1 here; each channel is top + i × (bottom − top) div 255,
     // the division truncating toward zero.
-    const BandCase cases[] = {{0, QColor(133, 242, 248)},
-                              {1, QColor(133, 242, 248)},
-                              {2, QColor(133 - 112 / 255, 242 - 147 / 255, 248 - 63 / 255)},
-                              {256, QColor(133 - 112 * 128 / 255, 242 - 147 * 128 / 255,
-                                           248 - 63 * 128 / 255)},
-                              {511, QColor(21, 95, 185)}};
+    const BandCase cases[] = {
+        {0, QColor(133, 242, 248)},
+        {1, QColor(133, 242, 248)},
+        {2, QColor(133 - 112 / 255, 242 - 147 / 255, 248 - 63 / 255)},
+        {256, QColor(133 - 112 * 128 / 255, 242 - 147 * 128 / 255, 248 - 63 * 128 / 255)},
+        {511, QColor(21, 95, 185)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.y);
         EXPECT_EQ(image.pixelColor(39, c.y), c.expected);
@@ -317,10 +317,10 @@ namespace {
 // has one), leaving out the labels that show data rather than a caption.
 std::map<QString, QString> window_captions(QWidget& window) {
     const QStringList data_labels = {
-        QStringLiteral("Label1"),  QStringLiteral("Label5"),  QStringLiteral("Label42"),
+        QStringLiteral("Label1"),       QStringLiteral("Label5"),  QStringLiteral("Label42"),
         QStringLiteral("Label_calcul"), QStringLiteral("Label65"), QStringLiteral("Label66"),
-        QStringLiteral("Label68"), QStringLiteral("Label8"),  QStringLiteral("Label4"),
-        QStringLiteral("Label10"), QStringLiteral("Label45")};
+        QStringLiteral("Label68"),      QStringLiteral("Label8"),  QStringLiteral("Label4"),
+        QStringLiteral("Label10"),      QStringLiteral("Label45")};
     std::map<QString, QString> captions;
     int unnamed = 0;
     const auto keep = [&](const QObject* object, const QString& text) {
@@ -454,7 +454,6 @@ TEST(MainWindow, OpensThePiperDiagramInPlaceOfTheTableZoomsItAndComesBack) {
     page->common_button(QStringLiteral("Tableau"))->click();
     EXPECT_EQ(window.shown_diagram(), nullptr);
 }
-
 
 TEST(MainWindow, OpensEachDiagramPageFromItsButtonAndMenuEntry) {
     QTemporaryDir folder;

@@ -1,15 +1,15 @@
-#include "store/backup_store.h"
-#include "ui/kit/caption_registry.h"
-#include "ui/table/file_commands.h"
-#include "core/language.h"
-#include "store/recent_files.h"
-#include "store/settings_store.h"
-#include "ui/startup.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
-#include "support/file_test_host.h"
+#include "core/language.h"
 #include "io/qzd.h"
+#include "store/backup_store.h"
+#include "store/recent_files.h"
+#include "store/settings_store.h"
+#include "support/file_test_host.h"
 #include "support/temp_folder.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/startup.h"
+#include "ui/table/file_commands.h"
 
 #include <QAction>
 #include <QApplication>

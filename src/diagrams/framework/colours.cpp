@@ -3,7 +3,6 @@
 #include "core/text.h"
 #include "tools/groups.h"
 
-
 namespace ostreva {
 
 namespace {

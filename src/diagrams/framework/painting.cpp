@@ -64,8 +64,8 @@ void paint_text_box(QPainter& painter, QPoint corner, const QFontMetrics& metric
 }
 
 template <class Text>
-void write_label(QPainter& painter, int x, int y, bool opaque, QColor text_colour,
-                 int angle_tenths, const Text& text) {
+void write_label(QPainter& painter, int x, int y, bool opaque, QColor text_colour, int angle_tenths,
+                 const Text& text) {
     const QFontMetrics metrics = painter.fontMetrics();
     const QPen pen = painter.pen();
     const QPainter::CompositionMode composition = painter.compositionMode();
@@ -156,8 +156,8 @@ void set_line_height(QFont& font, int pixels) {
     const QFontMetricsF metrics(probe);
     const double line = metrics.ascent() + metrics.descent();
     const int target = std::max(1, pixels);
-    font.setPixelSize(
-        line > 0 ? std::max(1, static_cast<int>(std::lround(target * k_probe / line))) : target);
+    font.setPixelSize(line > 0 ? std::max(1, static_cast<int>(std::lround(target * k_probe / line)))
+                               : target);
 }
 
 void set_font_height(QPainter& painter, int pixels) {

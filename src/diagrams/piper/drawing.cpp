@@ -1,8 +1,8 @@
 #include "diagrams/piper/drawing.h"
 
-#include "core/language.h"
 #include "core/analysis_table.h"
 #include "core/ions.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "diagrams/framework/geometry.h"

@@ -18,7 +18,6 @@ namespace ostreva {
 
 struct IonTable;
 
-
 /// The options of the Piper window the drawing reads, with their defaults. The titles and the
 /// group style table are the document's (`PiperSettings`).
 struct PiperDrawing {
@@ -65,11 +64,11 @@ PiperPointTables document_point_tables(Document& document);
 
 /// What a drawing did.
 struct PiperDrawResult {
-    std::string error;   // why nothing was drawn (a style number that cannot be read)
-    int point_count = 0; // points plotted, over the three sub-diagrams
+    std::string error;      // why nothing was drawn (a style number that cannot be read)
+    int point_count = 0;    // points plotted, over the three sub-diagrams
     int drawn_samples = 0;  // analyses drawn with the symbol of their group
     int hidden_samples = 0; // analyses with a point but without a shown group: not drawn
-    std::string notice;  // shown to the user after the drawing (no water-type example)
+    std::string notice;     // shown to the user after the drawing (no water-type example)
     explicit operator bool() const { return error.empty(); }
 };
 

@@ -1,7 +1,7 @@
 #include "diagrams/stiff/drawing.h"
 
-#include "core/language.h"
 #include "core/analysis_table.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/table_flags.h"
 #include "core/text.h"

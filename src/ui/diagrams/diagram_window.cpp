@@ -1,7 +1,7 @@
 #include "ui/diagrams/diagram_window.h"
 
-#include "ui/kit/caption_registry.h"
 #include "ui/diagrams/export_window.h"
+#include "ui/kit/caption_registry.h"
 
 #include <QApplication>
 #include <QFontDialog>

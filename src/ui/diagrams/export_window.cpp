@@ -1,11 +1,11 @@
 #include "ui/diagrams/export_window.h"
 
-#include "ui/kit/caption_registry.h"
-#include "ui/diagrams/diagram_window.h"
-#include "core/language.h"
-#include "ui/main_window.h"
 #include "core/document.h"
+#include "core/language.h"
 #include "core/user_dialogs.h"
+#include "ui/diagrams/diagram_window.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/main_window.h"
 
 #include <QButtonGroup>
 #include <QClipboard>

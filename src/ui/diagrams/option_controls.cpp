@@ -1,9 +1,9 @@
 #include "ui/diagrams/option_controls.h"
 
-#include "ui/kit/caption_registry.h"
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
+#include "ui/kit/caption_registry.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

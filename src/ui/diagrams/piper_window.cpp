@@ -1,15 +1,15 @@
 #include "ui/diagrams/piper_window.h"
 
-#include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
-#include "ui/kit/caption_registry.h"
 #include "core/language.h"
-#include "ui/kit/table_host.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/legend_layout.h"
 #include "diagrams/framework/style_table.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/table_host.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/analysis_table_model.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/diagrams/diagram_window.h"
-#include "ui/table/group_panel.h"
-#include "ui/diagrams/option_controls.h"
-#include "ui/diagrams/style_table_editor.h"
 #include "diagrams/framework/zone_mask.h"
 #include "diagrams/piper/drawing.h"
+#include "ui/diagrams/diagram_window.h"
+#include "ui/diagrams/option_controls.h"
+#include "ui/diagrams/style_table_editor.h"
+#include "ui/table/group_panel.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,7 @@
 #include "ui/diagrams/schoeller_window.h"
 
-#include "ui/kit/caption_registry.h"
-#include "core/language.h"
-#include "ui/kit/table_host.h"
 #include "core/analysis_table.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/table_flags.h"
 #include "core/text.h"
@@ -11,6 +9,8 @@
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/geometry.h"
 #include "diagrams/schoeller/geometry.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/table_host.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

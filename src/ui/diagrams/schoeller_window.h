@@ -1,9 +1,9 @@
 #pragma once
 
+#include "diagrams/schoeller/drawing.h"
 #include "ui/diagrams/diagram_window.h"
 #include "ui/diagrams/option_controls.h"
 #include "ui/diagrams/style_table_editor.h"
-#include "diagrams/schoeller/drawing.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #include "ui/diagrams/stiff_window.h"
 
-#include "ui/kit/caption_registry.h"
-#include "store/settings_store.h"
-#include "ui/kit/table_host.h"
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/stiff/geometry.h"
+#include "store/settings_store.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/table_host.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -13,10 +13,10 @@ class LanguageTexts;
 
 /// Which text of a control a language text sets.
 enum class CaptionPart {
-    text,    // caption of a label, button, check box, action or menu; title of a group box
-    hint,    // tooltip
-    title,   // window title
-    item,    // one item of a radio group or combo box (index given)
+    text,  // caption of a label, button, check box, action or menu; title of a group box
+    hint,  // tooltip
+    title, // window title
+    item,  // one item of a radio group or combo box (index given)
 };
 
 /// Every caption, hint and menu entry of a window, registered once with its language text
@@ -25,8 +25,7 @@ class CaptionRegistry {
 public:
     /// Registers a control's text: the language text `number` between prefix and suffix.
     /// Sets the text at once from the current language list.
-    void add(QObject* control, int number, const QString& prefix = {},
-             const QString& suffix = {});
+    void add(QObject* control, int number, const QString& prefix = {}, const QString& suffix = {});
     /// Registers a hint made of several language texts, one per line (0 for an empty line).
     void add_hint(QObject* control, std::vector<int> numbers);
     /// Registers item `index` of a radio group (the index-th radio button child of a group box

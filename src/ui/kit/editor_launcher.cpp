@@ -1,7 +1,6 @@
 #include "ui/kit/editor_launcher.h"
 
 #include "core/language.h"
-
 #include "core/user_dialogs.h"
 
 #include <QDesktopServices>

@@ -62,8 +62,8 @@ void FlowLayout::setGeometry(const QRect& rect) {
 
 int FlowLayout::do_layout(const QRect& rect, bool test_only) const {
     const QMargins margins = contentsMargins();
-    const QRect area = rect.adjusted(margins.left(), margins.top(), -margins.right(),
-                                     -margins.bottom());
+    const QRect area =
+        rect.adjusted(margins.left(), margins.top(), -margins.right(), -margins.bottom());
     int x = area.x();
     int y = area.y();
     int line_height = 0;

@@ -1,8 +1,8 @@
 #include "ui/kit/message_dialog.h"
 
+#include "core/document.h"
 #include "core/language.h"
 #include "ui/main_window.h"
-#include "core/document.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/kit/workspace.h"
 #include "chem/calculation.h"
+#include "ui/kit/workspace.h"
 
 class QString;
 class QWidget;

@@ -1,17 +1,17 @@
 #include "ui/table/calculation_panel.h"
 
-#include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
-#include "ui/kit/caption_registry.h"
-#include "core/language.h"
-#include "ui/kit/progress_panel.h"
-#include "store/settings_store.h"
-#include "ui/kit/table_host.h"
 #include "chem/corrections.h"
 #include "core/analysis_table.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
+#include "store/settings_store.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/progress_panel.h"
+#include "ui/kit/table_host.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/analysis_table_model.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>

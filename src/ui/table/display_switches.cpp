@@ -15,10 +15,10 @@ namespace ostreva {
 
 namespace {
 
-constexpr int k_display_title = 1102;       // "Affichage"
-constexpr int k_simplified_caption = 1103;  // " simplifié"
-constexpr int k_advanced_caption = 1104;    // " avancé"
-constexpr int k_big_table_caption = 1105;   // "Grand / petit Tableau"
+constexpr int k_display_title = 1102;      // "Affichage"
+constexpr int k_simplified_caption = 1103; // " simplifié"
+constexpr int k_advanced_caption = 1104;   // " avancé"
+constexpr int k_big_table_caption = 1105;  // "Grand / petit Tableau"
 constexpr int k_wheel_zoom_caption = 42;
 constexpr int k_scroll_bars_caption = 1106; // "Barres de défilement"
 

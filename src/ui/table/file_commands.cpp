@@ -1,22 +1,22 @@
 #include "ui/table/file_commands.h"
 
-#include "ui/table/analysis_table_model.h"
-#include "store/app_folders.h"
-#include "ui/kit/caption_registry.h"
-#include "core/language.h"
-#include "ui/main_window.h"
-#include "store/recent_files.h"
-#include "store/settings_store.h"
-#include "ui/kit/table_host.h"
 #include "core/analysis_table.h"
 #include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/comma_text.h"
+#include "core/language.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "io/data_file.h"
 #include "io/qzd.h"
 #include "io/tsv_table.h"
+#include "store/app_folders.h"
+#include "store/recent_files.h"
+#include "store/settings_store.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/table_host.h"
+#include "ui/main_window.h"
+#include "ui/table/analysis_table_model.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -362,9 +362,8 @@ bool FileCommands::read_path(const QString& path, bool full) {
     }
 
     std::vector<std::string> warnings;
-    const bool read =
-        replace ? replace_document(file, full, dialogs, warnings)
-                : append_rows(file, dialogs, warnings);
+    const bool read = replace ? replace_document(file, full, dialogs, warnings)
+                              : append_rows(file, dialogs, warnings);
     if (!read)
         return false;
     m_host.table_replaced();

@@ -1,13 +1,13 @@
 #include "ui/table/group_panel.h"
 
-#include "ui/table/analysis_table_model.h"
-#include "ui/kit/caption_registry.h"
-#include "ui/kit/flow_layout.h"
 #include "core/language.h"
-#include "ui/kit/table_host.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "tools/group_questions.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/table_host.h"
+#include "ui/table/analysis_table_model.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +67,6 @@ constexpr int k_paste_text = 1016;
 constexpr int k_sort_text = 1017;
 constexpr int k_clear_text = 1018;
 constexpr int k_cyclic_text = 1019;
-
 
 constexpr int k_number_column = 0;
 constexpr int k_legend_column = 1;
@@ -202,8 +201,8 @@ void GroupPanel::build_buttons(QWidget* parent) {
     m_buttons = new QWidget(parent);
     // The buttons wrap under the narrow group table.
     auto* layout = new FlowLayout(m_buttons, 2);
-    const auto add = [&](QPushButton*& button, const char* name, int caption,
-                         std::vector<int> hint, void (GroupPanel::*action)()) {
+    const auto add = [&](QPushButton*& button, const char* name, int caption, std::vector<int> hint,
+                         void (GroupPanel::*action)()) {
         button = new QPushButton(m_buttons);
         button->setObjectName(QString::fromLatin1(name));
         m_host.captions().add(button, caption);
@@ -269,8 +268,8 @@ void GroupPanel::build_grouping_panel(QWidget* parent) {
     RadioGroup10 = comparison_box;
     m_comparisons = comparisons;
     auto [target_box, targets] =
-        radio_group("RadioGroup11", k_target_title_text,
-                    {k_all_item_text, k_unassigned_item_text}, QStringLiteral(" "));
+        radio_group("RadioGroup11", k_target_title_text, {k_all_item_text, k_unassigned_item_text},
+                    QStringLiteral(" "));
     RadioGroup11 = target_box;
     m_target_all = targets[0];
     m_target_unassigned = targets[1];

@@ -1,16 +1,16 @@
 #include "ui/table/table_editor.h"
 
-#include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
-#include "ui/kit/caption_registry.h"
-#include "ui/kit/flow_layout.h"
-#include "core/language.h"
-#include "ui/kit/table_host.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "core/language.h"
 #include "core/table_edit.h"
 #include "core/table_flags.h"
 #include "core/text.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/flow_layout.h"
+#include "ui/kit/table_host.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/analysis_table_model.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,11 +142,11 @@ void TableEditor::build_edit_bar(QWidget* parent) {
     Modif_globale_RadioButton2->setObjectName(QStringLiteral("Modif_globale_RadioButton2"));
     Panel3 = title_panel("Panel3", m_edit_bar);
     captions.add(Panel3, k_global_mode_text);
-    for (QObject* control : {static_cast<QObject*>(Modif_cellule_RadioButton1),
-                             static_cast<QObject*>(Panel2)})
+    for (QObject* control :
+         {static_cast<QObject*>(Modif_cellule_RadioButton1), static_cast<QObject*>(Panel2)})
         captions.add_hint(control, {242, 243});
-    for (QObject* control : {static_cast<QObject*>(Modif_globale_RadioButton2),
-                             static_cast<QObject*>(Panel3)})
+    for (QObject* control :
+         {static_cast<QObject*>(Modif_globale_RadioButton2), static_cast<QObject*>(Panel3)})
         captions.add_hint(control, {246, 247});
     // The title panels stand for the buttons' captions: a click on one chooses its mode.
     Panel2->installEventFilter(this);
@@ -250,8 +250,7 @@ void TableEditor::build_command_bar(QWidget* parent) {
     connect(Panel30, &QPushButton::clicked, this, &TableEditor::insert_analysis);
     QPushButton* Panel31 = button("Panel31", k_delete_down_text);
     captions.add_hint(Panel31, {277});
-    connect(Panel31, &QPushButton::clicked, this,
-            [this] { delete_analyses(DeleteButton::down); });
+    connect(Panel31, &QPushButton::clicked, this, [this] { delete_analyses(DeleteButton::down); });
     QPushButton* Panel64 = button("Panel64", k_delete_up_text);
     captions.add_hint(Panel64, {277});
     connect(Panel64, &QPushButton::clicked, this, [this] { delete_analyses(DeleteButton::up); });
@@ -264,8 +263,7 @@ void TableEditor::build_command_bar(QWidget* parent) {
     Edit5->setStyleSheet(k_field_style);
     Edit5->setMinimumWidth(120);
     layout->addWidget(Edit5);
-    connect(Edit5, &QLineEdit::returnPressed, this,
-            [this] { search(SearchDirection::forward); });
+    connect(Edit5, &QLineEdit::returnPressed, this, [this] { search(SearchDirection::forward); });
     QPushButton* Panel33 = button("Panel33", k_next_text); // "suivant"
     Panel33->setStyleSheet(k_navigation_style);
     connect(Panel33, &QPushButton::clicked, this, [this] { search(SearchDirection::forward); });
@@ -489,8 +487,8 @@ void TableEditor::restore_current_cell() {
     cell = m_selected.text;
     cells_changed(row, column, row, column);
     m_host.set_modified(true);
-    Edit2->setText(QString::fromStdString(
-        current_value_text(m_host.workspace().document.table, row, column)));
+    Edit2->setText(
+        QString::fromStdString(current_value_text(m_host.workspace().document.table, row, column)));
 }
 
 TableEditor::Answer TableEditor::ask(const std::string& title, const std::string& body,
@@ -602,8 +600,8 @@ void TableEditor::insert_analysis() {
         answer == Answer::yes ? InsertPlace::at_current : InsertPlace::below_current;
     std::optional<int> inserted;
     Document& document = m_host.workspace().document;
-    change_whole_table([&] { inserted = inserer_analyse(document, row, place); },
-                       std::max(row, 1), column);
+    change_whole_table([&] { inserted = inserer_analyse(document, row, place); }, std::max(row, 1),
+                       column);
     if (!inserted)
         return;
     // The insertion comes first: switching an empty table to direct entry would already give it
@@ -782,8 +780,8 @@ void TableEditor::column_operation(int row, int column) {
         if (group >= 0 && group < document.groups.row_count() && document.groups.col_count() > 1)
             legend = trim(document.groups.cell(group, 1));
         title = text(135);
-        body = lines({text(136), text(137) + "  " + std::to_string(group) + " " + legend,
-                      text(138)});
+        body =
+            lines({text(136), text(137) + "  " + std::to_string(group) + " " + legend, text(138)});
         break;
     }
     case FlagColumn::stiff:
@@ -793,8 +791,8 @@ void TableEditor::column_operation(int row, int column) {
     case FlagColumn::schoeller: {
         const std::string slots = std::to_string(k_schoeller_slots);
         title = text(160);
-        body = lines({text(161) + " " + slots + text(162), text(163) + " " + slots + text(164),
-                      text(165)});
+        body = lines(
+            {text(161) + " " + slots + text(162), text(163) + " " + slots + text(164), text(165)});
         break;
     }
     case FlagColumn::xy:
@@ -826,10 +824,9 @@ void TableEditor::column_operation(int row, int column) {
     if (answer == Answer::cancel)
         return;
     const int current = m_host.grid().current_row() >= 1 ? m_host.grid().current_row() : row;
-    const int changed =
-        operation_colonne(document, column, answer == Answer::yes ? ColumnAnswer::yes
-                                                                   : ColumnAnswer::no,
-                          current, group);
+    const int changed = operation_colonne(
+        document, column, answer == Answer::yes ? ColumnAnswer::yes : ColumnAnswer::no, current,
+        group);
     if (changed == 0)
         return;
     cells_changed(1, column, analysis_count(), column);
@@ -854,8 +851,8 @@ bool TableEditor::on_grid_key(QKeyEvent& event, bool pressed) {
     const AnalysisGrid& grid = m_host.grid();
     const int row = grid.current_row();
     const int column = grid.current_column();
-    const FlagColumn kind = valid_cell(row, column) ? flag_column(heading(column))
-                                                    : FlagColumn::none;
+    const FlagColumn kind =
+        valid_cell(row, column) ? flag_column(heading(column)) : FlagColumn::none;
     const int key = event.key();
     if (pressed) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -953,8 +950,8 @@ bool TableEditor::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
-        if (auto* editor = qobject_cast<QLineEdit*>(watched); editor != nullptr &&
-                                                              editor != Edit1 && editor != Edit5)
+        if (auto* editor = qobject_cast<QLineEdit*>(watched);
+            editor != nullptr && editor != Edit1 && editor != Edit5)
             return on_editor_key(*editor, *static_cast<QKeyEvent*>(event));
     }
     return QObject::eventFilter(watched, event);

@@ -120,11 +120,11 @@ private:
 
     QRadioButton* Modif_cellule_RadioButton1 = nullptr;
     QRadioButton* Modif_globale_RadioButton2 = nullptr;
-    QLabel* Panel2 = nullptr; // "Modification par cellule"
-    QLabel* Panel3 = nullptr; // "Saisie globale"
-    QLabel* Panel4 = nullptr; // "Valeur courante"
-    QLabel* Panel5 = nullptr; // "Nouvelle valeur"
-    QLabel* Panel6 = nullptr; // "="
+    QLabel* Panel2 = nullptr;   // "Modification par cellule"
+    QLabel* Panel3 = nullptr;   // "Saisie globale"
+    QLabel* Panel4 = nullptr;   // "Valeur courante"
+    QLabel* Panel5 = nullptr;   // "Nouvelle valeur"
+    QLabel* Panel6 = nullptr;   // "="
     QLineEdit* Edit1 = nullptr; // the new value
     QLineEdit* Edit2 = nullptr; // the current value, read-only
     QLineEdit* Edit4 = nullptr; // the stored result of a formula

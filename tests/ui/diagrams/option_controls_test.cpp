@@ -1,6 +1,6 @@
-#include "ui/diagrams/option_controls.h"
 #include "support/recording_dialogs.h"
 #include "support/separator_scope.h"
+#include "ui/diagrams/option_controls.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
-#include "ui/table/analysis_grid.h"
 #include "core/language.h"
-#include "ui/diagrams/piper_window.h"
 #include "diagrams/framework/geometry.h"
 #include "diagrams/framework/style_table.h"
 #include "io/qzd.h"
 #include "support/recording_dialogs.h"
 #include "support/table_test_host.h"
+#include "ui/diagrams/piper_window.h"
+#include "ui/table/analysis_grid.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "core/language.h"
-#include "ui/diagrams/stiff_window.h"
 #include "core/numbers.h"
 #include "io/qzd.h"
 #include "support/recording_dialogs.h"
 #include "support/table_test_host.h"
+#include "ui/diagrams/stiff_window.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "ui/kit/editor_launcher.h"
 #include "core/language.h"
 #include "core/user_dialogs.h"
 #include "support/temp_folder.h"
+#include "ui/kit/editor_launcher.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

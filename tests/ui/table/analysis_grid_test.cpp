@@ -1,7 +1,7 @@
-#include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/analysis_table_model.h"
 
 #include <QApplication>
 #include <QHeaderView>

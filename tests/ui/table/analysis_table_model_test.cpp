@@ -1,6 +1,6 @@
-#include "ui/table/analysis_table_model.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "ui/table/analysis_table_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>

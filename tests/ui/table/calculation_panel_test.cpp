@@ -1,8 +1,8 @@
+#include "core/analysis_table.h"
+#include "core/document.h"
 #include "core/language.h"
 #include "store/settings_store.h"
 #include "support/calc_test_host.h"
-#include "core/analysis_table.h"
-#include "core/document.h"
 #include "support/temp_folder.h"
 
 #include <QAbstractButton>

@@ -1,16 +1,16 @@
-#include "ui/table/file_commands.h"
-#include "core/language.h"
-#include "ui/main_window.h"
-#include "store/recent_files.h"
-#include "store/settings_store.h"
 #include "core/analysis_table.h"
 #include "core/codec.h"
 #include "core/document.h"
+#include "core/language.h"
 #include "core/text.h"
-#include "support/file_test_host.h"
 #include "io/qzd.h"
+#include "store/recent_files.h"
+#include "store/settings_store.h"
 #include "support/crlf_lines.h"
+#include "support/file_test_host.h"
 #include "support/temp_folder.h"
+#include "ui/main_window.h"
+#include "ui/table/file_commands.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,10 +1,9 @@
-#include "ui/table/table_editor.h"
-
-#include "core/language.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "support/editor_test_host.h"
+#include "ui/table/table_editor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -284,8 +283,8 @@ TEST_F(TableEditorTest, F8PutsTheColumnOnTheClipboard) {
 TEST_F(TableEditorTest, InsertsAnEmptyAnalysisAboveOrBelow) {
     struct InsertCase {
         const char* answer;
-        int empty_row;     // where the new analysis is
-        int forage_row;    // where "Forage B", current before, is then
+        int empty_row;  // where the new analysis is
+        int forage_row; // where "Forage B", current before, is then
     };
     const InsertCase cases[] = {{"O", 2, 3}, {"N", 3, 2}};
     for (const InsertCase& c : cases) {
@@ -524,8 +523,8 @@ TEST_F(TableEditorTest, HeadingDoubleClicksSetTheFixedColumns) {
         const char* heading;
         int fixed;
     };
-    const HeadingCase cases[] = {{"n", 1},       {"n", 0},       {"Nom", 2},   {"Nom", 1},
-                                 {"Libellé", 3}, {"Libellé", 2}, {"Date", 4},  {"Date", 3},
+    const HeadingCase cases[] = {{"n", 1},       {"n", 0},       {"Nom", 2},  {"Nom", 1},
+                                 {"Libellé", 3}, {"Libellé", 2}, {"Date", 4}, {"Date", 3},
                                  {"Groupe", 5},  {"Groupe", 4},  {"Ca", 4}};
     for (const HeadingCase& c : cases) {
         SCOPED_TRACE(c.heading);
