@@ -4,6 +4,7 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/ions.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
 
@@ -143,10 +144,12 @@ struct Setup {
     ostreva::IonTable ions = ostreva::table_ions_defaut();
     ostreva::NoProgress progress;
     SilentDialogs dialogs;
+    const ostreva::LanguageTexts texts;
     const ostreva::Document input = input_document();
 
     ostreva::RunSummary run(ostreva::Document& document) {
-        return ostreva::calcul_general(document, options, constants, ions, progress, dialogs);
+        return ostreva::calcul_general(document, options, constants, ions, progress, dialogs,
+                                       texts);
     }
 };
 

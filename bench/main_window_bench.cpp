@@ -6,6 +6,7 @@
 #include "io/qzd.h"
 #include "large_table.h"
 #include "store/app_folders.h"
+#include "ui/kit/program_language.h"
 #include "ui/main_window.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
@@ -164,8 +165,8 @@ struct FirstButtonDialogs final : ostreva::UserDialogs {
 // The example's analyses repeated to 10 500 rows, written to a data file in folder.
 QString large_example_file(const QTemporaryDir& folder, FirstButtonDialogs& dialogs) {
     const QString example = QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd");
-    ostreva::QzdRead read =
-        ostreva::lire_qzd(example.toStdString(), true, ostreva::new_document(), dialogs);
+    ostreva::QzdRead read = ostreva::lire_qzd(example.toStdString(), true, ostreva::new_document(),
+                                              dialogs, ostreva::current_language_texts());
     if (!read.ok)
         return {};
     Document big = read.document;

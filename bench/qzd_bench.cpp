@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
 
@@ -109,8 +110,9 @@ BENCHMARK(BM_qzd_bytes)->Unit(benchmark::kMillisecond);
 void BM_parse_qzd(benchmark::State& state) {
     const Document current = ostreva::new_document();
     NoDialogs dialogs;
+    const ostreva::LanguageTexts texts;
     for (auto _ : state) {
-        ostreva::QzdRead read = ostreva::parse_qzd(file_bytes(), true, current, dialogs);
+        ostreva::QzdRead read = ostreva::parse_qzd(file_bytes(), true, current, dialogs, texts);
         if (!read.ok)
             state.SkipWithError("the file was not read back");
         benchmark::DoNotOptimize(read.document.table.grid.row_count());

@@ -83,29 +83,20 @@ private:
     std::vector<int> m_rows; // increasing: rows are visited in order
 };
 
-// Takes the conversion reports of `lire_nombre` during the run. The reporter cannot be read
-// back, so none is left set afterwards, as outside a run.
-class ConversionReports final : public UserDialogs {
+// Takes the conversion reports of `lire_nombre` during the run: the first is shown at once, the
+// others are counted by row for the closing summary.
+class ConversionReports final : public NumberErrors {
 public:
-    explicit ConversionReports(UserDialogs& dialogs) : m_dialogs(dialogs), m_repeated(dialogs) {
-        set_number_error_reporter(this);
-    }
-    ~ConversionReports() override { set_number_error_reporter(nullptr); }
-    ConversionReports(const ConversionReports&) = delete;
-    ConversionReports& operator=(const ConversionReports&) = delete;
+    explicit ConversionReports(UserDialogs& dialogs) : m_repeated(dialogs) {}
 
     void set_row(int row) { m_row = row; }
     std::string summary() const { return m_repeated.summary("autres erreurs de conversion"); }
 
-    void inform(const std::string& text) override { m_repeated.report(m_row, text); }
-    bool confirm(const std::string& text) override { return m_dialogs.confirm(text); }
-    std::string choose(const std::string& title, const std::string& text,
-                       const std::vector<std::string>& buttons) override {
-        return m_dialogs.choose(title, text, buttons);
+    void conversion_error(const std::string& message) override {
+        m_repeated.report(m_row, message);
     }
 
 private:
-    UserDialogs& m_dialogs;
     RepeatedMessage m_repeated;
     int m_row = 0;
 };
@@ -190,17 +181,18 @@ double seconds_between(Clock::time_point from, Clock::time_point to) {
 class CalculationRun {
 public:
     CalculationRun(Document& document, const CalcOptions& options, const ConstantsTable& constants,
-                   const IonTable& ions, Progress& progress, UserDialogs& dialogs)
+                   const IonTable& ions, Progress& progress, UserDialogs& dialogs,
+                   const LanguageTexts& texts, ConversionReports& reports)
         : m_document(document), m_table(document.table.grid), m_options(options), m_ions(ions),
-          m_progress(progress), m_index(find_ion_index(ions)),
-          m_row(RowContext{m_table, 0, ions, m_index, constants, options, m_species}),
-          m_constant_set(find_run_constants(constants)),
+          m_progress(progress), m_reports(reports), m_index(find_ion_index(ions)),
+          m_row(RowContext{m_table, 0, ions, m_index, constants, options, m_species, &reports}),
+          m_constant_set(find_run_constants(constants, &reports)),
           m_activity_columns(find_activity_columns(m_table, ions)),
           m_activity_fields(m_table, ions), m_carbonate_columns(find_carbonate_columns(m_table)),
-          m_index_columns(find_index_columns(m_table)), m_bca(m_table, options),
+          m_index_columns(find_index_columns(m_table)), m_bca(m_table, options, texts),
           m_ph_messages(dialogs) {}
 
-    void run(const DriverColumns& columns, ConversionReports& reports, RunSummary& summary);
+    void run(const DriverColumns& columns, RunSummary& summary);
 
     const RunStatistic& balances() const { return m_balances; }
     const RunStatistic& deviations() const { return m_deviations; }
@@ -231,6 +223,7 @@ private:
     const CalcOptions& m_options;
     const IonTable& m_ions;
     Progress& m_progress;
+    ConversionReports& m_reports;
     IonIndex m_index;
     std::array<SpeciesState, k_ion_count + 1> m_species{};
     RowContext m_row;
@@ -274,7 +267,8 @@ private:
 
 void CalculationRun::prepare(const DriverColumns& columns) {
     m_columns = columns;
-    const std::vector<double> factors = correction_factors_by_column(m_table, m_options);
+    const std::vector<double> factors =
+        correction_factors_by_column(m_table, m_options, &m_reports);
     ColumnRange block = ion_block(m_table);
     if (block.valid() && m_options.tds_without_sio2)
         --block.last;
@@ -314,14 +308,14 @@ void CalculationRun::prepare(const DriverColumns& columns) {
         if (column.ion == m_index.oh && m_oh_activity.ion == 0)
             m_oh_activity = column;
     }
-    m_edit3 = lire_nombre(trim_view(m_options.temperature_text));
+    m_edit3 = lire_nombre(trim_view(m_options.temperature_text), &m_reports);
     m_tc = m_edit3 == 0 ? 25 : m_edit3;
     m_species.fill(SpeciesState{});
 }
 
 void CalculationRun::read_ion_cells() {
     for (std::size_t k = 0; k < m_sums.size(); ++k)
-        m_values[k] = lire_nombre(m_table.cell(m_row.row, m_sums[k].column));
+        m_values[k] = lire_nombre(m_table.cell(m_row.row, m_sums[k].column), &m_reports);
     std::fill(m_terms_stale.begin(), m_terms_stale.end(), char{1});
 }
 
@@ -329,7 +323,7 @@ void CalculationRun::reread(int sum_position) {
     if (sum_position < 0)
         return;
     const auto k = static_cast<std::size_t>(sum_position);
-    m_values[k] = lire_nombre(m_table.cell(m_row.row, m_sums[k].column));
+    m_values[k] = lire_nombre(m_table.cell(m_row.row, m_sums[k].column), &m_reports);
     m_terms_stale[k] = 1;
 }
 
@@ -500,7 +494,7 @@ void CalculationRun::conductivity() {
             ccalc_cell.clear();
         return;
     }
-    const double c = lire_nombre(measured);
+    const double c = lire_nombre(measured, &m_reports);
     row.measured_c = c;
     const double deviation = ccalc + c == 0 ? 100 : (ccalc - c) * 100 / (ccalc + c);
     row.deviation = deviation;
@@ -558,7 +552,7 @@ double CalculationRun::row_temperature() const {
     if (m_columns.t >= 0) {
         const std::string_view cell = trim_view(m_table.cell(m_row.row, m_columns.t));
         if (!cell.empty())
-            return lire_nombre(cell);
+            return lire_nombre(cell, &m_reports);
     }
     return m_edit3;
 }
@@ -572,22 +566,21 @@ void CalculationRun::check_ph() {
         m_row.ph = 7;
         return;
     }
-    m_row.ph = lire_nombre(trimmed);
+    m_row.ph = lire_nombre(trimmed, &m_reports);
     // A pH cell that is no number is as wrong as one out of range: say so too.
     const bool wrong = !est_nombre(trimmed) || m_row.ph < 0 || m_row.ph > 14;
     if (wrong && !m_options.frequency_panel_shown)
         m_ph_messages.report(r, "la ligne n° " + int_text(r) + " contient un pH erroné de " + cell);
 }
 
-void CalculationRun::run(const DriverColumns& columns, ConversionReports& reports,
-                         RunSummary& summary) {
+void CalculationRun::run(const DriverColumns& columns, RunSummary& summary) {
     prepare(columns);
     const int n = std::min(m_document.table.analysis_count, m_table.row_count() - 1);
     RowContext& row = m_row;
     for (int r = 1; r <= n; ++r) {
         if (r == 1 || r == n || r % 10 == 0)
             m_progress.step(r, n);
-        reports.set_row(r);
+        m_reports.set_row(r);
         row.start_row(r);
         row.t = row_temperature();
         check_ph();
@@ -634,7 +627,7 @@ void CalculationRun::run(const DriverColumns& columns, ConversionReports& report
             break;
         }
     }
-    reports.set_row(0);
+    m_reports.set_row(0);
 }
 
 } // namespace
@@ -652,9 +645,31 @@ std::string ccalc_text(double ccalc) {
     return text;
 }
 
+RunLabels run_labels(const RunSummary& summary, const LanguageTexts& texts) {
+    RunLabels labels;
+    if (summary.other_water_type)
+        labels.label68 = texts.texte_langue(967);
+    if (!summary.finished)
+        return labels;
+    labels.label8 = " Bal% = " + general_form(summary.mean_balance) + " % ";
+    labels.label4 = "  cC% = " + general_form(summary.mean_deviation) + " % ";
+    labels.label10 = " étendue = " + general_form(summary.balance_range) + " % ";
+    labels.label45 = " étendue = " + general_form(summary.deviation_range) + " % ";
+    const std::string run_seconds = format_pattern("0.0 s", summary.seconds);
+    if (summary.after_reading) {
+        labels.label66 = "OK =>  " + texts.texte_langue(972) + " : " +
+                         format_pattern("0.0 s", summary.reading_seconds) + " " + "     " +
+                         texts.texte_langue(971) + " : " + run_seconds;
+    } else {
+        labels.label66 = "OK     " + texts.texte_langue(971) + " : " + run_seconds;
+    }
+    labels.total_text = "TOTAL   " + clock_text(summary.total_seconds);
+    return labels;
+}
+
 RunSummary calcul_general(Document& document, const CalcOptions& options,
                           const ConstantsTable& constants, const IonTable& ions, Progress& progress,
-                          UserDialogs& dialogs, const RunStart& start) {
+                          UserDialogs& dialogs, const LanguageTexts& texts, const RunStart& start) {
     RunSummary summary;
     const Clock::time_point run_start = Clock::now();
     if (progress.stop_requested()) {
@@ -692,10 +707,10 @@ RunSummary calcul_general(Document& document, const CalcOptions& options,
     columns.al = indice_grid(grid, "Al");
 
     ConversionReports reports(dialogs);
-    CalculationRun run(document, options, constants, ions, progress, dialogs);
-    run.run(columns, reports, summary);
+    CalculationRun run(document, options, constants, ions, progress, dialogs, texts, reports);
+    run.run(columns, summary);
     if (!summary.stopped && options.concentration_factors &&
-        !concentration_factors(table.grid, table.analysis_count, ions, progress))
+        !concentration_factors(table.grid, table.analysis_count, ions, progress, &reports))
         summary.stopped = true;
 
     const auto gather = [&](std::string text) {
@@ -706,37 +721,30 @@ RunSummary calcul_general(Document& document, const CalcOptions& options,
     };
     gather(run.ph_summary());
     gather(reports.summary());
-    if (run.other_water_type_seen())
-        summary.label68 = texte_langue(967);
+    summary.other_water_type = run.other_water_type_seen();
     summary.seconds = seconds_between(run_start, Clock::now());
     // an escape ends the run at once: the labels keep what the previous run wrote
     if (summary.stopped)
         return summary;
 
+    summary.finished = true;
     const RunStatistic& balances = run.balances();
     const RunStatistic& deviations = run.deviations();
-    summary.label8 = " Bal% = " + general_form(balances.rounded_mean()) + " % ";
-    summary.label4 = "  cC% = " + general_form(deviations.rounded_mean()) + " % ";
-    summary.label10 = " étendue = " + general_form(balances.rounded_range()) + " % ";
-    summary.label45 = " étendue = " + general_form(deviations.rounded_range()) + " % ";
+    summary.mean_balance = balances.rounded_mean();
+    summary.mean_deviation = deviations.rounded_mean();
+    summary.balance_range = balances.rounded_range();
+    summary.deviation_range = deviations.rounded_range();
 
     const Clock::time_point run_end = Clock::now();
     summary.seconds = seconds_between(run_start, run_end);
     const Clock::time_point from = start.reading_start.value_or(run_start);
     summary.total_seconds = seconds_between(from, run_end);
-    const std::string run_seconds = format_pattern("0.0 s", summary.seconds);
-    if (start.asked_by_user) {
-        summary.label66 = "OK     " + texte_langue(971) + " : " + run_seconds;
-    } else {
-        summary.label66 = "OK =>  " + texte_langue(972) + " : " +
-                          format_pattern("0.0 s", seconds_between(from, run_start)) + " " +
-                          "     " + texte_langue(971) + " : " + run_seconds;
-    }
-    summary.total_text = "TOTAL   " + clock_text(summary.total_seconds);
+    summary.after_reading = !start.asked_by_user;
+    summary.reading_seconds = seconds_between(from, run_start);
     if (summary.total_seconds > k_long_run_seconds && !start.batch) {
         summary.long_run = true;
-        dialogs.choose("    \n" + texte_langue(972) + ", " + texte_langue(971),
-                       "\n\n       " + texte_langue(973), {"Ok"});
+        dialogs.choose("    \n" + texts.texte_langue(972) + ", " + texts.texte_langue(971),
+                       "\n\n       " + texts.texte_langue(973), {"Ok"});
     }
     return summary;
 }

@@ -12,6 +12,7 @@ namespace ostreva {
 struct ConstantsTable;
 struct Document;
 struct IonTable;
+class LanguageTexts;
 struct Progress;
 struct UserDialogs;
 
@@ -21,20 +22,37 @@ struct RunSummary {
     bool stopped = false;             // the escape request ended the run
     bool ionic_strength_stop = false; // an ionic strength that is not a number ≥ 0 ended it
     bool quit_requested = false;      // the user chose to quit at a missing-column question
-    std::string label8;               // " Bal% = " + mean balance + " % "
-    std::string label4;               // "  cC% = " + mean deviation + " % "
-    std::string label10;              // " étendue = " + balance range + " % "
-    std::string label45;              // " étendue = " + deviation range + " % "
-    std::string label66;              // duration message
-    std::string label68;    // language text 967 when the BCa correction met another water type
-    std::string total_text; // "TOTAL   " + the time from the reading's start to the run's end
+    /// The run went through its rows without an escape: the statistics and durations below
+    /// are its own. Otherwise the labels keep what the previous run wrote.
+    bool finished = false;
+    double mean_balance = 0;       // %, rounded to a whole number, over the rows with a balance
+    double balance_range = 0;      // %, largest less smallest balance, rounded
+    double mean_deviation = 0;     // cC±%, rounded, over the rows with a measured conductivity
+    double deviation_range = 0;    // cC±%, largest less smallest deviation, rounded
+    bool other_water_type = false; // the BCa correction met another water type (text 967)
+    bool after_reading = false;    // the run ended a reading, not asked for by the user
     /// Summaries of the messages that repeated over the rows; the first occurrence of each kind
     /// was shown at once and the summaries at the end, both through the dialogs.
     std::vector<std::string> messages;
-    double seconds = 0;       // the run
-    double total_seconds = 0; // from the start of the reading (the run alone without one)
-    bool long_run = false;    // over 30 s from the reading's start: the caller beeps
+    double seconds = 0;         // the run
+    double reading_seconds = 0; // from the start of the reading to the start of the run
+    double total_seconds = 0;   // from the start of the reading (the run alone without one)
+    bool long_run = false;      // over 30 s from the reading's start: the caller beeps
 };
+
+/// The texts a run leaves in the calculation panel and the progress panel, and the batch tool
+/// prints; empty texts for a run that did not finish, but label68.
+struct RunLabels {
+    std::string label8;     // " Bal% = " + mean balance + " % "
+    std::string label4;     // "  cC% = " + mean deviation + " % "
+    std::string label10;    // " étendue = " + balance range + " % "
+    std::string label45;    // " étendue = " + deviation range + " % "
+    std::string label66;    // duration message
+    std::string label68;    // language text 967 when the BCa correction met another water type
+    std::string total_text; // "TOTAL   " + the time from the reading's start to the run's end
+};
+/// The summary worded in the given language, numbers with the system separator.
+RunLabels run_labels(const RunSummary& summary, const LanguageTexts& texts);
 
 /// How a run was started, for its closing texts.
 struct RunStart {
@@ -53,10 +71,11 @@ double ccalc_value(double conductivity_sum, double tc);
 std::string ccalc_text(double ccalc);
 
 /// Runs the calculation over every analysis of the document's table. Progress is told at the
-/// first row, every tenth and the last; the stop request is looked at after every row.
+/// first row, every tenth and the last; the stop request is looked at after every row. Its
+/// messages and the notes it writes into cells are in the language of texts.
 [[nodiscard]] RunSummary calcul_general(Document& document, const CalcOptions& options,
                                         const ConstantsTable& constants, const IonTable& ions,
                                         Progress& progress, UserDialogs& dialogs,
-                                        const RunStart& start = {});
+                                        const LanguageTexts& texts, const RunStart& start = {});
 
 } // namespace ostreva

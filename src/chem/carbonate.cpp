@@ -144,7 +144,8 @@ void write_silica_species(RowContext& row, const CarbonateColumns& columns,
     const double k1 = power_of_ten(k.ki13);
     const double k2 = power_of_ten(k.ki14 - k.ki13);
     const Shares shares = dissociation_shares(k1, k2, power_of_ten(-row.ph));
-    const double silica = lire_nombre(sio2_cell) / molar_mass(row, row.index.sio2);
+    const double silica =
+        lire_nombre(sio2_cell, row.number_errors) / molar_mass(row, row.index.sio2);
 
     put_fixe(row, columns.h4sio4, 5, 5, molar_mass(row, row.index.h4sio4) * shares.alpha0 * silica);
     put_fixe(row, columns.h3sio4, 5, 5, molar_mass(row, row.index.h3sio4) * shares.alpha1 * silica);
@@ -243,7 +244,8 @@ void write_carbonate_system(RowContext& row, const CarbonateColumns& columns,
     const Shares shares =
         dissociation_shares(power_of_ten(k.k1), power_of_ten(k.k2), power_of_ten(-ph));
 
-    double alkalinity = columns.tac >= 0 ? lire_nombre(row.table.cell(row.row, columns.tac)) : 0;
+    double alkalinity =
+        columns.tac >= 0 ? lire_nombre(row.table.cell(row.row, columns.tac), row.number_errors) : 0;
     if (alkalinity == 0)
         alkalinity = hco3.mmol;
     pair_cell(row, columns.tac_out, 9, 8, alkalinity, " | ", 9, 8, hco3.mmol);

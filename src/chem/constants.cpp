@@ -90,7 +90,8 @@ void add_builtin_row(ConstantsTable& table, const ConstantColumns& columns,
     set_cell(grid, row, columns.e, normalise_separator(source.e));
 }
 
-ConstantExpression expression_of(const TextGrid& grid, const ConstantColumns& columns, int row) {
+ConstantExpression expression_of(const TextGrid& grid, const ConstantColumns& columns, int row,
+                                 NumberErrors* errors = nullptr) {
     ConstantExpression expression;
     if (row < 1 || row >= grid.row_count())
         return expression;
@@ -99,18 +100,18 @@ ConstantExpression expression_of(const TextGrid& grid, const ConstantColumns& co
     const std::string_view a = trim_view(cell_or_empty(grid, row, columns.a));
     if (a.empty() && !dh.empty()) {
         expression.rule = ConstantExpression::Rule::van_t_hoff;
-        expression.log_k25 = lire_nombre(log_k25);
-        expression.dh = lire_nombre(dh);
+        expression.log_k25 = lire_nombre(log_k25, errors);
+        expression.dh = lire_nombre(dh, errors);
     } else if (dh.empty() && !log_k25.empty()) {
         expression.rule = ConstantExpression::Rule::constant;
-        expression.log_k25 = lire_nombre(log_k25);
+        expression.log_k25 = lire_nombre(log_k25, errors);
     } else {
         expression.rule = ConstantExpression::Rule::analytical;
-        expression.a = lire_nombre(a);
-        expression.b = lire_nombre(cell_or_empty(grid, row, columns.b));
-        expression.c = lire_nombre(cell_or_empty(grid, row, columns.c));
-        expression.d = lire_nombre(cell_or_empty(grid, row, columns.d));
-        expression.e = lire_nombre(cell_or_empty(grid, row, columns.e));
+        expression.a = lire_nombre(a, errors);
+        expression.b = lire_nombre(cell_or_empty(grid, row, columns.b), errors);
+        expression.c = lire_nombre(cell_or_empty(grid, row, columns.c), errors);
+        expression.d = lire_nombre(cell_or_empty(grid, row, columns.d), errors);
+        expression.e = lire_nombre(cell_or_empty(grid, row, columns.e), errors);
     }
     return expression;
 }
@@ -248,8 +249,8 @@ double ConstantExpression::at(double tk) const {
     return 0;
 }
 
-ConstantExpression constant_expression(const ConstantsTable& table, int row) {
-    return expression_of(table.grid, find_constant_columns(table.grid), row);
+ConstantExpression constant_expression(const ConstantsTable& table, int row, NumberErrors* errors) {
+    return expression_of(table.grid, find_constant_columns(table.grid), row, errors);
 }
 
 double calcul_log_K(const ConstantsTable& table, int row, double tk) {
@@ -260,8 +261,8 @@ int constant_row(const ConstantsTable& table, std::string_view name) {
     return row_of(table.grid, indice_grid(table.grid, "cste"), name);
 }
 
-double log_k(const ConstantsTable& table, std::string_view name, double tk) {
-    return calcul_log_K(table, constant_row(table, name), tk);
+double log_k(const ConstantsTable& table, std::string_view name, double tk, NumberErrors* errors) {
+    return constant_expression(table, constant_row(table, name), errors).at(tk);
 }
 
 std::string log_k25_text(const ConstantsTable& table, std::string_view name) {
@@ -271,25 +272,30 @@ std::string log_k25_text(const ConstantsTable& table, std::string_view name) {
     return cell_or_empty(table.grid, row, indice_grid(table.grid, "Log(K(25))"));
 }
 
-std::string calcul_tous_les_KT(ConstantsTable& table, double t_celsius) {
+int calcul_tous_les_KT(ConstantsTable& table, double t_celsius) {
     double tk = t_celsius + 273.15;
     if (tk <= 0)
         tk = k_t25;
     TextGrid& grid = table.grid;
     const ConstantColumns columns = find_constant_columns(grid);
-    std::string warning;
+    int beyond_limit = 0;
     for (int row = 1; row < grid.row_count(); ++row) {
         double lk = expression_of(grid, columns, row).at(tk);
         if (std::fabs(lk) > k_log_k_limit) {
-            const LanguageTexts& texts = current_language_texts();
-            warning = texts.texte_langue(514) + std::to_string(row) + texts.texte_langue(515);
+            beyond_limit = row;
             // The sign stays: a log K of -5000 is not shown as +4000.
             lk = std::copysign(k_log_k_limit, lk);
         }
         set_cell(grid, row, columns.k_t, format_pattern("0.##########", std::pow(10.0, lk)));
         set_cell(grid, row, columns.log_k_t, format_pattern("0.####", lk));
     }
-    return warning;
+    return beyond_limit;
+}
+
+std::string log_k_limit_warning(int row, const LanguageTexts& texts) {
+    if (row == 0)
+        return {};
+    return texts.texte_langue(514) + std::to_string(row) + texts.texte_langue(515);
 }
 
 int find_constant(const ConstantsTable& table, std::string_view text, int from_row, bool forward) {
@@ -310,11 +316,11 @@ int find_constant(const ConstantsTable& table, std::string_view text, int from_r
     return -1;
 }
 
-ConstantSet find_run_constants(const ConstantsTable& table) {
+ConstantSet find_run_constants(const ConstantsTable& table, NumberErrors* errors) {
     const TextGrid& grid = table.grid;
     const ConstantColumns columns = find_constant_columns(grid);
     const auto find = [&](std::string_view name) {
-        return expression_of(grid, columns, row_of(grid, columns.short_name, name));
+        return expression_of(grid, columns, row_of(grid, columns.short_name, name), errors);
     };
     ConstantSet set;
     set.k0 = find("K0");

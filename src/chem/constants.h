@@ -13,6 +13,9 @@
 
 namespace ostreva {
 
+class LanguageTexts;
+struct NumberErrors;
+
 /// The table of equilibrium constants: row 0 the 13 headings ("n°", "minéral_ions",
 /// "équilibre", "cste", "Log(K(T))", "Log(K(25))", "K(T)", "dH[kcal/Mol]", "A" .. "E"), one
 /// reaction per further row. Columns are found by heading.
@@ -50,15 +53,20 @@ ConstantsTable builtin_constants(bool with_fallback);
 double calcul_log_K(const ConstantsTable& table, int row, double tk);
 /// First data row whose "cste" equals the name exactly, or -1.
 int constant_row(const ConstantsTable& table, std::string_view name);
-/// log10 K of the constant of that name at tk kelvin; 0 when absent.
-double log_k(const ConstantsTable& table, std::string_view name, double tk);
+/// log10 K of the constant of that name at tk kelvin; 0 when absent. Cells that are no number
+/// are told to errors when it is given.
+double log_k(const ConstantsTable& table, std::string_view name, double tk,
+             NumberErrors* errors = nullptr);
 /// The "Log(K(25))" cell of the named constant, or "non trouvée " when absent.
 std::string log_k25_text(const ConstantsTable& table, std::string_view name);
 
 /// Fills "Log(K(T))" ("0.####") and "K(T)" ("0.##########") of every data row at t_celsius
 /// (298.15 K when the kelvin temperature is not above 0). A |log K| above 4000 is shown as
-/// ±4000; the returned warning (empty when none) names the last such row.
-std::string calcul_tous_les_KT(ConstantsTable& table, double t_celsius);
+/// ±4000; returns the last such row, 0 when none.
+int calcul_tous_les_KT(ConstantsTable& table, double t_celsius);
+/// The warning that names the row `calcul_tous_les_KT` returned, in the given language; empty
+/// for row 0.
+std::string log_k_limit_warning(int row, const LanguageTexts& texts);
 
 /// Next data row after from_row (forward) or before it (backward) whose "minéral_ions" or
 /// "équilibre" holds the trimmed text, ASCII letters compared in upper case; -1 when none.
@@ -79,8 +87,10 @@ struct ConstantExpression {
     /// log10 K at tk kelvin, the same value as `calcul_log_K` of its row.
     double at(double tk) const;
 };
-/// The expression of a data row; `Rule::absent` for row -1, the heading row or beyond.
-ConstantExpression constant_expression(const ConstantsTable& table, int row);
+/// The expression of a data row; `Rule::absent` for row -1, the heading row or beyond. Cells
+/// that are no number are told to errors when it is given.
+ConstantExpression constant_expression(const ConstantsTable& table, int row,
+                                       NumberErrors* errors = nullptr);
 
 /// The constants a calculation run asks for, each looked up by name once per run (an absent
 /// name evaluates to 0, as `log_k` does). Evaluate with `set.kc.at(tk)`, tk = °C + 273.15.
@@ -90,8 +100,9 @@ struct ConstantSet {
     ConstantExpression kg, ka;     // gypsum, anhydrite
     ConstantExpression ki13, ki14; // H3SiO4-, H2SiO4-2 from H4SiO4
 };
-/// Looks up "K0", "K1", "K2", "Kc", "Kr", "Kd", "Kg", "Ka", "Ki13" and "Ki14".
-ConstantSet find_run_constants(const ConstantsTable& table);
+/// Looks up "K0", "K1", "K2", "Kc", "Kr", "Kd", "Kg", "Ka", "Ki13" and "Ki14"; cells that are
+/// no number are told to errors when it is given.
+ConstantSet find_run_constants(const ConstantsTable& table, NumberErrors* errors = nullptr);
 
 /// Headings of the ion property grid: "espèce", "g/Mol", "charge", "Cond Mol.", "R[nm]",
 /// "coef-b".

@@ -62,15 +62,15 @@ constexpr std::array<std::string_view, 3> k_copy_items = {"cCALC    => c25Lab", 
 
 } // namespace
 
-std::vector<double> correction_factors_by_column(const TextGrid& table,
-                                                 const CalcOptions& options) {
+std::vector<double> correction_factors_by_column(const TextGrid& table, const CalcOptions& options,
+                                                 NumberErrors* errors) {
     std::vector<double> factors(static_cast<std::size_t>(std::max(table.col_count(), 0)), 1.0);
     if (!options.correction_factors_on)
         return factors;
     for (const auto& [heading, text] : options.correction_factors) {
         const int column = indice_grid(table, heading);
         if (column_ok(table, column))
-            factors[static_cast<std::size_t>(column)] = lire_nombre(trim_view(text));
+            factors[static_cast<std::size_t>(column)] = lire_nombre(trim_view(text), errors);
     }
     return factors;
 }
@@ -90,7 +90,7 @@ void apply_hco3_choice(RowContext& row, int hco3_column) {
         const double h = hydronium_mmol(row);
         // Without H+ the quotient has no meaning: the measured HCO3 is kept.
         if (co2 > 0 && h > 0) {
-            const double k1 = std::pow(10.0, log_k(row.constants, "K1", 298.15));
+            const double k1 = std::pow(10.0, log_k(row.constants, "K1", 298.15, row.number_errors));
             set_general_form(cell, molar_mass(row, row.index.hco3) * co2 * k1 / (h / 1000));
             row.mark_plain(hco3_column);
         }
@@ -139,8 +139,9 @@ void apply_al_choice(RowContext& row, int al_column) {
     }
 }
 
-BcaCorrection::BcaCorrection(const TextGrid& table, const CalcOptions& options)
-    : m_on(options.bca_on), m_bca(options.bca) {
+BcaCorrection::BcaCorrection(const TextGrid& table, const CalcOptions& options,
+                             const LanguageTexts& texts)
+    : m_on(options.bca_on), m_bca(options.bca), m_other_type_text(" | " + texts.texte_langue(970)) {
     m_bca_ca = indice_grid(table, "BCa_ca");
     // "BCa_bic" and "BCa_tds" are the two columns after "BCa_ca"; a table cut short of them
     // cannot take the correction.
@@ -213,7 +214,7 @@ void BcaCorrection::correct_row(RowContext& row, Document& document) {
     const bool has_c25 = column_ok(table, m_c25) && holds_measurement(table.cell(r, m_c25));
     const bool has_c25lab =
         column_ok(table, m_c25lab) && holds_measurement(table.cell(r, m_c25lab));
-    const double c = has_c25 ? lire_nombre(trim_view(table.cell(r, m_c25))) : 0;
+    const double c = has_c25 ? lire_nombre(trim_view(table.cell(r, m_c25)), row.number_errors) : 0;
 
     int case_number = 0;
     if ((!has_c25 && !has_c25lab) || tds < 1) {
@@ -285,7 +286,7 @@ void BcaCorrection::correct_row(RowContext& row, Document& document) {
     if (!calcium_bicarbonate_water && std::fabs(b) != 100) {
         bca_ca = format_fixe(4, 2, mmol_ca * mass_ca);
         bca_bic = format_fixe(4, 2, mmol_hco3 * mass_hco3);
-        bca_tds = " | " + texte_langue(970);
+        bca_tds = m_other_type_text;
         m_other_type_seen = true;
     }
 }
@@ -314,10 +315,10 @@ int copie_conductivite(TextGrid& table, int analysis_count, int copy_item, bool 
     return copied;
 }
 
-std::string copie_conductivite_question(int copy_item, bool always) {
+std::string copie_conductivite_question(int copy_item, bool always, const LanguageTexts& texts) {
     const auto item = static_cast<std::size_t>(std::clamp(copy_item, 0, 2));
     const std::string_view condition = always ? "dans tous les cas" : "que si vide";
-    std::string text = texte_langue(1036);
+    std::string text = texts.texte_langue(1036);
     text += ' ';
     text += k_copy_items[item];
     text += "  +  ";
@@ -326,9 +327,9 @@ std::string copie_conductivite_question(int copy_item, bool always) {
     return text;
 }
 
-std::string copie_conductivite_report(int copied, int analysis_count) {
-    return std::to_string(copied) + " " + texte_langue(1037) + " " +
-           std::to_string(analysis_count) + " " + texte_langue(647);
+std::string copie_conductivite_report(int copied, int analysis_count, const LanguageTexts& texts) {
+    return std::to_string(copied) + " " + texts.texte_langue(1037) + " " +
+           std::to_string(analysis_count) + " " + texts.texte_langue(647);
 }
 
 } // namespace ostreva

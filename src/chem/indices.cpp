@@ -175,7 +175,7 @@ void write_pe(RowContext& row, const IndexColumns& columns) {
     if (entered.empty())
         return;
     // Nernst: pe = F E / (ln 10 R T), E in volts.
-    const double e = lire_nombre(entered);
+    const double e = lire_nombre(entered, row.number_errors);
     const double pe = e / 1000 * 96485.30929 / (std::numbers::ln10 * 8.3145107 * row.tk);
     // The cell keeps its first field, cut out in place.
     const auto start = static_cast<std::size_t>(entered.data() - cell.data());
@@ -219,7 +219,7 @@ void write_sampling_volumes(RowContext& row, const IndexColumns& columns) {
 void write_tritium_ages(RowContext& row, const IndexColumns& columns) {
     if (columns.age3h < 0 || columns.h3 < 0)
         return;
-    const double x = lire_nombre(row.table.cell(row.row, columns.h3));
+    const double x = lire_nombre(row.table.cell(row.row, columns.h3), row.number_errors);
     if (x == 0)
         return;
     const double a0 = row.options.tritium_a0;
@@ -240,7 +240,8 @@ void write_carbon13(RowContext& row, const IndexColumns& columns) {
     const double a1 = carbonate.alpha1;
     const double a2 = carbonate.alpha2;
     const double ct = carbonate.total_carbon;
-    const double delta = columns.c13 >= 0 ? lire_nombre(row.table.cell(row.row, columns.c13)) : 0;
+    const double delta =
+        columns.c13 >= 0 ? lire_nombre(row.table.cell(row.row, columns.c13), row.number_errors) : 0;
     constexpr double soil_co2 = -21;
     constexpr double carbonate_rock = 0;
 
@@ -397,7 +398,7 @@ void write_indices(RowContext& row, const IndexColumns& columns) {
 }
 
 bool concentration_factors(TextGrid& table, int analysis_count, const IonTable& ions,
-                           Progress& progress) {
+                           Progress& progress, NumberErrors* errors) {
     std::vector<FactorColumn> factor_columns = find_factor_columns(table, ions);
     const int rows = std::min(analysis_count, table.row_count() - 1);
     const long long total = 2LL * static_cast<long long>(factor_columns.size()) * rows;
@@ -409,8 +410,8 @@ bool concentration_factors(TextGrid& table, int analysis_count, const IonTable& 
             progress.step(static_cast<int>(done), total_steps);
         return !progress.stop_requested();
     };
-    const auto mmol = [](const std::string& cell, double mass) {
-        const double mg = lire_nombre(cell);
+    const auto mmol = [errors](const std::string& cell, double mass) {
+        const double mg = lire_nombre(cell, errors);
         return mass != 0 ? mg / mass : mg;
     };
 

@@ -5,6 +5,7 @@
 namespace ostreva {
 
 struct IonTable;
+struct NumberErrors;
 struct Progress;
 struct RowContext;
 
@@ -28,8 +29,9 @@ void write_indices(RowContext& row, const IndexColumns& columns);
 double hco3_closing_balance(const RowContext& row);
 
 /// Appends the concentration factors to the cells of every species column from "Ca" to
-/// "H4SiO4"; false when the user asked to stop.
+/// "H4SiO4"; false when the user asked to stop. Cells that are no number are told to errors when
+/// it is given.
 [[nodiscard]] bool concentration_factors(TextGrid& table, int analysis_count, const IonTable& ions,
-                                         Progress& progress);
+                                         Progress& progress, NumberErrors* errors = nullptr);
 
 } // namespace ostreva

@@ -10,6 +10,7 @@
 namespace ostreva {
 
 struct ConstantsTable;
+struct NumberErrors;
 
 /// One species of the working record of a row.
 struct SpeciesState {
@@ -54,6 +55,7 @@ struct RowContext {
     const ConstantsTable& constants;
     const CalcOptions& options;
     std::array<SpeciesState, k_ion_count + 1>& species;
+    NumberErrors* number_errors = nullptr; // where the cells that are no number are told
 
     double t = 25;      // °C
     double tk = 298.15; // K (298.15 while activity coefficients at 25 °C are computed)

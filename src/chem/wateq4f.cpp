@@ -223,7 +223,7 @@ bool load_comma(const std::filesystem::path& file, ConstantsLoad& load) {
 }
 
 ConstantsLoad finished(ConstantsLoad load) {
-    load.warning = calcul_tous_les_KT(load.table, 25);
+    load.log_k_limit_row = calcul_tous_les_KT(load.table, 25);
     return load;
 }
 

@@ -33,8 +33,8 @@ std::string wateq4f_comma_text(const ConstantsTable& table);
 /// The constants table as the program starts with it, its "Log(K(T))" and "K(T)" at 25 °C.
 struct ConstantsLoad {
     ConstantsTable table;
-    std::string error;   // a file that is there but could not be used; empty when none
-    std::string warning; // the |log K| > 4000 warning of the 25 °C evaluation; empty when none
+    std::string error;       // a file that is there but could not be used; empty when none
+    int log_k_limit_row = 0; // the last row beyond |log K| 4000 at 25 °C; 0 when none
 };
 /// From "wateq4f_comma.dat" in the folder, else "wateq4f.dat", else the built-in rows with the
 /// fallback; an unreadable or unusable file is skipped with the reason in `error`.

@@ -3,6 +3,7 @@
 #include "chem/wateq4f.h"
 #include "cli/cli_common.h"
 #include "core/ions.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
@@ -274,7 +275,8 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
         report(err, "constants", "warning: " + constants.error);
 
     CliDialogs dialogs(err);
-    const NumberReporterScope reporter(dialogs);
+    // The batch tool words its texts in French, the built-in language.
+    const LanguageTexts texts;
     const auto reading_start = std::chrono::steady_clock::now();
     std::optional<Document> document = read_input(parsed.files.input, dialogs, err);
     if (!document)
@@ -291,8 +293,8 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (run == 0)
             start.reading_start = reading_start;
         start.batch = true;
-        summary =
-            calcul_general(*document, options, constants.table, ions, progress, dialogs, start);
+        summary = calcul_general(*document, options, constants.table, ions, progress, dialogs,
+                                 texts, start);
         if (summary.quit_requested || summary.stopped)
             break;
     }
@@ -302,7 +304,8 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (!write_output(parsed.files.output, *document, err))
         return k_failure;
-    out << trim(summary.label8) << '\n' << trim(summary.label4) << '\n';
+    const RunLabels labels = run_labels(summary, texts);
+    out << trim(labels.label8) << '\n' << trim(labels.label4) << '\n';
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include "cli/convert.h"
 #include "core/document.h"
+#include "core/numbers.h"
+#include "core/user_dialogs.h"
 #include "io/data_file.h"
 
 #include <cstddef>
@@ -60,12 +62,14 @@ std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs
 /// Writes the document by the output's extension; false after a reported failure.
 bool write_output(const std::string& output, const Document& document, std::ostream& err);
 
-/// Sends the conversion messages of the numbers to the dialogs while it lives.
-struct NumberReporterScope {
-    explicit NumberReporterScope(UserDialogs& dialogs);
-    ~NumberReporterScope();
-    NumberReporterScope(const NumberReporterScope&) = delete;
-    NumberReporterScope& operator=(const NumberReporterScope&) = delete;
+/// Sends the conversion messages of the numbers to the dialogs, one message each.
+class DialogNumberErrors final : public NumberErrors {
+public:
+    explicit DialogNumberErrors(UserDialogs& dialogs) : m_dialogs(dialogs) {}
+    void conversion_error(const std::string& message) override { m_dialogs.inform(message); }
+
+private:
+    UserDialogs& m_dialogs;
 };
 
 int run_convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -7,6 +7,7 @@
 #include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/document.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "io/data_file.h"
 #include "io/qzd.h"
@@ -255,15 +256,6 @@ int run_settings(const std::vector<std::string>& args, std::ostream& out, std::o
     return 0;
 }
 
-// Resets the number reporter when the run ends, so that it never points at a dead object.
-NumberReporterScope::NumberReporterScope(UserDialogs& dialogs) {
-    set_number_error_reporter(&dialogs);
-}
-
-NumberReporterScope::~NumberReporterScope() {
-    set_number_error_reporter(nullptr);
-}
-
 std::optional<char> parse_separator(std::string_view text) {
     if (text == ",")
         return ',';
@@ -341,7 +333,10 @@ std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs
 
     // The bytes go straight to the parser: the path rules of the program's command line
     // (stripped quotes, the reserved start-up name) have no place in a batch conversion.
-    QzdRead read = parse_qzd(*bytes, true, new_document(), dialogs, input);
+    // A fresh document has no legends, so the question of the groups is never asked: the
+    // built-in texts serve.
+    const LanguageTexts texts;
+    QzdRead read = parse_qzd(*bytes, true, new_document(), dialogs, texts, input);
     if (!read.ok) {
         report_warnings(err, input, read.warnings);
         report(err, input, read.error.empty() ? "not a readable data file" : read.error);
@@ -484,7 +479,6 @@ int run_convert(const std::vector<std::string>& args, std::ostream& out, std::os
         return k_failure;
 
     CliDialogs dialogs(err);
-    const NumberReporterScope reporter(dialogs);
     const std::optional<Document> document = read_input(parsed.input, dialogs, err);
     if (!document)
         return k_failure;

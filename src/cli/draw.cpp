@@ -507,12 +507,12 @@ std::optional<PictureFormat> check_output(const std::string& output, std::ostrea
 // The language of the settings gives the water-type texts. The built-in texts are the French
 // ones, so a French setting needs no file; any other language that cannot be read is reported
 // and the drawing goes on in French.
-void load_language(const CliSettings& settings, UserDialogs& dialogs) {
+void load_language(const CliSettings& settings, LanguageTexts& texts, UserDialogs& dialogs) {
     const std::string name = language_file_name(cli_setting(settings, settings::langage));
     if (name == k_language_file_fr &&
         !std::filesystem::exists(settings.folders.resources / std::string(k_language_file_fr)))
         return;
-    if (!current_language_texts().charge_langue(settings.folders.resources, name, false, dialogs))
+    if (!texts.charge_langue(settings.folders.resources, name, false, dialogs))
         dialogs.inform("warning: language texts not read, the French texts are used");
 }
 
@@ -587,8 +587,15 @@ void warn_nothing_numbered(const DrawArguments& parsed, std::string_view what, s
                      " is drawn (number them in the table, or use --rows A-B)"});
 }
 
+// What the drawings take from the command besides the document: the language of the texts
+// drawn, and where the cells that are no number are told.
+struct DrawInputs {
+    const LanguageTexts& texts;
+    NumberErrors& number_errors;
+};
+
 int draw_piper(const DrawArguments& parsed, PictureFormat format, const Document& document,
-               std::ostream& err) {
+               const DrawInputs& inputs, std::ostream& err) {
     // The style table is read first, so that its unreadable cell is named as the table's.
     const StyleTableRead styles = read_style_table(document.piper.style_table);
     if (!styles) {
@@ -600,7 +607,8 @@ int draw_piper(const DrawArguments& parsed, PictureFormat format, const Document
                "warning: no TDS values, so no circles: run ostreva-cli calc on the table first");
 
     const IonTable ions = table_ions_defaut();
-    const PiperSource source{document, ions, QFont(QStringLiteral("Arial"))};
+    const PiperSource source{document, ions, QFont(QStringLiteral("Arial")), inputs.texts,
+                             &inputs.number_errors};
     PiperDrawResult result;
     const DrawRoutine draw = [&](QPainter& painter, int width, int height) {
         result = piper_traite_canvas('F', painter, height, width, source, parsed.piper);
@@ -622,9 +630,10 @@ int draw_piper(const DrawArguments& parsed, PictureFormat format, const Document
 }
 
 int draw_schoeller(const DrawArguments& parsed, PictureFormat format, Document& document,
-                   std::ostream& err) {
+                   const DrawInputs& inputs, std::ostream& err) {
     const IonTable ions = table_ions_defaut();
-    const SchoellerSource source{document, ions, QFont(QStringLiteral("Arial"))};
+    const SchoellerSource source{document, ions, QFont(QStringLiteral("Arial")), inputs.texts,
+                                 &inputs.number_errors};
     SchoellerDrawResult result;
     const DrawRoutine draw = [&](QPainter& painter, int width, int height) {
         result = schoeller_traite_canvas('F', painter, height, width, source, parsed.schoeller);
@@ -638,7 +647,7 @@ int draw_schoeller(const DrawArguments& parsed, PictureFormat format, Document& 
 }
 
 int draw_stiff(const DrawArguments& parsed, PictureFormat format, Document& document,
-               std::ostream& err) {
+               const DrawInputs& inputs, std::ostream& err) {
     // The picture keeps the aspect of the last screen drawing; with no screen, that of the
     // format asked, as the window would draw it.
     DrawingSize screen(k_batch_screen_height);
@@ -647,7 +656,8 @@ int draw_stiff(const DrawArguments& parsed, PictureFormat format, Document& docu
     const QSize size = screen.export_size(ExportAspect::last_screen_drawing, parsed.percent);
 
     const IonTable ions = table_ions_defaut();
-    const StiffSource source{document, ions, QFont(QStringLiteral("Arial"))};
+    const StiffSource source{document, ions, QFont(QStringLiteral("Arial")), inputs.texts,
+                             &inputs.number_errors};
     StiffDrawResult result;
     const DrawRoutine draw = [&](QPainter& painter, int width, int height) {
         result = stiff_traite_canvas('F', painter, height, width, source, parsed.stiff);
@@ -708,24 +718,26 @@ int run_draw(const std::vector<std::string>& args, std::ostream& out, std::ostre
         decimal_separator_for_locale(numeric_locale_from_environment())));
 
     CliDialogs dialogs(err);
-    const NumberReporterScope reporter(dialogs);
+    DialogNumberErrors number_errors(dialogs);
     std::optional<Document> document = read_input(parsed.files.input, dialogs, err);
     if (!document || !number_rows(parsed, *document, err))
         return k_failure;
-    load_language(*settings, dialogs);
+    LanguageTexts texts;
+    load_language(*settings, texts, dialogs);
     if (!ensure_gui_application()) {
         err << k_program << ": draw needs a graphical application, and another kind runs\n";
         return k_failure;
     }
+    const DrawInputs inputs{texts, number_errors};
     switch (parsed.diagram) {
     case Diagram::schoeller:
-        return draw_schoeller(parsed, *format, *document, err);
+        return draw_schoeller(parsed, *format, *document, inputs, err);
     case Diagram::stiff:
-        return draw_stiff(parsed, *format, *document, err);
+        return draw_stiff(parsed, *format, *document, inputs, err);
     case Diagram::piper:
         break;
     }
-    return draw_piper(parsed, *format, *document, err);
+    return draw_piper(parsed, *format, *document, inputs, err);
 }
 
 } // namespace ostreva::cli

@@ -142,13 +142,4 @@ bool LanguageTexts::charge_langue(const std::filesystem::path& resources,
     return true;
 }
 
-LanguageTexts& current_language_texts() {
-    static LanguageTexts texts;
-    return texts;
-}
-
-std::string texte_langue(int n) {
-    return current_language_texts().texte_langue(n);
-}
-
 } // namespace ostreva

@@ -56,10 +56,4 @@ private:
     std::vector<std::string> m_texts;
 };
 
-/// The list the program's messages are fetched from.
-LanguageTexts& current_language_texts();
-
-/// Text n of the current list.
-std::string texte_langue(int n);
-
 } // namespace ostreva

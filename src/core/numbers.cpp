@@ -1,7 +1,6 @@
 #include "core/numbers.h"
 
 #include "core/text.h"
-#include "core/user_dialogs.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +17,6 @@ namespace ostreva {
 namespace {
 
 char g_separator = '.';
-UserDialogs* g_reporter = nullptr;
 
 char foreign_separator(char separator) {
     return separator == '.' ? ',' : '.';
@@ -124,14 +122,14 @@ Conversion convert_number(std::string_view number, double& value) {
     return Conversion::ok;
 }
 
-void report_conversion_error(const CellView& cell, std::size_t stop) {
-    if (g_reporter == nullptr)
+void report_conversion_error(const CellView& cell, std::size_t stop, NumberErrors* errors) {
+    if (errors == nullptr)
         return;
     std::string shown;
     for (std::size_t i = cell.begin; i < stop; ++i)
         shown += cell.at(i);
-    g_reporter->inform("Erreur de conversion\n\r'" + shown +
-                       "' n'est pas une valeur numérique correcte");
+    errors->conversion_error("Erreur de conversion\n\r'" + shown +
+                             "' n'est pas une valeur numérique correcte");
 }
 
 // Powers of ten that doubles hold exactly, for scaling a value without a rounding of its own.
@@ -614,10 +612,6 @@ void set_decimal_separator(char separator) {
         g_separator = separator;
 }
 
-void set_number_error_reporter(UserDialogs* dialogs) {
-    g_reporter = dialogs;
-}
-
 namespace {
 
 // The common cell, read in one pass: a number [sign] digits [separator digits] [E [sign]
@@ -699,7 +693,7 @@ bool read_short_cell(std::string_view text, double& value) {
 }
 
 // The general reading, with the conversion reports.
-double read_cell(std::string_view text) {
+double read_cell(std::string_view text, NumberErrors* errors) {
     CellView cell(text);
     const char separator = cell.separator;
     cell.trim();
@@ -746,7 +740,7 @@ double read_cell(std::string_view text) {
         return 0;
     case Conversion::malformed:
     case Conversion::too_large:
-        report_conversion_error(cell, stop);
+        report_conversion_error(cell, stop, errors);
         return 0;
     }
     return 0;
@@ -754,11 +748,15 @@ double read_cell(std::string_view text) {
 
 } // namespace
 
-double lire_nombre(std::string_view text) {
+double lire_nombre(std::string_view text, NumberErrors* errors) {
     double value = 0;
     if (read_short_cell(text, value))
         return value;
-    return read_cell(text);
+    return read_cell(text, errors);
+}
+
+double lire_nombre(std::string_view text) {
+    return lire_nombre(text, nullptr);
 }
 
 bool est_nombre(std::string_view text) {

@@ -5,18 +5,22 @@
 
 namespace ostreva {
 
-struct UserDialogs;
-
 /// The process-wide decimal separator, "," or "." (the system's in the GUI, --sep in the batch
 /// tool, set explicitly by tests).
 char decimal_separator();
 void set_decimal_separator(char separator);
 
-/// Where `lire_nombre` reports a number it cannot convert; none by default.
-void set_number_error_reporter(UserDialogs* dialogs);
+/// Takes the message of each number that `lire_nombre` cannot convert, for the run or command
+/// that reads the cells to tell the user.
+struct NumberErrors {
+    virtual ~NumberErrors() = default;
+    virtual void conversion_error(const std::string& message) = 0;
+};
 
 /// Reads a cell as a number; 0 for text that is not a number. Never fails.
 double lire_nombre(std::string_view text);
+/// `lire_nombre(text)`; a malformed or too large number is also told to errors when it is given.
+double lire_nombre(std::string_view text, NumberErrors* errors);
 /// True when the whole text is a number in the table's conventions (formulas with "/" and "*"
 /// included).
 bool est_nombre(std::string_view text);

@@ -9,6 +9,7 @@
 
 namespace ostreva {
 
+class LanguageTexts;
 struct UserDialogs;
 
 /// Outcome of reading a data file. When `ok` is false, `error` is what the user must be told and
@@ -23,15 +24,17 @@ struct QzdRead {
 };
 
 /// Reads a data file's content (Windows-1252 bytes, CR LF or LF) into a fresh table on a copy
-/// of `current`; with `full` on, the groups, colours, window settings and labels too.
+/// of `current`; with `full` on, the groups, colours, window settings and labels too. Questions
+/// are asked in the language of texts.
 [[nodiscard]] QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current,
-                                UserDialogs& dialogs);
+                                UserDialogs& dialogs, const LanguageTexts& texts);
 /// Same, naming the file as `file_name` in the messages.
 [[nodiscard]] QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current,
-                                UserDialogs& dialogs, std::string_view file_name);
+                                UserDialogs& dialogs, const LanguageTexts& texts,
+                                std::string_view file_name);
 /// Reads a data file from disk: the path rules, the missing-file and foreign-file messages.
 [[nodiscard]] QzdRead lire_qzd(const std::string& path, bool full, const Document& current,
-                               UserDialogs& dialogs);
+                               UserDialogs& dialogs, const LanguageTexts& texts);
 
 /// Language text of the question asked before the groups of a file replace a group table that
 /// has legends (answers "O" keep, "N" take the file's).

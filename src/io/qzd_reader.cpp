@@ -299,9 +299,10 @@ private:
 
 class DocumentReader {
 public:
-    DocumentReader(std::span<const std::string_view> lines, QzdRead& result, UserDialogs& dialogs)
+    DocumentReader(std::span<const std::string_view> lines, QzdRead& result, UserDialogs& dialogs,
+                   const LanguageTexts& texts)
         : m_lines(lines), m_result(result), m_document(result.document), m_dialogs(dialogs),
-          m_parser(lines, result.warnings) {}
+          m_texts(texts), m_parser(lines, result.warnings) {}
 
     // The table of the sectioned layout; false with the error set when the file is refused.
     bool read_table(std::string_view file_name, int base_columns) {
@@ -377,7 +378,7 @@ private:
                                 !trim_view(groups.cell(1, 1)).empty();
         if (has_legend) {
             const std::string answer = m_dialogs.choose(
-                "Groupes", "\r\r" + texte_langue(k_keep_groups_question_text), {"O", "N"});
+                "Groupes", "\r\r" + m_texts.texte_langue(k_keep_groups_question_text), {"O", "N"});
             if (answer != "N")
                 return;
         }
@@ -590,6 +591,7 @@ private:
     QzdRead& m_result;
     Document& m_document;
     UserDialogs& m_dialogs;
+    const LanguageTexts& m_texts;
     QzdParser m_parser;
     std::vector<std::string> m_items;
 };
@@ -634,13 +636,13 @@ void copy_settings(const Document& current, bool new_labels, Document& target) {
 
 } // namespace
 
-QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current,
-                  UserDialogs& dialogs) {
-    return parse_qzd(bytes, full, current, dialogs, {});
+QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current, UserDialogs& dialogs,
+                  const LanguageTexts& texts) {
+    return parse_qzd(bytes, full, current, dialogs, texts, {});
 }
 
 QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current, UserDialogs& dialogs,
-                  std::string_view file_name) {
+                  const LanguageTexts& texts, std::string_view file_name) {
     const std::vector<std::string_view> lines = split_lines(bytes);
 
     QzdRead result;
@@ -653,7 +655,7 @@ QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current, Us
     copy_settings(current, full && !older, result.document);
     const int base_columns = std::max(current.table.grid.col_count(), k_canonical_columns);
 
-    DocumentReader reader(lines, result, dialogs);
+    DocumentReader reader(lines, result, dialogs, texts);
     if (older) {
         if (!reader.read_older_layout(file_name, base_columns))
             return result;
@@ -667,8 +669,8 @@ QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current, Us
     return result;
 }
 
-QzdRead lire_qzd(const std::string& path, bool full, const Document& current,
-                 UserDialogs& dialogs) {
+QzdRead lire_qzd(const std::string& path, bool full, const Document& current, UserDialogs& dialogs,
+                 const LanguageTexts& texts) {
     QzdRead result;
     if (path == "z_exe.qzd")
         return result;
@@ -697,7 +699,7 @@ QzdRead lire_qzd(const std::string& path, bool full, const Document& current,
         result.error = read_error.message;
         return result;
     }
-    return parse_qzd(*bytes, full, current, dialogs, file);
+    return parse_qzd(*bytes, full, current, dialogs, texts, file);
 }
 
 MergeReport lire_donnees_seules_bytes(std::string_view bytes, AnalysisTable& table) {

@@ -40,29 +40,30 @@ BackupOutcome failure(std::string error) {
     return outcome;
 }
 
-BackupOutcome delete_backup(const fs::path& backup) {
+BackupOutcome delete_backup(const fs::path& backup, const LanguageTexts& texts) {
     std::error_code error;
     fs::remove(backup, error);
     std::error_code missing;
     if (!fs::exists(backup, missing) && !missing)
         return {BackupResult::deleted, std::nullopt, {}};
-    return failure(texte_langue(k_backup_not_deleted) + " (" + backup.string() + ") res=0");
+    return failure(texts.texte_langue(k_backup_not_deleted) + " (" + backup.string() + ") res=0");
 }
 
-BackupOutcome offer_backup(const fs::path& backup, const Document& current, UserDialogs& dialogs) {
+BackupOutcome offer_backup(const fs::path& backup, const Document& current, UserDialogs& dialogs,
+                           const LanguageTexts& texts) {
     std::error_code missing;
     if (!fs::exists(backup, missing))
         return {BackupResult::absent, std::nullopt, {}};
-    if (!dialogs.confirm(backup_question(backup))) {
-        BackupOutcome removed = delete_backup(backup);
+    if (!dialogs.confirm(backup_question(backup, texts))) {
+        BackupOutcome removed = delete_backup(backup, texts);
         if (removed.result == BackupResult::deleted)
             removed.result = BackupResult::declined;
         return removed;
     }
-    QzdRead read = lire_qzd(backup.string(), true, current, dialogs);
+    QzdRead read = lire_qzd(backup.string(), true, current, dialogs, texts);
     // The backup stays for another try: it may be the only copy of the last session's work.
     if (!read.ok)
-        return failure(read.error + "\r\r" + texte_langue(k_backup_kept));
+        return failure(read.error + "\r\r" + texts.texte_langue(k_backup_kept));
     return {BackupResult::read, std::move(read.document), {}};
 }
 
@@ -93,21 +94,21 @@ bool is_backup_path(const AppFolders& folders, const fs::path& path) {
     return normal_absolute(path) == normal_absolute(backup_file(folders));
 }
 
-std::string backup_question(const fs::path& backup) {
-    return texte_langue(k_backup_found) + "  " + backup.string() + "\r\r" +
-           texte_langue(k_backup_reload) + "\r";
+std::string backup_question(const fs::path& backup, const LanguageTexts& texts) {
+    return texts.texte_langue(k_backup_found) + "  " + backup.string() + "\r\r" +
+           texts.texte_langue(k_backup_reload) + "\r";
 }
 
 BackupOutcome sauvegarde_table(BackupMode mode, const AppFolders& folders, const Document& current,
-                               UserDialogs& dialogs) {
+                               UserDialogs& dialogs, const LanguageTexts& texts) {
     const fs::path backup = backup_file(folders);
     switch (mode) {
     case BackupMode::entree:
-        return offer_backup(backup, current, dialogs);
+        return offer_backup(backup, current, dialogs, texts);
     case BackupMode::sauvegarde:
         return write_backup(backup, current);
     case BackupMode::sortie:
-        return delete_backup(backup);
+        return delete_backup(backup, texts);
     }
     return failure({});
 }

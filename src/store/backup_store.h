@@ -15,6 +15,7 @@
 
 namespace ostreva {
 
+class LanguageTexts;
 struct UserDialogs;
 
 /// The backup table's name in the program folder.
@@ -52,15 +53,16 @@ struct [[nodiscard]] BackupOutcome {
 };
 
 /// The question of the entrée mode: text 864, two blanks, the path, two line breaks, text 865
-/// and a line break.
-std::string backup_question(const std::filesystem::path& backup);
+/// and a line break, in the language of texts.
+std::string backup_question(const std::filesystem::path& backup, const LanguageTexts& texts);
 
 /// The backup routine. entrée: when the backup exists, asks whether to read it; Yes reads it
 /// (with groups and window settings) on a copy of `current` and keeps it when that fails, No
 /// deletes it. sauvegarde: writes `current` atomically when it holds an analysis. sortie:
-/// deletes the backup; one that stays gives text 866, " (", the path, ") res=" and 0.
+/// deletes the backup; one that stays gives text 866, " (", the path, ") res=" and 0. The
+/// question and the messages are in the language of texts.
 BackupOutcome sauvegarde_table(BackupMode mode, const AppFolders& folders, const Document& current,
-                               UserDialogs& dialogs);
+                               UserDialogs& dialogs, const LanguageTexts& texts);
 
 /// The slots of a recent-files list at start: every line of the file is looked at, a path is
 /// kept when its file exists and no earlier line holds it, the first five kept fill the slots.

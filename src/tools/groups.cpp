@@ -249,10 +249,10 @@ int filled_legend_count(const Document& document) {
 }
 
 GroupOutcome assign_cyclically(Document& document, int first_row, std::string_view count_text,
-                               GroupUndo& undo) {
+                               GroupUndo& undo, const LanguageTexts& texts) {
     const int groups = whole_number(count_text);
     if (groups < 1 || groups > k_group_count)
-        return {false, texte_langue(k_group_count_caption_text) + " : 1..30"};
+        return {false, texts.texte_langue(k_group_count_caption_text) + " : 1..30"};
     first_row = std::max(first_row, 1);
     GroupChange change(document, "=> 1..30");
     for (int row = first_row; row <= analysis_rows(document); ++row)
@@ -336,10 +336,10 @@ GroupOutcome groupe_tous(Document& document, std::string_view group_text, GroupU
     return recorded(std::move(change), undo);
 }
 
-GroupOutcome undo_group_change(Document& document, GroupUndo& undo) {
+GroupOutcome undo_group_change(Document& document, GroupUndo& undo, const LanguageTexts& texts) {
     if (undo.undo(document))
         return {true, {}};
-    return {false, texte_langue(k_undo_empty_text)};
+    return {false, texts.texte_langue(k_undo_empty_text)};
 }
 
 } // namespace ostreva

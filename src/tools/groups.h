@@ -9,6 +9,8 @@
 
 namespace ostreva {
 
+class LanguageTexts;
+
 /// What a group operation did and what the user must be told (empty: nothing to show).
 struct GroupOutcome {
     bool modified = false; // the table must be marked modified
@@ -73,9 +75,9 @@ GroupOutcome clear_all_groups(Document& document, GroupUndo& undo);
 /// Number of non-empty legends, the group count "=> 1..30" offers.
 int filled_legend_count(const Document& document);
 /// "=> 1..30": analyses from `first_row` to the last get groups 1, 2, ..., m, 1, 2, ...; a
-/// count outside 1..30 changes nothing and says why.
+/// count outside 1..30 changes nothing and says why, in the language of texts.
 GroupOutcome assign_cyclically(Document& document, int first_row, std::string_view count_text,
-                               GroupUndo& undo);
+                               GroupUndo& undo, const LanguageTexts& texts);
 
 /// "Copier": the legends of groups 1..30, each line ended by CR LF, up to the first two empty
 /// legends in a row.
@@ -99,7 +101,7 @@ GroupOutcome clear_legends(Document& document, int first_group, GroupUndo& undo)
 GroupOutcome groupe_tous(Document& document, std::string_view group_text, GroupUndo& undo);
 
 /// "Annuler la dernière modification": takes back the newest group operation, or says there is
-/// none.
-GroupOutcome undo_group_change(Document& document, GroupUndo& undo);
+/// none in the language of texts.
+GroupOutcome undo_group_change(Document& document, GroupUndo& undo, const LanguageTexts& texts);
 
 } // namespace ostreva

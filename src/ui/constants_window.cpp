@@ -4,12 +4,12 @@
 #include "chem/wateq4f.h"
 #include "core/atomic_file.h"
 #include "core/codec.h"
-#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "store/calc_settings.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/workspace.h"
 
 #include <QAbstractTableModel>
@@ -701,7 +701,8 @@ void ConstantsWindow::set_document_opener(DocumentOpener opener) {
 
 void ConstantsWindow::calculate() {
     const double t_celsius = lire_nombre(trim(std_text(Edit1->text())));
-    const std::string warning = calcul_tous_les_KT(m_workspace.constants, t_celsius);
+    const std::string warning = log_k_limit_warning(
+        calcul_tous_les_KT(m_workspace.constants, t_celsius), current_language_texts());
     m_model->values_changed();
     show_counts(warning);
 }

@@ -1,10 +1,10 @@
 #include "ui/help_panel.h"
 
 #include "chem/constants.h"
-#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
 

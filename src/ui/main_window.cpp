@@ -1,7 +1,6 @@
 #include "ui/main_window.h"
 
 #include "chem/calculation.h"
-#include "core/language.h"
 #include "core/numbers.h"
 #include "diagrams/framework/drawing_size.h"
 #include "store/backup_store.h"
@@ -15,6 +14,7 @@
 #include "ui/help_panel.h"
 #include "ui/kit/editor_launcher.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/program_language.h"
 #include "ui/language_menu.h"
 #include "ui/startup.h"
 #include "ui/table/analysis_grid.h"
@@ -203,7 +203,8 @@ void MainWindow::write_backup() {
     if (!m_modified || m_workspace.document.table.analysis_count == 0)
         return;
     const BackupOutcome outcome =
-        sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document, dialogs());
+        sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document, dialogs(),
+                         current_language_texts());
     if (!outcome.error.empty() && !m_backup_failure_told) {
         // Told once: the next changes try again without asking the user each time.
         m_backup_failure_told = true;
@@ -559,7 +560,8 @@ void MainWindow::open_diagram(DiagramWindow& page) {
     // The table is kept safe before a diagram can change its groups and flags.
     if (m_workspace.document.table.analysis_count > 0 && !m_folders.writable.empty()) {
         const BackupOutcome outcome =
-            sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document, dialogs());
+            sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document, dialogs(),
+                             current_language_texts());
         if (!outcome.error.empty())
             dialogs().inform(texte_langue(389) + "\r" + outcome.error);
     }
@@ -678,7 +680,7 @@ RunSummary MainWindow::run_calculation(const RunStart& start) {
         m_backup_timer->stop();
         if (m_modified && !m_folders.writable.empty())
             (void)sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document,
-                                   dialogs());
+                                   dialogs(), current_language_texts());
         quit_application();
     }
     return summary;
@@ -691,9 +693,10 @@ void MainWindow::show_run_summary(const RunSummary& summary) {
         m_run_label->setObjectName(QStringLiteral("Label_calcul"));
         statusBar()->addWidget(m_run_label, 1);
     }
-    m_run_label->setText(QString::fromStdString(summary.label8 + summary.label10 + "   " +
-                                                summary.label4 + summary.label45 + "   " +
-                                                summary.label66 + "   " + summary.total_text));
+    const RunLabels labels = run_labels(summary, current_language_texts());
+    m_run_label->setText(QString::fromStdString(labels.label8 + labels.label10 + "   " +
+                                                labels.label4 + labels.label45 + "   " +
+                                                labels.label66 + "   " + labels.total_text));
 }
 
 void MainWindow::refresh_counter() {

@@ -1,10 +1,10 @@
 #include "ui/startup.h"
 
-#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "store/recent_files.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 
 #include <QAction>
@@ -268,7 +268,8 @@ StartOutcome StartupSequence::traite_parametre(const QStringList& arguments) {
 
 StartOutcome StartupSequence::offer_backup() {
     BackupOutcome outcome =
-        sauvegarde_table(BackupMode::entree, m_host.folders(), m_host.document(), m_host.dialogs());
+        sauvegarde_table(BackupMode::entree, m_host.folders(), m_host.document(), m_host.dialogs(),
+                         current_language_texts());
     switch (outcome.result) {
     case BackupResult::absent:
         return StartOutcome::no_backup;
@@ -402,8 +403,9 @@ ExitSettings ExitSequence::settings_to_store() const {
 }
 
 bool ExitSequence::keep_table_in_backup() {
-    const BackupOutcome outcome = sauvegarde_table(BackupMode::sauvegarde, m_host.folders(),
-                                                   m_host.document(), m_host.dialogs());
+    const BackupOutcome outcome =
+        sauvegarde_table(BackupMode::sauvegarde, m_host.folders(), m_host.document(),
+                         m_host.dialogs(), current_language_texts());
     // A saved table is safe in its file even when its copy could not be refreshed.
     if (outcome.result != BackupResult::failed || !m_host.is_modified())
         return true;
@@ -421,7 +423,8 @@ void ExitSequence::store_settings() {
 
 void ExitSequence::delete_backup() {
     const BackupOutcome outcome =
-        sauvegarde_table(BackupMode::sortie, m_host.folders(), m_host.document(), m_host.dialogs());
+        sauvegarde_table(BackupMode::sortie, m_host.folders(), m_host.document(), m_host.dialogs(),
+                         current_language_texts());
     if (outcome.result == BackupResult::failed)
         m_host.dialogs().inform(outcome.error);
 }
@@ -487,8 +490,9 @@ ExitOutcome ExitSequence::sortie() {
 
 void ExitSequence::commit_data() {
     // The session is ending: nothing may be asked or shown, so failures go to standard error.
-    const BackupOutcome outcome = sauvegarde_table(BackupMode::sauvegarde, m_host.folders(),
-                                                   m_host.document(), m_host.dialogs());
+    const BackupOutcome outcome =
+        sauvegarde_table(BackupMode::sauvegarde, m_host.folders(), m_host.document(),
+                         m_host.dialogs(), current_language_texts());
     if (outcome.result == BackupResult::failed)
         std::cerr << "ostreva: backup not written: " << outcome.error << '\n';
     if (const FileError error =

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,7 @@ struct Calculation {
     IonTable ions = table_ions_defaut();
     RecordingDialogs dialogs;
     NoProgress progress;
+    LanguageTexts texts;
 
     explicit Calculation(int rows) {
         document.table.grid.set_row_count(rows + 1);
@@ -71,11 +73,12 @@ struct Calculation {
             cell(row, heading) = text;
     }
     RunSummary run() {
-        return calcul_general(document, options, constants, ions, progress, dialogs);
+        return calcul_general(document, options, constants, ions, progress, dialogs, texts);
     }
     RunSummary run(Progress& other) {
-        return calcul_general(document, options, constants, ions, other, dialogs);
+        return calcul_general(document, options, constants, ions, other, dialogs, texts);
     }
+    RunLabels labels(const RunSummary& summary) const { return run_labels(summary, texts); }
     double number(int row, std::string_view heading) {
         return lire_nombre(field(cell(row, heading), 1));
     }
@@ -329,7 +332,8 @@ TEST(Calculation, StopsAfterTheCurrentRowOnEscape) {
     EXPECT_EQ(summary.rows_computed, 2);
     EXPECT_EQ(c.cell(2, "Balance"), "+0%");
     EXPECT_EQ(c.cell(3, "Balance"), "old");
-    EXPECT_EQ(summary.label8, "");
+    EXPECT_FALSE(summary.finished);
+    EXPECT_EQ(c.labels(summary).label8, "");
 }
 
 TEST(Calculation, StopsAtAnIonicStrengthBelowZero) {
@@ -346,7 +350,7 @@ TEST(Calculation, StopsAtAnIonicStrengthBelowZero) {
     EXPECT_TRUE(summary.ionic_strength_stop);
     EXPECT_EQ(summary.rows_computed, 0);
     EXPECT_EQ(c.cell(1, "Balance"), "old");
-    EXPECT_EQ(summary.label8, " Bal% = 0 % ");
+    EXPECT_EQ(c.labels(summary).label8, " Bal% = 0 % ");
 }
 
 TEST(Calculation, ShowsAWrongPhOnceAndSumsUpTheOthers) {
@@ -385,7 +389,7 @@ TEST(Calculation, GathersTheConversionErrorsOfTheRun) {
     EXPECT_NE(c.dialogs.messages[0].find("Erreur de conversion"), std::string::npos);
     EXPECT_NE(c.dialogs.messages[1].find("2, 3"), std::string::npos);
     EXPECT_EQ(summary.messages.size(), 1U);
-    // the reporter is the run's only while it runs
+    // a cell read outside the run reports to no one
     (void)lire_nombre("1.234,5");
     EXPECT_EQ(c.dialogs.messages.size(), 2U);
 }
@@ -432,12 +436,12 @@ TEST(Calculation, WritesTheRoundedMeansOfTheRun) {
         c.options.with_h = false;
         for (int r = 1; r <= rows; ++r)
             c.fill(r, r <= m.cation_only_rows ? Cells{{"Ca", "40.08"}} : calcium_chloride);
-        const RunSummary summary = c.run();
-        EXPECT_EQ(summary.label8, m.label8);
-        EXPECT_EQ(summary.label10, m.label10);
+        const RunLabels labels = c.labels(c.run());
+        EXPECT_EQ(labels.label8, m.label8);
+        EXPECT_EQ(labels.label10, m.label10);
         // no row has a measured conductivity: nothing to average
-        EXPECT_EQ(summary.label4, "  cC% = 0 % ");
-        EXPECT_EQ(summary.label45, " étendue = 0 % ");
+        EXPECT_EQ(labels.label4, "  cC% = 0 % ");
+        EXPECT_EQ(labels.label45, " étendue = 0 % ");
     }
 }
 
@@ -446,27 +450,68 @@ TEST(Calculation, WritesTheDurationOfTheRun) {
     Calculation c(1);
     c.fill(1, calcium_chloride);
     RunSummary summary = c.run();
-    const std::string asked = "OK     " + texte_langue(971) + " : 0,";
-    EXPECT_EQ(summary.label66.substr(0, asked.size()), asked);
-    EXPECT_EQ(summary.label66.substr(summary.label66.size() - 2), " s");
-    EXPECT_EQ(summary.total_text, "TOTAL   00:00:00");
+    RunLabels labels = c.labels(summary);
+    const std::string asked = "OK     " + c.texts.texte_langue(971) + " : 0,";
+    EXPECT_EQ(labels.label66.substr(0, asked.size()), asked);
+    EXPECT_EQ(labels.label66.substr(labels.label66.size() - 2), " s");
+    EXPECT_EQ(labels.total_text, "TOTAL   00:00:00");
     EXPECT_FALSE(summary.long_run);
 
     RunStart reading;
     reading.asked_by_user = false;
     reading.reading_start = std::chrono::steady_clock::now();
-    summary =
-        calcul_general(c.document, c.options, c.constants, c.ions, c.progress, c.dialogs, reading);
-    const std::string after_reading = "OK =>  " + texte_langue(972) + " : 0,";
-    EXPECT_EQ(summary.label66.substr(0, after_reading.size()), after_reading);
-    EXPECT_NE(summary.label66.find(" s      " + texte_langue(971) + " : 0,"), std::string::npos);
+    summary = calcul_general(c.document, c.options, c.constants, c.ions, c.progress, c.dialogs,
+                             c.texts, reading);
+    labels = c.labels(summary);
+    const std::string after_reading = "OK =>  " + c.texts.texte_langue(972) + " : 0,";
+    EXPECT_EQ(labels.label66.substr(0, after_reading.size()), after_reading);
+    EXPECT_NE(labels.label66.find(" s      " + c.texts.texte_langue(971) + " : 0,"),
+              std::string::npos);
+}
+
+TEST(RunLabels, WordsTheSummaryInTheLanguageGiven) {
+    SeparatorScope comma(',');
+    LanguageTexts texts;
+    std::istringstream overlay("967 other type\r\n971 run\r\n972 reading\r\n");
+    texts.read_overlay(overlay, false);
+    RunSummary summary;
+    summary.finished = true;
+    summary.mean_balance = 12;
+    summary.balance_range = 100;
+    summary.mean_deviation = -3;
+    summary.deviation_range = 7;
+    summary.seconds = 1.26;
+    summary.reading_seconds = 0.44;
+    summary.total_seconds = 3725; // 1 h 2 min 5 s
+    summary.after_reading = true;
+    summary.other_water_type = true;
+    // worked by hand from the label patterns; "0.0 s" rounds 1.26 to 1,3 and 0.44 to 0,4
+    RunLabels labels = run_labels(summary, texts);
+    EXPECT_EQ(labels.label8, " Bal% = 12 % ");
+    EXPECT_EQ(labels.label10, " étendue = 100 % ");
+    EXPECT_EQ(labels.label4, "  cC% = -3 % ");
+    EXPECT_EQ(labels.label45, " étendue = 7 % ");
+    EXPECT_EQ(labels.label66, "OK =>  reading : 0,4 s      run : 1,3 s");
+    EXPECT_EQ(labels.label68, "other type");
+    EXPECT_EQ(labels.total_text, "TOTAL   01:02:05");
+
+    summary.after_reading = false;
+    EXPECT_EQ(run_labels(summary, texts).label66, "OK     run : 1,3 s");
+
+    // an unfinished run leaves the panel's labels as they were, but for the BCa notice
+    summary.finished = false;
+    labels = run_labels(summary, texts);
+    EXPECT_EQ(labels.label8, "");
+    EXPECT_EQ(labels.label66, "");
+    EXPECT_EQ(labels.total_text, "");
+    EXPECT_EQ(labels.label68, "other type");
 }
 
 TEST(Calculation, DoesNothingOnAnEmptyTable) {
     Calculation c(0);
     const RunSummary summary = c.run();
     EXPECT_EQ(summary.rows_computed, 0);
-    EXPECT_EQ(summary.label8, "");
+    EXPECT_EQ(c.labels(summary).label8, "");
 }
 
 } // namespace

@@ -207,7 +207,7 @@ TEST_F(ConstantsTest, WritesLogKAndKAtTheTemperature) {
         SCOPED_TRACE(c.name);
         set_decimal_separator(c.separator);
         ConstantsTable table = builtin_constants(true);
-        EXPECT_EQ(calcul_tous_les_KT(table, c.t), "");
+        EXPECT_EQ(calcul_tous_les_KT(table, c.t), 0);
         EXPECT_EQ(cell(table, 1, "Log(K(T))"), c.log_k);
         EXPECT_EQ(cell(table, 1, "K(T)"), c.k);
     }
@@ -227,9 +227,12 @@ TEST_F(ConstantsTest, ShowsALogKBeyond4000AsTheLimitWithAWarning) {
         {"very negative", "-5000", "", ""},
         {"edge", "4000", "", ""},
     });
-    const LanguageTexts& texts = current_language_texts();
-    EXPECT_EQ(calcul_tous_les_KT(table, 25),
+    const LanguageTexts texts;
+    const int row = calcul_tous_les_KT(table, 25);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(log_k_limit_warning(row, texts),
               texts.texte_langue(514) + "3" + texts.texte_langue(515));
+    EXPECT_EQ(log_k_limit_warning(0, texts), "");
     struct Row {
         int row;
         const char* log_k;

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,7 @@ struct Sample {
     IonIndex index = find_ion_index(ions);
     ConstantsTable constants = builtin_constants(false);
     CalcOptions options;
+    LanguageTexts texts;
     std::array<SpeciesState, k_ion_count + 1> species{};
 
     Sample() {
@@ -268,7 +270,7 @@ TEST(BcaCorrection, FindsTheCaseOfEachRow) {
         no_blur(b);
         b.options.bca.reassign_groups = true;
         load(b, c.water);
-        BcaCorrection bca(b.table(), b.options);
+        BcaCorrection bca(b.table(), b.options, b.texts);
         ASSERT_TRUE(bca.active());
         auto row = bca_row(b, c.water);
         bca.correct_row(row, b.document);
@@ -333,12 +335,12 @@ TEST(BcaCorrection, WritesTheThreeCells) {
         load(b, c.water);
         for (auto heading : {"BCa_ca", "BCa_bic", "BCa_tds"})
             b.cell(1, heading) = "old";
-        BcaCorrection bca(b.table(), b.options);
+        BcaCorrection bca(b.table(), b.options, b.texts);
         auto row = bca_row(b, c.water);
         bca.correct_row(row, b.document);
         EXPECT_EQ(b.cell(1, "BCa_ca"), c.ca);
         EXPECT_EQ(b.cell(1, "BCa_bic"), c.bic);
-        const std::string tds = c.tds != nullptr ? c.tds : " | " + texte_langue(970);
+        const std::string tds = c.tds != nullptr ? c.tds : " | " + b.texts.texte_langue(970);
         EXPECT_EQ(b.cell(1, "BCa_tds"), tds);
         EXPECT_EQ(bca.other_water_type_seen(), c.tds == nullptr);
         // The modelled ions are the correction's own: nothing of them reaches the next row.
@@ -354,7 +356,7 @@ TEST(BcaCorrection, WritesWithTheSystemSeparator) {
     const Water w{.tds = 380};
     load(b, w);
     auto row = bca_row(b, w);
-    BcaCorrection(b.table(), b.options).correct_row(row, b.document);
+    BcaCorrection(b.table(), b.options, b.texts).correct_row(row, b.document);
     EXPECT_EQ(b.cell(1, "BCa_ca"), "91,29");
     EXPECT_EQ(b.cell(1, "BCa_tds"), "425,00");
 }
@@ -364,7 +366,7 @@ TEST(BcaCorrection, WritesTheLegendsOfTheCasesOnceIntoAnEmptyGroupTable) {
     no_blur(b);
     b.options.bca.reassign_groups = true;
     b.options.bca.tds_limit_text = "15";
-    BcaCorrection bca(b.table(), b.options);
+    BcaCorrection bca(b.table(), b.options, b.texts);
     const Water w;
     load(b, w);
     auto row = bca_row(b, w);
@@ -390,7 +392,8 @@ TEST(BcaCorrection, WritesTheLegendsOfTheCasesOnceIntoAnEmptyGroupTable) {
         load(other, w);
         other.cell(1, "Groupe") = "12";
         auto other_row = bca_row(other, w);
-        BcaCorrection(other.table(), other.options).correct_row(other_row, other.document);
+        BcaCorrection(other.table(), other.options, other.texts)
+            .correct_row(other_row, other.document);
         EXPECT_EQ(other.document.groups.cell(1, 1), reassign ? "karst" : "");
         EXPECT_EQ(other.document.groups.cell(2, 1), "");
         EXPECT_EQ(other.cell(1, "Groupe"), reassign ? "1" : "12");
@@ -400,11 +403,11 @@ TEST(BcaCorrection, WritesTheLegendsOfTheCasesOnceIntoAnEmptyGroupTable) {
 TEST(BcaCorrection, IsInactiveWithoutItsOptionOrColumn) {
     Sample b;
     b.options.bca_on = false;
-    EXPECT_FALSE(BcaCorrection(b.table(), b.options).active());
+    EXPECT_FALSE(BcaCorrection(b.table(), b.options, b.texts).active());
     b.options.bca_on = true;
-    EXPECT_TRUE(BcaCorrection(b.table(), b.options).active());
+    EXPECT_TRUE(BcaCorrection(b.table(), b.options, b.texts).active());
     b.table().cell(0, b.column("BCa_ca")) = "autre";
-    EXPECT_FALSE(BcaCorrection(b.table(), b.options).active());
+    EXPECT_FALSE(BcaCorrection(b.table(), b.options, b.texts).active());
 }
 
 // Case 2 with the balance beyond its limit, so that both draws are used.
@@ -414,7 +417,7 @@ std::array<std::string, 3> blurred_cells(std::optional<std::uint64_t> seed) {
     b.options.seed = seed;
     const Water w{.cations = 5.5, .anions = 4.5, .balance = 10.0, .tds = 380};
     load(b, w);
-    BcaCorrection bca(b.table(), b.options);
+    BcaCorrection bca(b.table(), b.options, b.texts);
     auto row = bca_row(b, w);
     bca.correct_row(row, b.document);
     return {b.cell(1, "BCa_ca"), b.cell(1, "BCa_bic"), b.cell(1, "BCa_tds")};
@@ -431,7 +434,7 @@ TEST(BcaCorrection, SeededBlurIsReproducible) {
 RunSummary run(Sample& b) {
     NoProgress progress;
     SilentDialogs dialogs;
-    return calcul_general(b.document, b.options, b.constants, b.ions, progress, dialogs);
+    return calcul_general(b.document, b.options, b.constants, b.ions, progress, dialogs, b.texts);
 }
 
 TEST(CorrectionFactors, EnterTheSumsButLeaveTheCells) {
@@ -520,10 +523,12 @@ TEST(CopieConductivite, CopiesIntoEmptyCellsOrAlways) {
 }
 
 TEST(CopieConductivite, AsksAndReportsWithTheChosenItems) {
-    EXPECT_EQ(copie_conductivite_question(1, false),
-              texte_langue(1036) + " cCALC    => c25°C  +  que si vide  ?");
-    EXPECT_EQ(copie_conductivite_report(3, 10),
-              "3 " + texte_langue(1037) + " 10 " + texte_langue(647));
+    LanguageTexts texts;
+    std::istringstream overlay("1036 Copy\r\n1037 cells copied of\r\n647 analyses\r\n");
+    texts.read_overlay(overlay, false);
+    EXPECT_EQ(copie_conductivite_question(1, false, texts),
+              "Copy cCALC    => c25°C  +  que si vide  ?");
+    EXPECT_EQ(copie_conductivite_report(3, 10, texts), "3 cells copied of 10 analyses");
 }
 
 } // namespace

@@ -284,7 +284,7 @@ TEST_F(Wateq4fTest, ReadsTheRealDatabase) {
 TEST_F(Wateq4fTest, LoadsTheRealDatabaseFromItsFolder) {
     const ConstantsLoad load = load_constants(OSTREVA_SHARED_DATA_DIR);
     EXPECT_EQ(load.error, "");
-    EXPECT_EQ(load.warning, "");
+    EXPECT_EQ(load.log_k_limit_row, 0);
     EXPECT_EQ(load.table.source_label, "de wateq4f.dat");
     const int calcite = constant_row(load.table, "Kc");
     EXPECT_EQ(cell(load.table, calcite, "Log(K(T))"), "-8.4798"); // evaluated at 25 °C

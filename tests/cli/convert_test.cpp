@@ -2,6 +2,7 @@
 #include "cli_test_support.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "io/qzd.h"
@@ -151,7 +152,7 @@ Document read_back(const std::string& path) {
             return buttons.empty() ? std::string() : buttons.front();
         }
     } dialogs;
-    QzdRead read = parse_qzd(read_bytes(path), true, new_document(), dialogs);
+    QzdRead read = parse_qzd(read_bytes(path), true, new_document(), dialogs, LanguageTexts());
     EXPECT_TRUE(read.ok) << path << ": " << read.error;
     return std::move(read.document);
 }

@@ -103,7 +103,7 @@ TEST(ShippedLanguageFiles, FrenchFileIsTheBuiltInList) {
     ASSERT_EQ(from_file.size(), static_cast<int>(built_in.size()));
     for (int n = 0; n < from_file.size(); ++n)
         ASSERT_EQ(from_file.texte_langue(n), built_in[static_cast<std::size_t>(n)]) << n;
-    EXPECT_EQ(texte_langue(1), built_in[1]);
+    EXPECT_EQ(LanguageTexts().texte_langue(1), built_in[1]); // a new list starts in French
 }
 
 TEST(LanguageTexts, FetchesEntryZeroAsABlankAndFlagsNumbersOutsideTheList) {

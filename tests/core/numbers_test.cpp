@@ -1,5 +1,4 @@
 #include "core/numbers.h"
-#include "core/user_dialogs.h"
 #include "support/separator_scope.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +12,9 @@ namespace ostreva {
 namespace {
 
 // Sets the process-wide separator for one test and puts the default back afterwards.
-struct RecordingDialogs final : UserDialogs {
+struct RecordingErrors final : NumberErrors {
     std::vector<std::string> messages;
-    void inform(const std::string& text) override { messages.push_back(text); }
-    bool confirm(const std::string&) override { return true; }
-    std::string choose(const std::string&, const std::string&,
-                       const std::vector<std::string>& buttons) override {
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-};
-
-class ReporterScope {
-public:
-    ReporterScope() { set_number_error_reporter(&dialogs); }
-    ~ReporterScope() { set_number_error_reporter(nullptr); }
-    ReporterScope(const ReporterScope&) = delete;
-    ReporterScope& operator=(const ReporterScope&) = delete;
-    RecordingDialogs dialogs;
+    void conversion_error(const std::string& message) override { messages.push_back(message); }
 };
 
 const std::string k_zeros_100(100, '0');
@@ -87,9 +72,10 @@ TEST(NumbersRead, ReadsCellsInBothSeparatorConventions) {
     for (const auto& c : read_cases) {
         SCOPED_TRACE(std::string(1, c.separator) + " [" + c.text + "]");
         SeparatorScope separator(c.separator);
-        ReporterScope reporter;
+        RecordingErrors errors;
+        EXPECT_EQ(lire_nombre(c.text, &errors), c.expected);
+        EXPECT_EQ(errors.messages.size(), c.reported ? 1U : 0U);
         EXPECT_EQ(lire_nombre(c.text), c.expected);
-        EXPECT_EQ(reporter.dialogs.messages.size(), c.reported ? 1U : 0U);
     }
 }
 
@@ -107,12 +93,12 @@ TEST(NumbersRead, ReportsTheTextItCouldNotConvert) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         SeparatorScope separator(c.separator);
-        ReporterScope reporter;
-        EXPECT_EQ(lire_nombre(c.text), 0);
-        ASSERT_EQ(reporter.dialogs.messages.size(), 1U);
-        EXPECT_EQ(reporter.dialogs.messages[0], c.message);
+        RecordingErrors errors;
+        EXPECT_EQ(lire_nombre(c.text, &errors), 0);
+        ASSERT_EQ(errors.messages.size(), 1U);
+        EXPECT_EQ(errors.messages[0], c.message);
     }
-    // Without a reporter the failure still reads as 0.
+    // Without a collector the failure still reads as 0.
     EXPECT_EQ(lire_nombre("1E"), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/ions.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
@@ -87,7 +88,7 @@ protected:
             failed.error = "no painter";
             return failed;
         }
-        const PiperSource source{m_document, m_ions, QFont()};
+        const PiperSource source{m_document, m_ions, QFont(), m_texts, m_number_errors};
         PiperDrawResult result = piper_traite_canvas(mode, painter, device.height(), device.width(),
                                                      source, m_options, record);
         painter.end();
@@ -115,6 +116,8 @@ protected:
 
     SeparatorScope m_separator{'.'};
     IonTable m_ions = table_ions_defaut();
+    LanguageTexts m_texts;
+    NumberErrors* m_number_errors = nullptr;
     Document m_document = new_document();
     PiperDrawing m_options;
 };
@@ -259,8 +262,8 @@ TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
 
 TEST_F(PiperDrawingTest, EveryExampleAnalysisLiesWithinAThousandthOfTheStandardProjection) {
     SilentDialogs dialogs;
-    const QzdRead read =
-        lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(), dialogs);
+    const QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(),
+                                  dialogs, LanguageTexts());
     ASSERT_TRUE(read.ok);
     m_document = read.document;
     const TextGrid& grid = m_document.table.grid;

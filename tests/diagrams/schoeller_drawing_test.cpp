@@ -1,6 +1,8 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/ions.h"
+#include "core/language.h"
+#include "core/numbers.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/schoeller/drawing.h"
 #include "support/gui_environment.h"
@@ -60,7 +62,7 @@ protected:
             failed.error = "no painter";
             return failed;
         }
-        const SchoellerSource source{m_document, m_ions, QFont()};
+        const SchoellerSource source{m_document, m_ions, QFont(), m_texts, m_number_errors};
         SchoellerDrawResult result = schoeller_traite_canvas(
             mode, painter, device.height(), device.width(), source, m_options, record);
         painter.end();
@@ -87,6 +89,8 @@ protected:
 
     SeparatorScope m_separator{'.'};
     IonTable m_ions = table_ions_defaut();
+    LanguageTexts m_texts;
+    NumberErrors* m_number_errors = nullptr;
     Document m_document = new_document();
     SchoellerDrawing m_options;
 };

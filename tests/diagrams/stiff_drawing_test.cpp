@@ -63,7 +63,7 @@ protected:
 
     StiffDrawResult draw(QPaintDevice& device, char mode) {
         QPainter painter(&device);
-        const StiffSource source{m_document, m_ions, QFont()};
+        const StiffSource source{m_document, m_ions, QFont(), m_texts, m_number_errors};
         return stiff_traite_canvas(mode, painter, device.height(), device.width(), source,
                                    m_options);
     }
@@ -83,6 +83,8 @@ protected:
 
     SeparatorScope m_separator{'.'};
     IonTable m_ions = table_ions_defaut();
+    LanguageTexts m_texts;
+    NumberErrors* m_number_errors = nullptr;
     Document m_document = new_document();
     StiffDrawing m_options;
 };
@@ -158,7 +160,7 @@ TEST_F(StiffDrawingTest, WarnsWhenNoAnalysisIsNumberedAndStillDrawsTheFrames) {
     // the screen's whole pixels: the top and bottom lines coincide and AND to the same colour
     const QImage image = draw_image('E', &result);
     EXPECT_TRUE(result);
-    EXPECT_EQ(result.notice, texte_langue(819));
+    EXPECT_EQ(result.notice, m_texts.texte_langue(819));
     EXPECT_EQ(result.polygon_count, 0);
     // worked by hand: square page, n = 0, top = bottom = 500; the frame's line from x 350 to 650
     EXPECT_EQ(pixel(image, 400, 500), m_document.stiff.colours[2]);

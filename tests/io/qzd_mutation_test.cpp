@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
 #include "support/crlf_lines.h"
@@ -169,7 +170,7 @@ TEST(QzdMutation, DamagedFilesNeverBreakTheReaderOrItsInvariants) {
     Mutator mutator(random);
     const Document current = seed_document();
 
-    const QzdRead empty = parse_qzd("", true, current, dialogs);
+    const QzdRead empty = parse_qzd("", true, current, dialogs, LanguageTexts());
     EXPECT_FALSE(empty.ok);
 
     int accepted = 0;
@@ -177,7 +178,7 @@ TEST(QzdMutation, DamagedFilesNeverBreakTheReaderOrItsInvariants) {
     for (int round = 0; round < 500; ++round) {
         const std::string bytes = mutator.mutate(valid);
         const bool full = round % 4 != 0;
-        const QzdRead result = parse_qzd(bytes, full, current, dialogs);
+        const QzdRead result = parse_qzd(bytes, full, current, dialogs, LanguageTexts());
         SCOPED_TRACE("round " + std::to_string(round));
         expect_invariants(result);
         if (::testing::Test::HasFatalFailure())
@@ -188,7 +189,8 @@ TEST(QzdMutation, DamagedFilesNeverBreakTheReaderOrItsInvariants) {
         if (round % 4 != 0)
             continue;
         // whatever was accepted can be written; it reads back when its heading row is sound
-        const QzdRead again = parse_qzd(qzd_bytes(result.document).bytes, full, current, dialogs);
+        const QzdRead again =
+            parse_qzd(qzd_bytes(result.document).bytes, full, current, dialogs, LanguageTexts());
         const TextGrid& grid = result.document.table.grid;
         if (grid.cell(0, 0) == "n" && grid.cell(0, 1) == "Nom" && grid.cell(0, 2) == "Libellé") {
             ASSERT_TRUE(again.ok) << again.error;

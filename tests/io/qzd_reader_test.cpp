@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ std::vector<std::string> file_lines() {
 
 QzdRead read(const std::string& bytes, bool full = true) {
     ScriptedDialogs dialogs;
-    return parse_qzd(bytes, full, current_document(), dialogs, "essai.qzd");
+    return parse_qzd(bytes, full, current_document(), dialogs, LanguageTexts(), "essai.qzd");
 }
 
 bool any_warning_holds(const QzdRead& result, const std::string& text) {
@@ -270,7 +271,7 @@ TEST(ParseQzd, BuildsAFreshTableAndWidensItForLongerRows) {
         wide_row += "," + std::to_string(c);
     const std::string bytes = "n,Nom,Libell\xE9,Date\r\n" + wide_row + "\r\n2,B\r\n";
     ScriptedDialogs dialogs;
-    const QzdRead result = parse_qzd(bytes, true, current, dialogs);
+    const QzdRead result = parse_qzd(bytes, true, current, dialogs, LanguageTexts());
     ASSERT_TRUE(result.ok);
     const TextGrid& grid = result.document.table.grid;
     EXPECT_EQ(grid.col_count(), columns + 2);
@@ -285,7 +286,8 @@ TEST(ParseQzd, BuildsAFreshTableAndWidensItForLongerRows) {
 TEST(ParseQzd, WithTheFullFlagOffTakesOnlyTheTable) {
     const Document current = current_document();
     ScriptedDialogs dialogs;
-    const QzdRead result = parse_qzd(qzd_bytes(file_document()).bytes, false, current, dialogs);
+    const QzdRead result =
+        parse_qzd(qzd_bytes(file_document()).bytes, false, current, dialogs, LanguageTexts());
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.document.table.grid.cell(2, 1), "Source");
     Document expected = current;
@@ -340,12 +342,16 @@ TEST(ParseQzd, AsksBeforeReplacingGroupsWithLegends) {
         current.groups.set(1, 1, c.current_legend);
         ScriptedDialogs dialogs;
         dialogs.answer = c.answer;
-        const QzdRead result = parse_qzd(qzd_bytes(file_document()).bytes, true, current, dialogs);
+        // The question comes from the texts passed in, not from a list of the program's own.
+        LanguageTexts texts;
+        std::istringstream overlay("825 Keep the groups of the table?\r\n");
+        texts.read_overlay(overlay, false);
+        const QzdRead result =
+            parse_qzd(qzd_bytes(file_document()).bytes, true, current, dialogs, texts);
         ASSERT_TRUE(result.ok);
         EXPECT_EQ(result.document.groups.cell(1, 1), c.legend_after);
         const std::vector<std::string> expected_questions =
-            c.asked ? std::vector<std::string>{"Groupes|\r\r" +
-                                               texte_langue(k_keep_groups_question_text)}
+            c.asked ? std::vector<std::string>{"Groupes|\r\rKeep the groups of the table?"}
                     : std::vector<std::string>{};
         EXPECT_EQ(dialogs.asked, expected_questions);
     }
@@ -364,18 +370,22 @@ protected:
 };
 
 TEST_F(LireQzd, FollowsThePathRules) {
-    const QzdRead reserved = lire_qzd("z_exe.qzd", true, new_document(), m_dialogs);
+    const QzdRead reserved =
+        lire_qzd("z_exe.qzd", true, new_document(), m_dialogs, LanguageTexts());
     EXPECT_FALSE(reserved.ok);
     EXPECT_EQ(reserved.error, "");
     EXPECT_FALSE(reserved.text_table);
 
-    const QzdRead quoted = lire_qzd("\"" + file("a b.qzd") + "\"", true, new_document(), m_dialogs);
+    const QzdRead quoted =
+        lire_qzd("\"" + file("a b.qzd") + "\"", true, new_document(), m_dialogs, LanguageTexts());
     EXPECT_TRUE(quoted.ok) << quoted.error;
 
     // the extension decides, not a ".txt" somewhere in the name
-    EXPECT_TRUE(lire_qzd(file("notes.txt.qzd"), true, new_document(), m_dialogs).ok);
+    EXPECT_TRUE(
+        lire_qzd(file("notes.txt.qzd"), true, new_document(), m_dialogs, LanguageTexts()).ok);
 
-    const QzdRead text = lire_qzd(file("table.CSV"), true, new_document(), m_dialogs);
+    const QzdRead text =
+        lire_qzd(file("table.CSV"), true, new_document(), m_dialogs, LanguageTexts());
     EXPECT_FALSE(text.ok);
     EXPECT_TRUE(text.text_table);
     EXPECT_EQ(text.error, "");
@@ -383,7 +393,8 @@ TEST_F(LireQzd, FollowsThePathRules) {
 
 TEST_F(LireQzd, NamesAMissingFile) {
     const std::string path = (m_folder / "absent.qzd").string();
-    const QzdRead result = lire_qzd("\"" + path + "\"", true, new_document(), m_dialogs);
+    const QzdRead result =
+        lire_qzd("\"" + path + "\"", true, new_document(), m_dialogs, LanguageTexts());
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "Le fichier <" + path +
                                 "> \n n'existe pas ( problème de plusieurs caractères espace "

@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
 #include "support/temp_folder.h"
@@ -92,7 +93,7 @@ Document rich_document() {
 
 QzdRead read_back(const std::string& bytes) {
     ScriptedDialogs dialogs;
-    return parse_qzd(bytes, true, new_document(), dialogs);
+    return parse_qzd(bytes, true, new_document(), dialogs, LanguageTexts());
 }
 
 TEST(QzdRoundTrip, EveryFieldComesBackAndIsWrittenAgainByteForByte) {

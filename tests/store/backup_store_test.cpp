@@ -19,6 +19,9 @@
 namespace ostreva {
 namespace {
 
+// The texts the store words its questions and messages with: the built-in French ones.
+const LanguageTexts k_texts;
+
 namespace fs = std::filesystem;
 
 // Answers the backup question from a script and writes down what was asked.
@@ -66,10 +69,11 @@ TEST(BackupTable, SauvegardeWritesATableWithAnAnalysisAndReadsBackTheSame) {
     BackupBench bench;
     const Document document = one_analysis("Source du Lez");
     const BackupOutcome written =
-        sauvegarde_table(BackupMode::sauvegarde, bench.folders, document, bench.dialogs);
+        sauvegarde_table(BackupMode::sauvegarde, bench.folders, document, bench.dialogs, k_texts);
     EXPECT_EQ(written.result, BackupResult::written);
     // The backup is a data file like any other: the reader gives back the table written.
-    const QzdRead read = lire_qzd(bench.backup.string(), true, new_document(), bench.dialogs);
+    const QzdRead read =
+        lire_qzd(bench.backup.string(), true, new_document(), bench.dialogs, k_texts);
     ASSERT_TRUE(read.ok) << read.error;
     EXPECT_EQ(read.document.table.grid.cell(1, 1), "Source du Lez");
     EXPECT_EQ(read.document.table.analysis_count, 1);
@@ -77,12 +81,13 @@ TEST(BackupTable, SauvegardeWritesATableWithAnAnalysisAndReadsBackTheSame) {
 
 TEST(BackupTable, SauvegardeOfAnEmptyTableKeepsThePreviousBackup) {
     BackupBench bench;
-    ASSERT_EQ(
-        sauvegarde_table(BackupMode::sauvegarde, bench.folders, one_analysis("A"), bench.dialogs)
-            .result,
-        BackupResult::written);
+    ASSERT_EQ(sauvegarde_table(BackupMode::sauvegarde, bench.folders, one_analysis("A"),
+                               bench.dialogs, k_texts)
+                  .result,
+              BackupResult::written);
     const std::string before = file_bytes(bench.backup);
-    EXPECT_EQ(sauvegarde_table(BackupMode::sauvegarde, bench.folders, new_document(), bench.dialogs)
+    EXPECT_EQ(sauvegarde_table(BackupMode::sauvegarde, bench.folders, new_document(), bench.dialogs,
+                               k_texts)
                   .result,
               BackupResult::skipped);
     EXPECT_EQ(file_bytes(bench.backup), before);
@@ -92,8 +97,8 @@ TEST(BackupTable, AFailedSauvegardeIsReportedNotTakenForDone) {
     BackupBench bench;
     // A writable folder that is not there: the temporary copy cannot even be made.
     const AppFolders missing{bench.temp.path(), bench.temp.path() / "missing"};
-    const BackupOutcome failed =
-        sauvegarde_table(BackupMode::sauvegarde, missing, one_analysis("B"), bench.dialogs);
+    const BackupOutcome failed = sauvegarde_table(BackupMode::sauvegarde, missing,
+                                                  one_analysis("B"), bench.dialogs, k_texts);
     EXPECT_EQ(failed.result, BackupResult::failed);
     EXPECT_FALSE(failed.error.empty());
 }
@@ -103,16 +108,16 @@ TEST(BackupTable, EntreeAsksWithThePathAndReadsOrDeletesTheBackup) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         BackupBench bench;
         ASSERT_EQ(sauvegarde_table(BackupMode::sauvegarde, bench.folders, one_analysis("Lez"),
-                                   bench.dialogs)
+                                   bench.dialogs, k_texts)
                       .result,
                   BackupResult::written);
         bench.dialogs.answer = yes;
-        BackupOutcome outcome =
-            sauvegarde_table(BackupMode::entree, bench.folders, new_document(), bench.dialogs);
+        BackupOutcome outcome = sauvegarde_table(BackupMode::entree, bench.folders, new_document(),
+                                                 bench.dialogs, k_texts);
         // The question as the start-up offer words it: 864, two blanks, path, 865.
         ASSERT_EQ(bench.dialogs.asked.size(), 1u);
-        EXPECT_EQ(bench.dialogs.asked[0], texte_langue(864) + "  " + bench.backup.string() +
-                                              "\r\r" + texte_langue(865) + "\r");
+        EXPECT_EQ(bench.dialogs.asked[0], k_texts.texte_langue(864) + "  " + bench.backup.string() +
+                                              "\r\r" + k_texts.texte_langue(865) + "\r");
         if (yes) {
             EXPECT_EQ(outcome.result, BackupResult::read);
             ASSERT_TRUE(outcome.document.has_value());
@@ -129,7 +134,7 @@ TEST(BackupTable, EntreeAsksWithThePathAndReadsOrDeletesTheBackup) {
 TEST(BackupTable, EntreeWithoutBackupAsksNothing) {
     BackupBench bench;
     const BackupOutcome outcome =
-        sauvegarde_table(BackupMode::entree, bench.folders, new_document(), bench.dialogs);
+        sauvegarde_table(BackupMode::entree, bench.folders, new_document(), bench.dialogs, k_texts);
     EXPECT_EQ(outcome.result, BackupResult::absent);
     EXPECT_TRUE(bench.dialogs.asked.empty());
 }
@@ -139,7 +144,7 @@ TEST(BackupTable, AnUnreadableBackupIsKeptForAnotherTry) {
     std::ofstream(bench.backup, std::ios::binary) << "not a data file\r\n";
     bench.dialogs.answer = true;
     const BackupOutcome outcome =
-        sauvegarde_table(BackupMode::entree, bench.folders, new_document(), bench.dialogs);
+        sauvegarde_table(BackupMode::entree, bench.folders, new_document(), bench.dialogs, k_texts);
     EXPECT_EQ(outcome.result, BackupResult::failed);
     EXPECT_FALSE(outcome.error.empty());
     EXPECT_TRUE(fs::exists(bench.backup));
@@ -147,24 +152,26 @@ TEST(BackupTable, AnUnreadableBackupIsKeptForAnotherTry) {
 
 TEST(BackupTable, SortieDeletesTheBackupAndNamesOneThatStays) {
     BackupBench bench;
-    ASSERT_EQ(
-        sauvegarde_table(BackupMode::sauvegarde, bench.folders, one_analysis("A"), bench.dialogs)
-            .result,
-        BackupResult::written);
+    ASSERT_EQ(sauvegarde_table(BackupMode::sauvegarde, bench.folders, one_analysis("A"),
+                               bench.dialogs, k_texts)
+                  .result,
+              BackupResult::written);
     EXPECT_EQ(
-        sauvegarde_table(BackupMode::sortie, bench.folders, new_document(), bench.dialogs).result,
+        sauvegarde_table(BackupMode::sortie, bench.folders, new_document(), bench.dialogs, k_texts)
+            .result,
         BackupResult::deleted);
     EXPECT_FALSE(fs::exists(bench.backup));
     EXPECT_EQ(
-        sauvegarde_table(BackupMode::sortie, bench.folders, new_document(), bench.dialogs).result,
+        sauvegarde_table(BackupMode::sortie, bench.folders, new_document(), bench.dialogs, k_texts)
+            .result,
         BackupResult::deleted);
 
     // A folder with a file in it cannot be removed as a file is: the backup stays.
     fs::create_directories(bench.backup / "inside");
     const BackupOutcome stays =
-        sauvegarde_table(BackupMode::sortie, bench.folders, new_document(), bench.dialogs);
+        sauvegarde_table(BackupMode::sortie, bench.folders, new_document(), bench.dialogs, k_texts);
     EXPECT_EQ(stays.result, BackupResult::failed);
-    EXPECT_EQ(stays.error, texte_langue(866) + " (" + bench.backup.string() + ") res=0");
+    EXPECT_EQ(stays.error, k_texts.texte_langue(866) + " (" + bench.backup.string() + ") res=0");
 }
 
 TEST(BackupTable, RecognisesTheBackupPathHoweverItIsWritten) {

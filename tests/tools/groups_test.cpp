@@ -14,6 +14,9 @@
 namespace ostreva {
 namespace {
 
+// The texts the group tools word their questions and messages with: the built-in French ones.
+const LanguageTexts k_texts;
+
 using Texts = std::vector<std::string>;
 using Legends = std::vector<std::pair<int, std::string>>;
 
@@ -172,7 +175,7 @@ TEST(AssignGroupsByNames, AssignsMatchingAnalysesAndUndoesTheWholeRun) {
                                        "  correspondances  trouvées et " +
                                        std::to_string(c.changes) + " modifications effectuées");
         EXPECT_EQ(undo.can_undo(), c.changes > 0);
-        (void)undo_group_change(document, undo);
+        (void)undo_group_change(document, undo, k_texts);
         EXPECT_EQ(groups_of(document), before);
     }
 }
@@ -238,7 +241,7 @@ TEST(EchantillonsVersLegende, WritesTheFrequentNamesAsLegends) {
         EXPECT_EQ(result.outcome.message, std::to_string(c.written) +
                                               " groupes générés, composés au minimum de " +
                                               std::to_string(c.minimum_size) + " échantillons");
-        (void)undo_group_change(document, undo);
+        (void)undo_group_change(document, undo, k_texts);
         EXPECT_EQ(legends_of(document), legend_list(c.legends_before));
     }
 }
@@ -276,7 +279,7 @@ TEST(NamesToLegends, GivesAnalysisRItsNameAsLegendOfGroupR) {
         for (int r = 1; r <= c.analyses; ++r)
             EXPECT_EQ(groups[static_cast<std::size_t>(r - 1)],
                       r <= k_group_count ? std::to_string(r) : "9");
-        (void)undo_group_change(document, undo);
+        (void)undo_group_change(document, undo, k_texts);
         EXPECT_EQ(document, before);
     }
 }
@@ -288,7 +291,7 @@ TEST(ClearAllGroups, EmptiesEveryGroupAndUndoesIt) {
     EXPECT_EQ(groups_of(document), (Texts{"", "", ""}));
     EXPECT_FALSE(clear_all_groups(document, undo).modified);
     EXPECT_EQ(undo.size(), 1); // the second run changed nothing and left no record
-    (void)undo_group_change(document, undo);
+    (void)undo_group_change(document, undo, k_texts);
     EXPECT_EQ(groups_of(document), (Texts{"1", "", "30"}));
 }
 
@@ -307,19 +310,20 @@ TEST(AssignCyclically, TakesOnlyACountFromOneToThirty) {
         SCOPED_TRACE(c.count);
         Document document = make_document(Texts(6, "x"), Texts(6, "g"));
         GroupUndo undo;
-        const GroupOutcome outcome = assign_cyclically(document, c.first_row, c.count, undo);
+        const GroupOutcome outcome =
+            assign_cyclically(document, c.first_row, c.count, undo, k_texts);
         EXPECT_EQ(groups_of(document), c.expected);
         EXPECT_TRUE(outcome.message.empty());
-        (void)undo_group_change(document, undo);
+        (void)undo_group_change(document, undo, k_texts);
         EXPECT_EQ(groups_of(document), Texts(6, "g"));
     }
     for (const char* count : {"0", "31", "-1", "x", "", "2.5"}) {
         SCOPED_TRACE(count);
         Document document = make_document(Texts(3, "x"), Texts(3, "g"));
         GroupUndo undo;
-        const GroupOutcome outcome = assign_cyclically(document, 1, count, undo);
+        const GroupOutcome outcome = assign_cyclically(document, 1, count, undo, k_texts);
         EXPECT_FALSE(outcome.modified);
-        EXPECT_EQ(outcome.message, texte_langue(721) + " : 1..30");
+        EXPECT_EQ(outcome.message, k_texts.texte_langue(721) + " : 1..30");
         EXPECT_EQ(groups_of(document), Texts(3, "g"));
         EXPECT_FALSE(undo.can_undo());
     }
@@ -378,7 +382,7 @@ TEST(PasteLegends, WritesLinesFromTheSelectedGroupAndUndoesThem) {
         GroupUndo undo;
         (void)paste_legends(document, c.text, c.first_group, undo);
         EXPECT_EQ(legends_of(document), legend_list(c.expected));
-        (void)undo_group_change(document, undo);
+        (void)undo_group_change(document, undo, k_texts);
         EXPECT_EQ(legends_of(document), legend_list(before));
     }
 }
@@ -415,7 +419,7 @@ TEST(SortLegends, SortsFromTheSelectedGroupWithoutTouchingTheLegendsAbove) {
         GroupUndo undo;
         (void)sort_legends(document, c.first_group, undo);
         EXPECT_EQ(legends_of(document), legend_list(c.expected));
-        (void)undo_group_change(document, undo);
+        (void)undo_group_change(document, undo, k_texts);
         EXPECT_EQ(legends_of(document), legend_list(c.before));
     }
 }
@@ -425,7 +429,7 @@ TEST(ClearLegends, ClearsFromTheSelectedGroupOn) {
     GroupUndo undo;
     EXPECT_TRUE(clear_legends(document, 2, undo).modified);
     EXPECT_EQ(legends_of(document), legend_list({{1, "A"}}));
-    (void)undo_group_change(document, undo);
+    (void)undo_group_change(document, undo, k_texts);
     EXPECT_EQ(legends_of(document), legend_list({{1, "A"}, {2, "B"}, {3, "C"}, {30, "Z"}}));
 }
 
@@ -434,7 +438,7 @@ TEST(GroupeTous, SetsEveryAnalysisAndUndoesIt) {
     GroupUndo undo;
     EXPECT_TRUE(groupe_tous(document, " 7 ", undo).modified);
     EXPECT_EQ(groups_of(document), (Texts{"7", "7"}));
-    (void)undo_group_change(document, undo);
+    (void)undo_group_change(document, undo, k_texts);
     EXPECT_EQ(groups_of(document), (Texts{"1", ""}));
 }
 
@@ -448,15 +452,15 @@ TEST(GroupUndo, TakesOperationsBackNewestFirst) {
     (void)sort_legends(document, 1, undo);
     EXPECT_EQ(undo.last_operation(), "Trier");
 
-    EXPECT_TRUE(undo_group_change(document, undo).modified);
+    EXPECT_TRUE(undo_group_change(document, undo, k_texts).modified);
     EXPECT_EQ(document, assigned);
     EXPECT_EQ(undo.last_operation(), "Traiter");
-    EXPECT_TRUE(undo_group_change(document, undo).modified);
+    EXPECT_TRUE(undo_group_change(document, undo, k_texts).modified);
     EXPECT_EQ(document, original);
 
-    const GroupOutcome nothing = undo_group_change(document, undo);
+    const GroupOutcome nothing = undo_group_change(document, undo, k_texts);
     EXPECT_FALSE(nothing.modified);
-    EXPECT_EQ(nothing.message, texte_langue(1134));
+    EXPECT_EQ(nothing.message, k_texts.texte_langue(1134));
 }
 
 TEST(GroupUndo, NeverWritesGroupsOntoOtherRows) {
@@ -484,9 +488,9 @@ TEST(GroupUndo, NeverWritesGroupsOntoOtherRows) {
             std::swap(document.table.grid.cell(1, k_nom), document.table.grid.cell(3, k_nom));
         }
         const Document changed = document;
-        const GroupOutcome outcome = undo_group_change(document, undo);
+        const GroupOutcome outcome = undo_group_change(document, undo, k_texts);
         EXPECT_FALSE(outcome.modified);
-        EXPECT_EQ(outcome.message, texte_langue(1134));
+        EXPECT_EQ(outcome.message, k_texts.texte_langue(1134));
         EXPECT_EQ(document, changed);
         EXPECT_FALSE(undo.can_undo()); // the older record is dropped too
     }
@@ -499,7 +503,7 @@ TEST(GroupUndo, KeepsOnlyTheNewestRecords) {
         (void)groupe_tous(document, std::to_string(i), undo);
     EXPECT_EQ(undo.size(), GroupUndo::k_max_records);
     while (undo.can_undo())
-        (void)undo_group_change(document, undo);
+        (void)undo_group_change(document, undo, k_texts);
     EXPECT_EQ(groups_of(document), Texts{"5"}); // records 1 to 5 made way for newer ones
 }
 
@@ -513,18 +517,18 @@ TEST(GroupQuestions, ComposeTheDialogsFromTheFrenchTexts) {
     // show them
     const Case cases[] = {
         {"legends title",
-         names_to_legends_question(),
-         {"Légendes 30 groupes au maximum", names_to_legends_question().text}},
+         names_to_legends_question(k_texts),
+         {"Légendes 30 groupes au maximum", names_to_legends_question(k_texts).text}},
         {"clear all",
-         clear_all_question(),
+         clear_all_question(k_texts),
          {"Désaffecter toutes les analyses", "La colonne Groupe de toutes les analyses va être "
                                              "vidée (opération annulable).\n\n continuer ?"}},
         {"cyclic",
-         cyclic_question(4),
+         cyclic_question(4, k_texts),
          {"Légendes", "Affecter les groupes 1, 2, ... m à tour de rôle, de l'analyse courante "
                       "jusqu'à la dernière.\n\nNombre de groupes à utiliser : 4 ?"}},
         {"sort",
-         sort_question(),
+         sort_question(k_texts),
          {"", "Trier par ordre alphabétique les légendes à partir du groupe sélectionné ?"}},
         {"paste",
          paste_question(),
@@ -538,8 +542,8 @@ TEST(GroupQuestions, ComposeTheDialogsFromTheFrenchTexts) {
 
 TEST(GroupsOnExampleTable, BuildsLegendsAssignsAndUndoes) {
     SilentDialogs dialogs;
-    const QzdRead read =
-        lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(), dialogs);
+    const QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(),
+                                  dialogs, k_texts);
     ASSERT_TRUE(read.ok) << read.error;
     Document document = read.document;
     ASSERT_EQ(document.table.analysis_count, 43);
@@ -562,8 +566,8 @@ TEST(GroupsOnExampleTable, BuildsLegendsAssignsAndUndoes) {
     EXPECT_EQ(document.table.grid.cell(10, k_groupe), "1");
     EXPECT_EQ(document.table.grid.cell(9, k_groupe), "2"); // "Résurgence" matches none
 
-    (void)undo_group_change(document, undo);
-    (void)undo_group_change(document, undo);
+    (void)undo_group_change(document, undo, k_texts);
+    (void)undo_group_change(document, undo, k_texts);
     EXPECT_EQ(document, read.document);
 }
 

@@ -1,13 +1,13 @@
 #include "chem/constants.h"
 #include "chem/wateq4f.h"
 #include "core/analysis_table.h"
-#include "core/language.h"
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
 #include "support/separator_scope.h"
 #include "support/temp_folder.h"
 #include "ui/constants_window.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/workspace.h"
 
 #include <QAbstractItemModel>

@@ -1,6 +1,5 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
-#include "core/language.h"
 #include "io/qzd.h"
 #include "store/backup_store.h"
 #include "store/recent_files.h"
@@ -8,6 +7,7 @@
 #include "support/file_test_host.h"
 #include "support/temp_folder.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/startup.h"
 #include "ui/table/file_commands.h"
 
@@ -48,7 +48,8 @@ Document analyses(const std::string& name, int rows) {
 // The first analysis name of a data file, empty when it cannot be read.
 std::string first_name(const fs::path& file) {
     FileTestDialogs quiet;
-    const QzdRead read = lire_qzd(file.string(), true, new_document(), quiet);
+    const QzdRead read =
+        lire_qzd(file.string(), true, new_document(), quiet, current_language_texts());
     return read.ok && read.document.table.analysis_count > 0 ? read.document.table.grid.cell(1, 1)
                                                              : std::string();
 }
@@ -396,7 +397,8 @@ TEST(StartupSequence, OffersTheBackupWhenNoFileIsNamed) {
         const StartOutcome outcome = startup.traite_parametre({"ostreva"});
 
         ASSERT_EQ(bench.host.scripted.confirmed.size(), 1u);
-        EXPECT_EQ(bench.host.scripted.confirmed[0], backup_question(bench.backup));
+        EXPECT_EQ(bench.host.scripted.confirmed[0],
+                  backup_question(bench.backup, current_language_texts()));
         if (yes) {
             EXPECT_EQ(outcome, StartOutcome::backup_read);
             EXPECT_EQ(bench.host.shown_backup, bench.backup.string());

@@ -56,8 +56,8 @@ struct Sample {
 class MeqReader {
 public:
     MeqReader(const TextGrid& grid, const IonTable& ions, const PiperColumns& columns,
-              bool without_no3)
-        : m_grid(grid) {
+              bool without_no3, NumberErrors* errors)
+        : m_grid(grid), m_errors(errors) {
         const auto conversion = [&](int column, std::string_view heading) {
             return Conversion{column, propriete_ion(ions, 'M', heading),
                               std::abs(propriete_ion(ions, 'Q', heading))};
@@ -97,7 +97,7 @@ private:
     double meq(const Conversion& c, int row) const {
         if (c.column < 0)
             return 0;
-        const double mg_l = lire_nombre(cell_at(m_grid, row, c.column));
+        const double mg_l = lire_nombre(cell_at(m_grid, row, c.column), m_errors);
         double value = mg_l;
         if (c.molar_mass != 0) {
             value = mg_l / c.molar_mass;
@@ -109,6 +109,7 @@ private:
     }
 
     const TextGrid& m_grid;
+    NumberErrors* m_errors;
     Conversion m_ca, m_na, m_k, m_mg, m_cl, m_no3, m_so4, m_hco3, m_co3;
 };
 
@@ -117,7 +118,8 @@ std::vector<Sample> read_samples(const PiperSource& source, const PiperDrawing& 
     const AnalysisTable& table = source.document.table;
     const TextGrid& grid = table.grid;
     const PiperColumns columns = piper_columns(table);
-    const MeqReader reader(grid, source.ions, columns, options.layout.without_no3);
+    const MeqReader reader(grid, source.ions, columns, options.layout.without_no3,
+                           source.number_errors);
     const int groupe = indice_grid(grid, "Groupe");
     const int text_column = label_column(grid, options.label);
     const int count = std::clamp(table.analysis_count, 0, std::max(0, grid.row_count() - 1));
@@ -132,7 +134,7 @@ std::vector<Sample> read_samples(const PiperSource& source, const PiperDrawing& 
         sample.colours =
             couleurs_groupe(options.colour_mode, group, source.document.couleurs_groupes);
         if (options.circles)
-            sample.tds = lire_nombre(cell_at(grid, row, columns.tds));
+            sample.tds = lire_nombre(cell_at(grid, row, columns.tds), source.number_errors);
         sample.piper_cell = trim_view(cell_at(grid, row, columns.piper));
         if (!sample.piper_cell.empty())
             sample.label = trim_view(cell_at(grid, row, text_column));
@@ -318,7 +320,7 @@ void PiperPainter::draw_water_types() {
     const QColor navy = to_qcolor(couleur_mode(k_navy, mode));
     for (const WaterTypeText& text : layout.texts)
         ecrire_etiquette(m_painter, m_frame.dim(text.at.x), m_frame.dim(text.at.y), true, navy, 0,
-                         to_qstring(texte_langue(text.text_number)));
+                         to_qstring(m_source.texts.texte_langue(text.text_number)));
     const QPainter::CompositionMode composition = m_painter.compositionMode();
     const QPen pen = m_painter.pen();
     set_pen(couleur_mode(k_navy, mode), 1, PenMode::copy);

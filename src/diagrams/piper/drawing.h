@@ -17,6 +17,8 @@ class QPainter;
 namespace ostreva {
 
 struct IonTable;
+class LanguageTexts;
+struct NumberErrors;
 
 /// The options of the Piper window the drawing reads, with their defaults. The titles and the
 /// group style table are the document's (`PiperSettings`).
@@ -76,7 +78,9 @@ struct PiperDrawResult {
 struct PiperSource {
     const Document& document;
     const IonTable& ions;
-    QFont font; // the "Fonte" font: face and style, heights are set by the drawing
+    QFont font;                 // the "Fonte" font: face and style, heights are set by the drawing
+    const LanguageTexts& texts; // the language of the texts drawn
+    NumberErrors* number_errors = nullptr; // where cells that are no number are told
 };
 
 /// `traite_canvas` of the Piper window: the whole diagram of the choice on a surface of

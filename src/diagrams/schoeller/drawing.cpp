@@ -122,7 +122,8 @@ void SchoellerPainter::read_curves(const SchoellerStylesRead& styles) {
         if (row <= 0)
             continue;
         const SchoellerSample sample =
-            analysis_points(grid, cells, row, m_options.scale_max, m_options.scale_min, empty_cell);
+            analysis_points(grid, cells, row, m_options.scale_max, m_options.scale_min, empty_cell,
+                            m_source.number_errors);
         m_curves.push_back(
             {slot, row, styles.slots[static_cast<std::size_t>(slot)], sample.points});
         if (sample.max_meq)
@@ -324,7 +325,8 @@ SchoellerDrawResult schoeller_traite_canvas(char mode, QPainter& painter, int he
     rebuild_numbering(source.document);
     show_slot_rows(source.document);
     const SchoellerStylesRead styles =
-        read_slot_styles(source.document.schoeller.style_grid, source.document.schoeller.slots);
+        read_slot_styles(source.document.schoeller.style_grid, source.document.schoeller.slots,
+                         source.number_errors);
     if (!styles) {
         failed.error = styles.error;
         return failed;

@@ -15,6 +15,8 @@ class QPainter;
 namespace ostreva {
 
 struct IonTable;
+class LanguageTexts;
+struct NumberErrors;
 
 /// The options of the Schoeller-Berkaloff window the drawing reads, with their defaults. The
 /// place title and the slot style table are the document's (`SchoellerSettings`).
@@ -39,7 +41,9 @@ struct SchoellerDrawing {
 struct SchoellerSource {
     Document& document;
     const IonTable& ions;
-    QFont font; // the "Fonte" font: face and style, heights are set by the drawing
+    QFont font;                 // the "Fonte" font: face and style, heights are set by the drawing
+    const LanguageTexts& texts; // the language of the texts drawn
+    NumberErrors* number_errors = nullptr; // where cells that are no number are told
 };
 
 /// What a drawing did.

@@ -152,10 +152,10 @@ SchoellerCells schoeller_cells(const TextGrid& grid, const IonTable& ions) {
 
 SchoellerSample analysis_points(const TextGrid& grid, const SchoellerCells& cells, int row,
                                 double scale_max, double scale_min,
-                                std::optional<double> empty_cell_meq) {
+                                std::optional<double> empty_cell_meq, NumberErrors* errors) {
     SchoellerSample sample;
     const auto value_of = [&](const SchoellerIonCell& cell) {
-        return cell.column < 0 ? 0.0 : lire_nombre(cell_or_empty(grid, row, cell.column));
+        return cell.column < 0 ? 0.0 : lire_nombre(cell_or_empty(grid, row, cell.column), errors);
     };
     for (int i = 0; i < k_schoeller_ion_axes; ++i) {
         const SchoellerAxis& axis = schoeller_axes()[static_cast<std::size_t>(i) + 1];
@@ -250,7 +250,8 @@ std::array<Colour, k_schoeller_slots + 1> couleurs_schoeller_defaut() {
 }
 
 SchoellerStylesRead read_slot_styles(const TextGrid& grid,
-                                     const std::array<NumberingSlot, 25>& slots) {
+                                     const std::array<NumberingSlot, 25>& slots,
+                                     NumberErrors* errors) {
     SchoellerStylesRead read;
     const std::array<Colour, k_schoeller_slots + 1> defaults = couleurs_schoeller_defaut();
     for (int slot = 1; slot <= k_schoeller_slots; ++slot) {
@@ -283,7 +284,7 @@ SchoellerStylesRead read_slot_styles(const TextGrid& grid,
 
         const std::string& thickness = cell_or_empty(grid, slot, 3);
         if (!trim_view(thickness).empty()) {
-            const double value = lire_nombre(thickness);
+            const double value = lire_nombre(thickness, errors);
             if (est_nombre(trim_view(thickness)) && value >= 0 && value <= k_largest_thickness)
                 style.thickness = value;
             else

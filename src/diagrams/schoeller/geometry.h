@@ -12,6 +12,7 @@
 namespace ostreva {
 
 struct IonTable;
+struct NumberErrors;
 
 inline constexpr int k_schoeller_slots = 25;
 inline constexpr int k_schoeller_ion_axes = 7;
@@ -118,7 +119,8 @@ struct SchoellerSample {
 /// still not above 0 has no point.
 SchoellerSample analysis_points(const TextGrid& grid, const SchoellerCells& cells, int row,
                                 double scale_max, double scale_min,
-                                std::optional<double> empty_cell_meq);
+                                std::optional<double> empty_cell_meq,
+                                NumberErrors* errors = nullptr);
 
 /// A piece of a curve between two ion axes (0 to 6) that have points; bridged when axes without
 /// a point lie between them (drawn dotted, one pixel wide).
@@ -177,7 +179,8 @@ struct SchoellerStylesRead {
 /// not a colour, an integer or a thickness of 0 to 1000 is an error for a slot in use, the
 /// default for a free one.
 [[nodiscard]] SchoellerStylesRead read_slot_styles(const TextGrid& grid,
-                                                   const std::array<NumberingSlot, 25>& slots);
+                                                   const std::array<NumberingSlot, 25>& slots,
+                                                   NumberErrors* errors = nullptr);
 
 /// `courbe_la_plus_proche`: the slot (1 to 25) under the pixel (x, y), 0 for none: in the legend
 /// column (x from `dim`(730)) the slot of the legend line, elsewhere the slot with the nearest

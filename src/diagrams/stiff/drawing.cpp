@@ -83,7 +83,7 @@ void StiffPainter::read_polygons() {
     for (const int slot : filled_stiff_slots(m_settings.slots)) {
         const int row = m_settings.slots[static_cast<std::size_t>(slot - 1)].row;
         Polygon polygon;
-        polygon.values = stiff_values(table, m_source.ions, columns, row);
+        polygon.values = stiff_values(table, m_source.ions, columns, row, m_source.number_errors);
         polygon.name = trim_view(cell_at(grid, row, text_column));
         polygon.group = trim_view(cell_at(grid, row, groupe));
         m_polygons.push_back(polygon);
@@ -106,7 +106,7 @@ StiffDrawResult StiffPainter::draw() {
     rebuild_numbering(m_source.document);
     read_polygons();
     if (m_source.document.table.analysis_count > 0 && m_polygons.empty())
-        m_result.notice = texte_langue(k_no_analysis_numbered);
+        m_result.notice = m_source.texts.texte_langue(k_no_analysis_numbered);
 
     const bool white_page = !m_options.transparent && !m_options.polygons_only;
     begin_drawing(m_painter, m_frame, !white_page, m_source.font, m_mode);

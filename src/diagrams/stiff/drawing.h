@@ -15,6 +15,8 @@ class QPainter;
 namespace ostreva {
 
 struct IonTable;
+class LanguageTexts;
+struct NumberErrors;
 
 /// Items of `RadioGroup3`: where the title stands on its line.
 enum class StiffTitleAlignment { right = 0, centred = 1, left = 2 };
@@ -61,7 +63,9 @@ struct StiffDrawResult {
 struct StiffSource {
     Document& document;
     const IonTable& ions;
-    QFont font; // the "Fonte" font: face and style, heights are set by the drawing
+    QFont font;                 // the "Fonte" font: face and style, heights are set by the drawing
+    const LanguageTexts& texts; // the language of the texts drawn
+    NumberErrors* number_errors = nullptr; // where cells that are no number are told
 };
 
 /// `traite_canvas` of the Stiff window: on a surface of width × height pixels, the frame in

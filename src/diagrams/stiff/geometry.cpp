@@ -21,11 +21,11 @@ constexpr int k_compact_offset = 40;
 constexpr double k_farthest_offset = 1e6;
 
 double cell_meq(const AnalysisTable& analyses, const IonTable& ions, int column, int row,
-                std::string_view heading) {
+                std::string_view heading, NumberErrors* errors) {
     const TextGrid& grid = analyses.grid;
     if (column < 0 || column >= grid.col_count() || row < 0 || row >= grid.row_count())
         return 0;
-    const double value = mg_to_meq(ions, heading, lire_nombre(grid.cell(row, column)));
+    const double value = mg_to_meq(ions, heading, lire_nombre(grid.cell(row, column), errors));
     // A negative concentration would fold its vertex across the zero line.
     return std::isfinite(value) && value > 0 ? value : 0;
 }
@@ -48,9 +48,9 @@ StiffColumns stiff_columns(const AnalysisTable& analyses) {
 }
 
 StiffValues stiff_values(const AnalysisTable& analyses, const IonTable& ions,
-                         const StiffColumns& columns, int row) {
+                         const StiffColumns& columns, int row, NumberErrors* errors) {
     const auto meq = [&](int column, std::string_view heading) {
-        return cell_meq(analyses, ions, column, row, heading);
+        return cell_meq(analyses, ions, column, row, heading, errors);
     };
     StiffValues values;
     values.na_k = meq(columns.na, "Na") + meq(columns.k, "K");

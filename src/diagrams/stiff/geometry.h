@@ -13,6 +13,7 @@ namespace ostreva {
 
 struct AnalysisTable;
 struct IonTable;
+struct NumberErrors;
 
 inline constexpr int k_stiff_slot_count = 40;
 using StiffSlots = std::array<NumberingSlot, k_stiff_slot_count>;
@@ -38,9 +39,10 @@ struct StiffValues {
     friend bool operator==(const StiffValues&, const StiffValues&) = default;
 };
 
-/// meq/L of a row's mg/L cells; 0 for an absent, empty, non-numeric or negative cell.
+/// meq/L of a row's mg/L cells; 0 for an absent, empty, non-numeric or negative cell. Cells
+/// that are no number are told to errors when it is given.
 StiffValues stiff_values(const AnalysisTable& analyses, const IonTable& ions,
-                         const StiffColumns& columns, int row);
+                         const StiffColumns& columns, int row, NumberErrors* errors = nullptr);
 
 /// The largest of Na+K, Ca, Mg, Cl, HCO3+CO3 and SO4+NO3, meq/L ("valeurs lues" of one row).
 double largest_stiff_value(const StiffValues& values);

@@ -1,10 +1,10 @@
 #include "ui/diagrams/export_window.h"
 
 #include "core/document.h"
-#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "ui/diagrams/diagram_window.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/main_window.h"
 
 #include <QButtonGroup>

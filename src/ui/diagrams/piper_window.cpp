@@ -1,12 +1,12 @@
 #include "ui/diagrams/piper_window.h"
 
-#include "core/language.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/legend_layout.h"
 #include "diagrams/framework/style_table.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
@@ -584,7 +584,8 @@ bool PiperWindow::ready_to_draw() {
 
 void PiperWindow::traite_canvas(char mode, QPainter& painter, int height, int width) {
     Workspace& workspace = m_host.workspace();
-    const PiperSource source{workspace.document, workspace.ions, diagram_font()};
+    const PiperSource source{workspace.document, workspace.ions, diagram_font(),
+                             current_language_texts()};
     if (!drawing_screen()) {
         // a picture or a preview: the point tables stay those of the screen
         const PiperDrawResult result =

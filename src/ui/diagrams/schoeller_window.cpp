@@ -1,7 +1,6 @@
 #include "ui/diagrams/schoeller_window.h"
 
 #include "core/analysis_table.h"
-#include "core/language.h"
 #include "core/numbers.h"
 #include "core/table_flags.h"
 #include "core/text.h"
@@ -10,6 +9,7 @@
 #include "diagrams/framework/geometry.h"
 #include "diagrams/schoeller/geometry.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 
 #include <QButtonGroup>
@@ -548,7 +548,8 @@ bool SchoellerWindow::ready_to_draw() {
 
 void SchoellerWindow::traite_canvas(char mode, QPainter& painter, int height, int width) {
     Workspace& workspace = m_host.workspace();
-    const SchoellerSource source{workspace.document, workspace.ions, diagram_font()};
+    const SchoellerSource source{workspace.document, workspace.ions, diagram_font(),
+                                 current_language_texts()};
     if (!drawing_screen()) {
         // a picture or a preview: the points the mouse looks at stay those of the screen
         const SchoellerDrawResult result =

@@ -6,6 +6,7 @@
 #include "diagrams/stiff/geometry.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 
 #include <QButtonGroup>
@@ -443,7 +444,8 @@ bool StiffWindow::ready_to_draw() {
 
 void StiffWindow::traite_canvas(char mode, QPainter& painter, int height, int width) {
     Workspace& workspace = m_host.workspace();
-    const StiffSource source{workspace.document, workspace.ions, diagram_font()};
+    const StiffSource source{workspace.document, workspace.ions, diagram_font(),
+                             current_language_texts()};
     const StiffDrawResult result =
         stiff_traite_canvas(mode, painter, height, width, source, m_drawing);
     if (!result) {

@@ -1,10 +1,10 @@
 #include "ui/diagrams/style_table_editor.h"
 
-#include "core/language.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/style_table.h"
+#include "ui/kit/program_language.h"
 
 #include <QColorDialog>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "ui/kit/caption_registry.h"
 
-#include "core/language.h"
+#include "ui/kit/program_language.h"
 
 #include <QAbstractButton>
 #include <QAction>

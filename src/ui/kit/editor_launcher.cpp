@@ -1,7 +1,7 @@
 #include "ui/kit/editor_launcher.h"
 
-#include "core/language.h"
 #include "core/user_dialogs.h"
+#include "ui/kit/program_language.h"
 
 #include <QDesktopServices>
 #include <QDir>

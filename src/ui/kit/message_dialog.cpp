@@ -1,7 +1,7 @@
 #include "ui/kit/message_dialog.h"
 
 #include "core/document.h"
-#include "core/language.h"
+#include "ui/kit/program_language.h"
 #include "ui/main_window.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #include "ui/kit/progress_panel.h"
 
-#include "core/language.h"
 #include "core/numbers.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 
 #include <QCoreApplication>
 #include <QEvent>

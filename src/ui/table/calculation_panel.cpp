@@ -2,12 +2,12 @@
 
 #include "chem/corrections.h"
 #include "core/analysis_table.h"
-#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/progress_panel.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
@@ -767,7 +767,8 @@ void CalculationPanel::copy_conductivities() {
         m_host.table_model().cells_changed(1, 0, table.analysis_count, table.grid.col_count() - 1);
         m_host.set_modified(true);
     }
-    m_host.dialogs().inform(copie_conductivite_report(copied, table.analysis_count));
+    m_host.dialogs().inform(
+        copie_conductivite_report(copied, table.analysis_count, current_language_texts()));
     Panel_copie_cond->hide();
 }
 
@@ -809,11 +810,14 @@ RunSummary CalculationPanel::run(const RunStart& start) {
         RunSession session(*this);
         PanelProgress progress(*this);
         GuardedDialogs dialogs(*this);
-        summary = calcul_general(workspace.document, workspace.options, workspace.constants,
-                                 workspace.ions, progress, dialogs, start);
-        if (!summary.stopped)
-            m_progress_panel->finish(workspace.document.table.analysis_count, summary.label66,
-                                     summary.total_text);
+        summary =
+            calcul_general(workspace.document, workspace.options, workspace.constants,
+                           workspace.ions, progress, dialogs, current_language_texts(), start);
+        if (!summary.stopped) {
+            const RunLabels labels = run_labels(summary, current_language_texts());
+            m_progress_panel->finish(workspace.document.table.analysis_count, labels.label66,
+                                     labels.total_text);
+        }
     }
     show_summary(summary);
     // The run has shown the long-run message itself; the window adds the sound.
@@ -824,12 +828,13 @@ RunSummary CalculationPanel::run(const RunStart& start) {
 
 void CalculationPanel::show_summary(const RunSummary& summary) {
     // A stopped or empty run leaves the labels of the previous one.
-    if (summary.stopped || summary.label8.empty())
+    if (summary.stopped || !summary.finished)
         return;
-    Label8->setText(to_qt(summary.label8));
-    Label10->setText(to_qt(summary.label10));
-    Label4->setText(to_qt(summary.label4));
-    Label45->setText(to_qt(summary.label45));
+    const RunLabels labels = run_labels(summary, current_language_texts());
+    Label8->setText(to_qt(labels.label8));
+    Label10->setText(to_qt(labels.label10));
+    Label4->setText(to_qt(labels.label4));
+    Label45->setText(to_qt(labels.label45));
 }
 
 void CalculationPanel::f_stop_svp() {

@@ -4,7 +4,6 @@
 #include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/comma_text.h"
-#include "core/language.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "io/data_file.h"
@@ -14,6 +13,7 @@
 #include "store/recent_files.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 #include "ui/main_window.h"
 #include "ui/table/analysis_table_model.h"
@@ -332,7 +332,8 @@ bool FileCommands::read_path(const QString& path, bool full) {
     std::error_code error;
     if (given.isEmpty() || !fs::exists(fs::path(file_text), error)) {
         // The reader words the missing-file message; it reads nothing for a missing file.
-        const QzdRead missing = lire_qzd(file_text, full, document, dialogs);
+        const QzdRead missing =
+            lire_qzd(file_text, full, document, dialogs, current_language_texts());
         dialogs.inform(missing.error.empty() ? message(k_read_failed, file_text) : missing.error);
         return false;
     }
@@ -397,7 +398,8 @@ bool FileCommands::replace_document(const QString& file, bool full, UserDialogs&
                 error = std::move(table.error);
         }
     } else {
-        QzdRead data = lire_qzd(file_text, full, m_host.workspace().document, dialogs);
+        QzdRead data = lire_qzd(file_text, full, m_host.workspace().document, dialogs,
+                                current_language_texts());
         warnings = std::move(data.warnings);
         if (data.ok)
             read = std::move(data.document);
@@ -426,7 +428,8 @@ bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
     if (!merged.ok) {
         // The rows-only reader wants the headings on the first line, but every data file the
         // program saves starts with its "~DONNEES" section: such a file gives its table section.
-        const QzdRead data = lire_qzd(file_text, false, document, dialogs);
+        const QzdRead data =
+            lire_qzd(file_text, false, document, dialogs, current_language_texts());
         if (data.ok) {
             table = document.table;
             MergeReport sectioned =

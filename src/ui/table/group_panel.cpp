@@ -1,11 +1,11 @@
 #include "ui/table/group_panel.h"
 
-#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "tools/group_questions.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_table_model.h"
 
@@ -422,7 +422,7 @@ void GroupPanel::apply(const GroupOutcome& outcome) {
 
 void GroupPanel::names_to_legends() {
     StringGrid2Exit();
-    const GroupQuestion question = names_to_legends_question();
+    const GroupQuestion question = names_to_legends_question(current_language_texts());
     const std::string answer =
         m_host.dialogs().choose(question.title, question.text, {"Noms", "Libellés", "E"});
     if (answer != "Noms" && answer != "Libellés")
@@ -435,7 +435,7 @@ void GroupPanel::names_to_legends() {
 
 void GroupPanel::samples_to_legends() {
     StringGrid2Exit();
-    const GroupQuestion question = samples_to_legends_question();
+    const GroupQuestion question = samples_to_legends_question(current_language_texts());
     const FieldAnswer answer = ask_fields(
         {question.title,
          question.text,
@@ -473,7 +473,7 @@ void GroupPanel::show_grouping_panel(bool shown) {
 
 void GroupPanel::assign_by_names() {
     StringGrid2Exit();
-    const GroupQuestion question = assignment_question();
+    const GroupQuestion question = assignment_question(current_language_texts());
     // Cancel is offered, as before every change of many cells
     const std::string answer =
         m_host.dialogs().choose(question.title, question.text, {"O", "N", "E"});
@@ -484,17 +484,17 @@ void GroupPanel::assign_by_names() {
 
 void GroupPanel::undo_last_change() {
     if (!m_undo.can_undo()) {
-        apply(undo_group_change(document(), m_undo));
+        apply(undo_group_change(document(), m_undo, current_language_texts()));
         return;
     }
-    const GroupQuestion question = undo_question(m_undo.last_operation());
+    const GroupQuestion question = undo_question(m_undo.last_operation(), current_language_texts());
     if (m_host.dialogs().choose(question.title, question.text, {"O", "N"}) != "O")
         return;
-    apply(undo_group_change(document(), m_undo));
+    apply(undo_group_change(document(), m_undo, current_language_texts()));
 }
 
 void GroupPanel::clear_all() {
-    const GroupQuestion question = clear_all_question();
+    const GroupQuestion question = clear_all_question(current_language_texts());
     if (m_host.dialogs().choose(question.title, question.text, {"O", "N"}) != "O")
         return;
     apply(clear_all_groups(document(), m_undo));
@@ -503,15 +503,16 @@ void GroupPanel::clear_all() {
 void GroupPanel::assign_cyclically() {
     StringGrid2Exit();
     const int filled = filled_legend_count(document());
-    const GroupQuestion question = cyclic_question(filled);
+    const GroupQuestion question = cyclic_question(filled, current_language_texts());
     const std::vector<std::string> buttons = {texte_langue(139), texte_langue(134)};
     const FieldAnswer answer = ask_fields(
         {question.title, question.text, buttons, {{texte_langue(721), std::to_string(filled)}}});
     if (!chose_first(answer.button, buttons))
         return;
     const int first_row = std::max(m_host.table_model().current_row(), 1);
-    apply(ostreva::assign_cyclically(
-        document(), first_row, answer.values.empty() ? std::string() : answer.values[0], m_undo));
+    apply(ostreva::assign_cyclically(document(), first_row,
+                                     answer.values.empty() ? std::string() : answer.values[0],
+                                     m_undo, current_language_texts()));
 }
 
 void GroupPanel::copy_legends() {
@@ -542,7 +543,7 @@ void GroupPanel::paste_legends() {
 
 void GroupPanel::sort_legends() {
     StringGrid2Exit();
-    const GroupQuestion question = sort_question();
+    const GroupQuestion question = sort_question(current_language_texts());
     if (m_host.dialogs().choose(question.title, question.text, {"O", "N"}) != "O")
         return;
     apply(ostreva::sort_legends(document(), selected_group(), m_undo));
@@ -550,7 +551,7 @@ void GroupPanel::sort_legends() {
 
 void GroupPanel::clear_legends() {
     StringGrid2Exit();
-    const GroupQuestion question = clear_legends_question();
+    const GroupQuestion question = clear_legends_question(current_language_texts());
     const std::vector<std::string> buttons = {texte_langue(292), texte_langue(134)};
     if (!chose_first(m_host.dialogs().choose(question.title, question.text, buttons), buttons))
         return;

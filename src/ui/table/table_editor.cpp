@@ -2,12 +2,12 @@
 
 #include "core/analysis_table.h"
 #include "core/document.h"
-#include "core/language.h"
 #include "core/table_edit.h"
 #include "core/table_flags.h"
 #include "core/text.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"

@@ -1,9 +1,9 @@
-#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "support/temp_folder.h"
 #include "ui/diagrams/diagram_window.h"
 #include "ui/diagrams/export_window.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/program_language.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
-#include "core/language.h"
 #include "diagrams/framework/geometry.h"
 #include "diagrams/framework/style_table.h"
 #include "io/qzd.h"
 #include "support/recording_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/diagrams/piper_window.h"
+#include "ui/kit/program_language.h"
 #include "ui/table/analysis_grid.h"
 
 #include <QApplication>
@@ -46,7 +46,7 @@ protected:
     // The window on the example table a new user opens first, drawn as the main window opens it.
     PiperWindow& open_example() {
         QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true,
-                                host.workspace().document, host.recorded);
+                                host.workspace().document, host.recorded, current_language_texts());
         EXPECT_TRUE(read.ok) << read.error;
         host.workspace().document = std::move(read.document);
         host.table_model().set_document(&host.workspace().document);
@@ -325,8 +325,8 @@ TEST_F(PiperWindowTest, DraggedLabelStaysWhereItWasPutInsideTheDrawing) {
     EXPECT_EQ(document().piper_labels_l, kept.piper_labels_l);
 
     // the data file keeps the label where it was put
-    QzdRead again =
-        parse_qzd(qzd_bytes(document()).bytes, true, new_document(), host.recorded, "copie.qzd");
+    QzdRead again = parse_qzd(qzd_bytes(document()).bytes, true, new_document(), host.recorded,
+                              current_language_texts(), "copie.qzd");
     ASSERT_TRUE(again.ok) << again.error;
     EXPECT_TRUE(again.document.piper_labels_c[1].moved);
     EXPECT_EQ(again.document.piper_labels_c[1].label_x, drags[2].thousandths.x());

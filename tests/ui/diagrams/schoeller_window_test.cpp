@@ -1,11 +1,11 @@
 #include "core/analysis_table.h"
-#include "core/language.h"
 #include "core/numbers.h"
 #include "diagrams/framework/geometry.h"
 #include "support/recording_dialogs.h"
 #include "support/separator_scope.h"
 #include "support/table_test_host.h"
 #include "ui/diagrams/schoeller_window.h"
+#include "ui/kit/program_language.h"
 
 #include <QApplication>
 #include <QCheckBox>

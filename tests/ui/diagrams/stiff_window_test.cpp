@@ -1,9 +1,9 @@
-#include "core/language.h"
 #include "core/numbers.h"
 #include "io/qzd.h"
 #include "support/recording_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/diagrams/stiff_window.h"
+#include "ui/kit/program_language.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,7 +49,7 @@ protected:
     // the "Stiff" column.
     void read_example(int numbered) {
         QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true,
-                                host.workspace().document, host.recorded);
+                                host.workspace().document, host.recorded, current_language_texts());
         ASSERT_TRUE(read.ok) << read.error;
         document() = std::move(read.document);
         host.table_model().set_document(&document());

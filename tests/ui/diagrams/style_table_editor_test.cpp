@@ -1,10 +1,10 @@
 #include "core/document.h"
-#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/style_table.h"
 #include "support/recording_dialogs.h"
 #include "ui/diagrams/style_table_editor.h"
+#include "ui/kit/program_language.h"
 
 #include <QApplication>
 #include <QLineEdit>

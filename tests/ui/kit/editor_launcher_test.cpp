@@ -1,7 +1,7 @@
-#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "support/temp_folder.h"
 #include "ui/kit/editor_launcher.h"
+#include "ui/kit/program_language.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "core/language.h"
 #include "ui/kit/message_dialog.h"
+#include "ui/kit/program_language.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
-#include "core/language.h"
 #include "store/settings_store.h"
 #include "support/calc_test_host.h"
 #include "support/temp_folder.h"
+#include "ui/kit/program_language.h"
 
 #include <QAbstractButton>
 #include <QAction>

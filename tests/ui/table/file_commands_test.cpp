@@ -1,7 +1,6 @@
 #include "core/analysis_table.h"
 #include "core/codec.h"
 #include "core/document.h"
-#include "core/language.h"
 #include "core/text.h"
 #include "io/qzd.h"
 #include "store/recent_files.h"
@@ -9,6 +8,7 @@
 #include "support/crlf_lines.h"
 #include "support/file_test_host.h"
 #include "support/temp_folder.h"
+#include "ui/kit/program_language.h"
 #include "ui/main_window.h"
 #include "ui/table/file_commands.h"
 

@@ -1,9 +1,9 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
-#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "support/recording_dialogs.h"
 #include "support/table_test_host.h"
+#include "ui/kit/program_language.h"
 #include "ui/table/group_panel.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
-#include "core/language.h"
 #include "core/numbers.h"
 #include "support/editor_test_host.h"
+#include "ui/kit/program_language.h"
 #include "ui/table/table_editor.h"
 
 #include <QApplication>
