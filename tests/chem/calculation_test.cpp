@@ -394,6 +394,27 @@ TEST(Calculation, GathersTheConversionErrorsOfTheRun) {
     EXPECT_EQ(c.dialogs.messages.size(), 2U);
 }
 
+TEST(Calculation, TellsTheConstantsThatAreNoNumberBeforeTheRows) {
+    SeparatorScope comma(',');
+    Calculation c(2);
+    c.options.with_h = false;
+    for (int r = 1; r <= 2; ++r)
+        c.fill(r, calcium_chloride);
+    // every number cell of K1 unreadable, whichever rule the row follows
+    TextGrid& grid = c.constants.grid;
+    const int k1 = constant_row(c.constants, "K1");
+    ASSERT_GT(k1, 0);
+    for (const char* heading : {"Log(K(25))", "dH[kcal/Mol]", "A", "B", "C", "D", "E"})
+        grid.set(k1, indice_grid(grid, heading), "1-2");
+    const RunSummary summary = c.run();
+    ASSERT_FALSE(c.dialogs.messages.empty());
+    EXPECT_EQ(c.dialogs.messages[0],
+              "Erreur de conversion\n\r'1-2' n'est pas une valeur numérique correcte");
+    // read once for the run, before any row: the summary names no row
+    for (const std::string& message : summary.messages)
+        EXPECT_EQ(message.find("ligne"), std::string::npos) << message;
+}
+
 TEST(Calculation, AsksForAMissingColumnOrCreatesIt) {
     for (const bool creation : {false, true}) {
         for (const bool go_on : {true, false}) {

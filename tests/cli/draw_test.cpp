@@ -423,6 +423,30 @@ TEST(Draw, SchoellerAndStiffOptionsChangeThePicture) {
     }
 }
 
+TEST(Draw, ReportsTheCellsThatAreNoNumberOnStandardError) {
+    const TempFolder folder;
+    const std::string input = folder / "bad.tsv";
+    write_bytes(input, "Nom\tCa\tMg\tNa\tCl\tSO4\tHCO3\tStiff\tSchoeller\tGroupe\n"
+                       "A\t1,234,5\t10\t10\t20\t20\t100\t1\t1\t1\n"
+                       "B\t40\t1E\t10\t20\t20\t100\t2\t2\t1\n");
+    const std::string first = "ostreva-cli: Erreur de conversion '1,234,5' n'est pas une valeur "
+                              "numérique correcte\n";
+    const std::string second =
+        "ostreva-cli: Erreur de conversion '1E' n'est pas une valeur numérique correcte\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"piper"}, {"stiff", "--rows", "1-2"}, {"schoeller", "--rows", "1-2"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.front());
+        std::vector<std::string> args = {
+            "draw", command.front(), input, "-o", folder / "picture.svg", "--sep", ","};
+        args.insert(args.end(), command.begin() + 1, command.end());
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        // the rehearsal and the export each read the cells once
+        EXPECT_EQ(result.err, first + second + first + second);
+    }
+}
+
 TEST(Draw, WarnsThatCirclesNeedTheTds) {
     const TempFolder folder;
     const CliRun result =

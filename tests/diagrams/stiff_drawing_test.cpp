@@ -154,6 +154,21 @@ TEST_F(StiffDrawingTest, ShowsEachFilledSlotOnceWhateverTheGaps) {
     EXPECT_EQ(m_document.stiff.slots_in_use, 3);
 }
 
+TEST_F(StiffDrawingTest, TellsTheCellsThatAreNoNumberToTheSourceCollector) {
+    struct Recorder final : NumberErrors {
+        std::vector<std::string> messages;
+        void conversion_error(const std::string& message) override { messages.push_back(message); }
+    } recorder;
+    add_sample({1, 1, 1, 1, 1, 1}, 1);
+    set(1, "Mg", "1.2.3");
+    m_number_errors = &recorder;
+    StiffDrawResult result;
+    draw_image('E', &result);
+    EXPECT_TRUE(result) << result.error;
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"Erreur de conversion\n\r'1.2.3' n'est "
+                                                          "pas une valeur numérique correcte"});
+}
+
 TEST_F(StiffDrawingTest, WarnsWhenNoAnalysisIsNumberedAndStillDrawsTheFrames) {
     add_sample({1, 1, 1, 1, 1, 1}, 0);
     StiffDrawResult result;
