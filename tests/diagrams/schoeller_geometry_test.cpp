@@ -125,8 +125,8 @@ protected:
     }
 
     SchoellerSample points(int row, std::optional<double> empty_cell = std::nullopt) const {
-        const SchoellerCells cells = schoeller_cells(m_document.table.grid, m_ions);
-        return analysis_points(m_document.table.grid, cells, row, 300, 0.001, empty_cell);
+        const IonColumns columns = ion_columns(m_document.table.grid, m_ions);
+        return analysis_points(m_document.table.grid, columns, row, 300, 0.001, empty_cell);
     }
 
     SeparatorScope m_separator{'.'};
