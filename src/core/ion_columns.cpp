@@ -41,6 +41,7 @@ std::vector<IonColumn> species_columns(const TextGrid& grid, const IonTable& ion
     std::vector<IonColumn> found;
     if (!range.valid())
         return found;
+    found.reserve(static_cast<std::size_t>(range.last - range.first) + 1);
     for (int c = range.first; c <= range.last; ++c) {
         const int ion = indice_ion(ions, trim_view(grid.cell(0, c)));
         if (ion > 0)

@@ -31,9 +31,7 @@ std::optional<MajorIon> major_ion_of(std::string_view heading);
 struct IonColumns {
     std::array<IonColumn, k_major_ion_count> major;
     /// The column of a major ion.
-    const IonColumn& operator[](MajorIon ion) const {
-        return major[static_cast<std::size_t>(ion)];
-    }
+    const IonColumn& operator[](MajorIon ion) const { return major[static_cast<std::size_t>(ion)]; }
 };
 
 /// Each major ion's column by heading (`indice_grid`) and its species by trimmed name.

@@ -33,8 +33,11 @@ TEST(IonColumns, FindEachMajorIonOnceWithItsSpecies) {
         int column;
         int position; // in the default ion table
     };
-    constexpr Case cases[] = {{MajorIon::hco3, 1, 20}, {MajorIon::ca, 2, 9}, {MajorIon::cl, 3, 1},
-                              {MajorIon::mg, -1, 10},  {MajorIon::no3, -1, 6}};
+    constexpr Case cases[] = {{MajorIon::hco3, 1, 20},
+                              {MajorIon::ca, 2, 9},
+                              {MajorIon::cl, 3, 1},
+                              {MajorIon::mg, -1, 10},
+                              {MajorIon::no3, -1, 6}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(major_ion_heading(c.ion)));
         const IonColumn& found = columns[c.ion];
@@ -71,13 +74,11 @@ TEST(IonColumns, ReadTheMeqOfACellThroughMgToMeq) {
         double expected; // worked by hand from M and |z| of the default table
     };
     const Case cases[] = {
-        {"Ca", "40.08", 2},
-        {"SO4", "48.0288", 1},
-        {"HCO3", "122.0342", 2},
-        {"K", "-39.0983", -1},  // a negative cell is read as it is
-        {"Na", "abc", 0},       // not a number
-        {"Mg", "", 0},          // empty
-        {"SiO2", "60.0843", 1}, // charge 0: the mmol value
+        {"Ca", "40.08", 2},      {"SO4", "48.0288", 1},
+        {"HCO3", "122.0342", 2}, {"K", "-39.0983", -1}, // a negative cell is read as it is
+        {"Na", "abc", 0},                               // not a number
+        {"Mg", "", 0},                                  // empty
+        {"SiO2", "60.0843", 1},                         // charge 0: the mmol value
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.heading);
@@ -126,9 +127,9 @@ TEST(IonColumns, ReadTheMajorIonsOfARow) {
                                     {"NO3", "62.0049"}});
     const IonColumns columns = ion_columns(grid, ions);
     const MajorIons major = major_ions_meq(grid, columns, 1);
-    const std::pair<double, double> read[] = {
-        {major.ca, 2},  {major.mg, 1},   {major.na, 1},     {major.k, -1},   {major.cl, 1},
-        {major.so4, 1}, {major.hco3, 2}, {major.co3, 0.5}, {major.no3, 1}};
+    const std::pair<double, double> read[] = {{major.ca, 2},   {major.mg, 1},    {major.na, 1},
+                                              {major.k, -1},   {major.cl, 1},    {major.so4, 1},
+                                              {major.hco3, 2}, {major.co3, 0.5}, {major.no3, 1}};
     for (std::size_t i = 0; i < std::size(read); ++i)
         EXPECT_NEAR(read[i].first, read[i].second, 1e-12) << i;
 
@@ -140,8 +141,8 @@ TEST(IonColumns, ReadTheMajorIonsOfARow) {
 
 TEST(IonColumns, ListTheSpeciesColumnsOfARange) {
     const IonTable ions = table_ions_defaut();
-    const TextGrid grid = table_of(
-        {{"Nom", ""}, {" Ca ", ""}, {"TOC", ""}, {"ca", ""}, {"Cl", ""}, {"SO4", ""}});
+    const TextGrid grid =
+        table_of({{"Nom", ""}, {" Ca ", ""}, {"TOC", ""}, {"ca", ""}, {"Cl", ""}, {"SO4", ""}});
     struct Case {
         const char* name;
         ColumnRange range;
