@@ -5,7 +5,7 @@
 #include "ui/diagrams/diagram_window.h"
 #include "ui/diagrams/option_controls.h"
 #include "ui/diagrams/style_table_editor.h"
-#include "ui/table/group_panel.h"
+#include "ui/kit/group_choice_window.h"
 
 #include <QString>
 #include <QStringList>
