@@ -268,7 +268,8 @@ void CorrectionOptions::build_conductivity_copy(QWidget* box) {
     Button_copie_cond = new QPushButton(Panel_copie_cond);
     Button_copie_cond->setObjectName(QStringLiteral("Button_copie_cond"));
     captions.add(Button_copie_cond, 1034);
-    connect(Button_copie_cond, &QPushButton::clicked, this, &CorrectionOptions::copy_conductivities);
+    connect(Button_copie_cond, &QPushButton::clicked, this,
+            &CorrectionOptions::copy_conductivities);
     copy_layout->addWidget(RadioGroup12, 0, 0);
     copy_layout->addWidget(RadioGroup13, 1, 0);
     copy_layout->addWidget(Button_copie_cond, 1, 1, Qt::AlignBottom);
