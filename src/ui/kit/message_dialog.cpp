@@ -1,8 +1,9 @@
 #include "ui/kit/message_dialog.h"
 
 #include "core/document.h"
+#include "ui/kit/caption_registry.h"
 #include "ui/kit/program_language.h"
-#include "ui/main_window.h"
+#include "ui/kit/window_look.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -15,7 +15,7 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
-#include "ui/main_window.h"
+#include "ui/kit/window_look.h"
 #include "ui/table/analysis_table_model.h"
 
 #include <QAction>
