@@ -50,9 +50,7 @@ public:
         return [answer = std::move(answer)](const std::vector<std::string>&) { return answer; };
     }
 
-    void inform(const std::string& text) override {
-        calls.push_back({Kind::inform, {}, text, {}});
-    }
+    void inform(const std::string& text) override { calls.push_back({Kind::inform, {}, text, {}}); }
     bool confirm(const std::string& text) override {
         calls.push_back({Kind::confirm, {}, text, {}});
         if (confirm_reads_choices)
