@@ -8,8 +8,8 @@
 #include "diagrams/piper/drawing.h"
 #include "io/qzd.h"
 #include "support/gui_environment.h"
+#include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
-#include "support/silent_dialogs.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -258,7 +258,7 @@ TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
 }
 
 TEST_F(PiperDrawingTest, EveryExampleAnalysisLiesWithinAThousandthOfTheStandardProjection) {
-    SilentDialogs dialogs;
+    ScriptedDialogs dialogs;
     const QzdRead read =
         lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(), dialogs);
     ASSERT_TRUE(read.ok);
