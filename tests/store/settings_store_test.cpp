@@ -277,7 +277,7 @@ TEST_F(SettingsStore, StrictLookupNeverWritesAndNamesAMissingFile) {
     EXPECT_FALSE(fs::exists(ini));
 
     std::ofstream(ini, std::ios::binary) << "serveur = obs ; principal\r\n";
-    dialogs.calls.clear();
+    dialogs.forget_informed();
     EXPECT_EQ(lire_parametre_strict(ini, "serveur", dialogs), "obs   principal");
     EXPECT_EQ(lire_parametre_strict(ini, "port", dialogs), "");
     EXPECT_TRUE(dialogs.informed().empty());

@@ -17,10 +17,10 @@ class ScriptedDialogs final : public UserDialogs {
 public:
     enum class Kind { inform, confirm, choose };
     struct Call {
-        Kind kind;
         std::string title; // empty but for choose
         std::string text;
         std::vector<std::string> buttons; // empty but for choose
+        Kind kind = Kind::choose;
         friend bool operator==(const Call&, const Call&) = default;
     };
     using ChoiceRule = std::function<std::string(const std::vector<std::string>& buttons)>;
@@ -41,6 +41,13 @@ public:
     /// Dialogs whose unscripted choices follow a rule of the test's own; confirm says Yes.
     explicit ScriptedDialogs(ChoiceRule rule) : unscripted_choice(std::move(rule)) {}
 
+    /// Returns dialogs that answer both kinds of question from `choices`, a script of letters
+    /// ("O" is Yes), with No and Cancel ("E") once it is used up.
+    static ScriptedDialogs letter_script() {
+        ScriptedDialogs dialogs{Unscripted::no_cancel};
+        dialogs.confirm_reads_choices = true;
+        return dialogs;
+    }
     /// Returns the first button's text, or "" when there is none.
     static std::string first_button(const std::vector<std::string>& buttons) {
         return buttons.empty() ? std::string() : buttons.front();
@@ -50,9 +57,9 @@ public:
         return [answer = std::move(answer)](const std::vector<std::string>&) { return answer; };
     }
 
-    void inform(const std::string& text) override { calls.push_back({Kind::inform, {}, text, {}}); }
+    void inform(const std::string& text) override { calls.push_back({{}, text, {}, Kind::inform}); }
     bool confirm(const std::string& text) override {
-        calls.push_back({Kind::confirm, {}, text, {}});
+        calls.push_back({{}, text, {}, Kind::confirm});
         if (confirm_reads_choices)
             return next_choice({"O", "N"}) == "O";
         if (confirmations.empty())
@@ -63,7 +70,7 @@ public:
     }
     std::string choose(const std::string& title, const std::string& text,
                        const std::vector<std::string>& buttons) override {
-        calls.push_back({Kind::choose, title, text, buttons});
+        calls.push_back({title, text, buttons, Kind::choose});
         if (while_asked)
             while_asked();
         return next_choice(buttons);
@@ -113,6 +120,19 @@ public:
         return found;
     }
 
+    /// Forgets the messages shown so far.
+    void forget_informed() {
+        forget([](Kind kind) { return kind == Kind::inform; });
+    }
+    /// Forgets the Yes/No questions asked so far.
+    void forget_confirmed() {
+        forget([](Kind kind) { return kind == Kind::confirm; });
+    }
+    /// Forgets the questions of both kinds asked so far.
+    void forget_questions() {
+        forget([](Kind kind) { return kind != Kind::inform; });
+    }
+
     std::vector<Call> calls;
     /// Answers to choose, in order: the button's text.
     std::deque<std::string> choices;
@@ -132,6 +152,9 @@ public:
     std::function<void()> while_asked;
 
 private:
+    template <typename Which> void forget(Which which) {
+        std::erase_if(calls, [&](const Call& call) { return which(call.kind); });
+    }
     std::string next_choice(const std::vector<std::string>& buttons) {
         if (choices.empty())
             return unscripted_choice(buttons);
