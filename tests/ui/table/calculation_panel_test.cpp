@@ -410,7 +410,7 @@ TEST_F(CalculationPanelTest, EscapeAsksAndYesStopsTheRunAfterTheCurrentRow) {
         SCOPED_TRACE(c.name);
         make_host();
         host->set_document(many_rows(k_rows));
-        host->scripted.answers = {c.answer};
+        host->scripted.confirmations = {c.answer};
         CalcTestHost* h = host.get();
         host->panel->set_step_hook([h, &c](int row, int) {
             if (row != 10)
@@ -424,7 +424,7 @@ TEST_F(CalculationPanelTest, EscapeAsksAndYesStopsTheRunAfterTheCurrentRow) {
         });
         const RunSummary summary = host->panel->recalcule();
 
-        EXPECT_EQ(host->scripted.asked, std::vector<std::string>{texte_langue(1026)});
+        EXPECT_EQ(host->scripted.confirmed(), std::vector<std::string>{texte_langue(1026)});
         EXPECT_EQ(summary.rows_computed, c.rows_computed);
         EXPECT_EQ(summary.stopped, c.answer);
         EXPECT_FALSE(balance_cell(c.rows_computed).empty());
@@ -503,14 +503,14 @@ TEST_F(CalculationPanelTest, ConductivityCopyAsksThenCopiesAndOnlyIntoEmptyCells
             set_cell(table, row, "cCALC", row == 1 ? "500" : "600");
             set_cell(table, row, "c25Lab", row == 1 ? "" : "450");
         }));
-        host->scripted.answers = {c.answer};
+        host->scripted.confirmations = {c.answer};
         child<QPushButton>(*host, "Panel70")->click();
         ASSERT_TRUE(child<QWidget>(*host, "Panel_copie_cond")->isVisibleTo(host.get()));
         item_of(*host, "RadioGroup12", 0)->click();
         item_of(*host, "RadioGroup13", c.condition)->click();
         child<QPushButton>(*host, "Button_copie_cond")->click();
 
-        EXPECT_EQ(host->scripted.asked,
+        EXPECT_EQ(host->scripted.confirmed(),
                   std::vector<std::string>{texte_langue(1036) + " " + texte_langue(1029) + "  +  " +
                                            texte_langue(1032 + c.condition) + "  ?"});
         const AnalysisTable& table = host->workspace().document.table;
@@ -519,12 +519,12 @@ TEST_F(CalculationPanelTest, ConductivityCopyAsksThenCopiesAndOnlyIntoEmptyCells
         EXPECT_EQ(table.grid.cell(2, lab), c.row2);
         EXPECT_EQ(host->is_modified(), c.copied > 0);
         if (c.answer) {
-            EXPECT_EQ(host->scripted.informed,
+            EXPECT_EQ(host->scripted.informed(),
                       std::vector<std::string>{std::to_string(c.copied) + " " + texte_langue(1037) +
                                                " 2 " + texte_langue(647)});
             EXPECT_FALSE(child<QWidget>(*host, "Panel_copie_cond")->isVisibleTo(host.get()));
         } else {
-            EXPECT_TRUE(host->scripted.informed.empty());
+            EXPECT_TRUE(host->scripted.informed().empty());
         }
         EXPECT_TRUE(host->run_options.empty()); // the copy computes nothing
     }
@@ -540,7 +540,7 @@ TEST_F(CalculationPanelTest, SwitchesAndFieldsAreStoredInTheSettingsFile) {
     EXPECT_EQ(stored(settings::tds_sans_sio2), "true");
     EXPECT_EQ(stored(settings::calcul_facteur_concentration), "true");
     EXPECT_EQ(stored(settings::coef_085_tds_ec), "0.9");
-    EXPECT_TRUE(host->scripted.informed.empty());
+    EXPECT_TRUE(host->scripted.informed().empty());
     action_of(*host, "TDSsansSiO21")->trigger();
     EXPECT_EQ(stored(settings::tds_sans_sio2), "false");
 }
@@ -552,7 +552,7 @@ TEST_F(CalculationPanelTest, ASettingsWriteThatFailsIsToldOnce) {
     action_of(*host, "TDSsansSiO21")->trigger();
     action_of(*host, "TDSsansSiO21")->trigger();
     QTest::keyClick(child<QLineEdit>(*host, "Edit_floutage_gaussien"), Qt::Key_Return);
-    EXPECT_EQ(host->scripted.informed.size(), 1u);
+    EXPECT_EQ(host->scripted.informed().size(), 1u);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "core/document.h"
 #include "core/language.h"
 #include "core/user_dialogs.h"
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/table/group_panel.h"
 
@@ -63,7 +63,7 @@ public:
         button->click();
     }
 
-    RecordingDialogs scripted;
+    ScriptedDialogs scripted{ScriptedDialogs::Unscripted::no_cancel};
     GroupPanel* panel = nullptr;
 };
 
@@ -132,8 +132,8 @@ TEST_F(GroupPanelTest, AssignmentByNamesIsTakenBack) {
     const std::vector<std::string> assigned = {"1", "2", "1", "2"};
     for (int row = 1; row <= 4; ++row)
         EXPECT_EQ(host->group_of(row), assigned[static_cast<std::size_t>(row - 1)]) << row;
-    ASSERT_FALSE(host->scripted.informed.empty());
-    EXPECT_EQ(host->scripted.informed.back(),
+    ASSERT_FALSE(host->scripted.informed().empty());
+    EXPECT_EQ(host->scripted.informed().back(),
               "4  correspondances  trouvées et 4 modifications effectuées");
     EXPECT_TRUE(host->is_modified());
 
@@ -143,9 +143,9 @@ TEST_F(GroupPanelTest, AssignmentByNamesIsTakenBack) {
         EXPECT_EQ(host->group_of(row), "") << row;
 
     // nothing left to take back: the user is told so and nothing changes
-    host->scripted.informed.clear();
+    host->scripted.forget_informed();
     host->click("Panel62");
-    EXPECT_EQ(host->scripted.informed, std::vector<std::string>{texte_langue(1134)});
+    EXPECT_EQ(host->scripted.informed(), std::vector<std::string>{texte_langue(1134)});
 }
 
 TEST_F(GroupPanelTest, PasteWritesTheClipboardLinesFromTheSelectedGroup) {
@@ -179,7 +179,7 @@ TEST_F(GroupPanelTest, F9CopiesTheCurrentLegendDownAfterConfirmation) {
 
     host->scripted.confirmations = {false};
     QTest::keyClick(&host->table(), Qt::Key_F9);
-    EXPECT_EQ(host->scripted.asked, std::vector<std::string>{"Est" + texte_langue(303)});
+    EXPECT_EQ(host->scripted.questions(), std::vector<std::string>{"Est" + texte_langue(303)});
     EXPECT_EQ(host->legend(29), "");
 
     host->scripted.confirmations = {true};
@@ -190,10 +190,10 @@ TEST_F(GroupPanelTest, F9CopiesTheCurrentLegendDownAfterConfirmation) {
     EXPECT_TRUE(host->is_modified());
 
     // an empty legend is shown as "< > "
-    host->scripted.asked.clear();
+    host->scripted.forget_questions();
     host->table().setCurrentCell(0, 1);
     QTest::keyClick(&host->table(), Qt::Key_F9);
-    EXPECT_EQ(host->scripted.asked, std::vector<std::string>{"< > " + texte_langue(303)});
+    EXPECT_EQ(host->scripted.questions(), std::vector<std::string>{"< > " + texte_langue(303)});
 }
 
 TEST_F(GroupPanelTest, MarksTheTableModifiedOnlyWhenSomethingChanged) {
@@ -243,8 +243,8 @@ TEST_F(GroupPanelTest, LegendsFromSamplesReadTheFieldsAndOpenTheGroupingPanel) {
     EXPECT_EQ(host->legend(1), "A");
     EXPECT_EQ(host->legend(2), "C");
     EXPECT_EQ(host->legend(3), "");
-    ASSERT_FALSE(host->scripted.informed.empty());
-    EXPECT_EQ(host->scripted.informed.back(),
+    ASSERT_FALSE(host->scripted.informed().empty());
+    EXPECT_EQ(host->scripted.informed().back(),
               "2 groupes générés, composés au minimum de 2 échantillons");
     EXPECT_FALSE(host->panel->grouping_panel()->isHidden());
     EXPECT_EQ(host->panel->grouping_options().comparison, NameComparison::equal);
@@ -339,7 +339,7 @@ TEST(GroupChoiceWindow, ShowsAndHidesTheMarksOfTheCallingDiagram) {
     fixture.window.set_all_marks(true);
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(fixture.cell(row, "Piper"), "CAL") << row;
-    EXPECT_EQ(fixture.host.scripted.asked.back(), texte_langue(1127));
+    EXPECT_EQ(fixture.host.scripted.questions().back(), texte_langue(1127));
 }
 
 } // namespace
