@@ -5,6 +5,7 @@
 #include "store/backup_store.h"
 #include "store/recent_files.h"
 #include "store/settings_store.h"
+#include "support/sample_table.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
@@ -23,13 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 Document one_analysis(const std::string& name) {
-    Document document = new_document();
-    document.table.grid.set_row_count(2);
-    document.table.analysis_count = 1;
-    document.table.grid.set(1, 0, "1");
-    document.table.grid.set(1, 1, name);
-    document.table.grid.set(1, indice_grid(document.table.grid, "Ca"), "41");
-    return document;
+    return SampleTable({"n", "Nom", "Ca"}, {{"1", name, "41"}}).document();
 }
 
 std::string file_bytes(const fs::path& path) {
