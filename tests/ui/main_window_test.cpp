@@ -6,6 +6,7 @@
 #include "core/user_dialogs.h"
 #include "diagrams/framework/drawing_size.h"
 #include "io/qzd.h"
+#include "support/sample_table.h"
 #include "support/scripted_dialogs.h"
 #include "ui/diagrams/diagram_window.h"
 #include "ui/diagrams/piper_window.h"
@@ -46,18 +47,11 @@ namespace {
 
 // A small document: two analyses, one of them with a name too long for its column's sample.
 Document small_document(int rows = 2) {
-    Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(rows + 1);
-    table.analysis_count = rows;
-    const int ca = indice_grid(table.grid, "Ca");
-    for (int row = 1; row <= rows; ++row) {
-        table.grid.set(row, 0, std::to_string(row));
-        table.grid.set(row, 1, "Forage " + std::to_string(row));
-        table.grid.set(row, ca, "41.3");
-    }
-    table.grid.set(1, 1, "Source des Aulnes");
-    return document;
+    SampleTable sample({"n", "Nom", "Ca"});
+    for (int row = 1; row <= rows; ++row)
+        sample.row({std::to_string(row),
+                    row == 1 ? "Source des Aulnes" : "Forage " + std::to_string(row), "41.3"});
+    return sample.document();
 }
 
 QTableView* grid_of(MainWindow& window) {

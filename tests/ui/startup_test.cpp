@@ -6,6 +6,7 @@
 #include "store/recent_files.h"
 #include "store/settings_store.h"
 #include "support/file_test_host.h"
+#include "support/sample_table.h"
 #include "support/temp_folder.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/startup.h"
@@ -35,14 +36,10 @@ namespace {
 namespace fs = std::filesystem;
 
 Document analyses(const std::string& name, int rows) {
-    Document document = new_document();
-    document.table.grid.set_row_count(rows + 1);
-    document.table.analysis_count = rows;
-    for (int row = 1; row <= rows; ++row) {
-        document.table.grid.set(row, 0, std::to_string(row));
-        document.table.grid.set(row, 1, name);
-    }
-    return document;
+    SampleTable sample({"n", "Nom"});
+    for (int row = 1; row <= rows; ++row)
+        sample.row({std::to_string(row), name});
+    return sample.document();
 }
 
 // The first analysis name of a data file, empty when it cannot be read.

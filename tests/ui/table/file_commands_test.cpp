@@ -8,6 +8,7 @@
 #include "store/settings_store.h"
 #include "support/crlf_lines.h"
 #include "support/file_test_host.h"
+#include "support/sample_table.h"
 #include "support/temp_folder.h"
 #include "ui/main_window.h"
 #include "ui/table/file_commands.h"
@@ -46,17 +47,11 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
 
 // A document of `rows` analyses named from a prefix, each with a calcium value.
 Document analyses(const std::string& prefix, int rows) {
-    Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(rows + 1);
-    table.analysis_count = rows;
-    const int ca = indice_grid(table.grid, "Ca");
-    for (int row = 1; row <= rows; ++row) {
-        table.grid.set(row, 0, std::to_string(row));
-        table.grid.set(row, 1, prefix + " " + std::to_string(row));
-        table.grid.set(row, ca, std::to_string(40 + row));
-    }
-    return document;
+    SampleTable sample({"n", "Nom", "Ca"});
+    for (int row = 1; row <= rows; ++row)
+        sample.row(
+            {std::to_string(row), prefix + " " + std::to_string(row), std::to_string(40 + row)});
+    return sample.document();
 }
 
 void write_data_file(const std::string& path, const Document& document) {

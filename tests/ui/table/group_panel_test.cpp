@@ -2,6 +2,7 @@
 #include "core/document.h"
 #include "core/language.h"
 #include "core/user_dialogs.h"
+#include "support/sample_table.h"
 #include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/table/group_panel.h"
@@ -69,16 +70,10 @@ public:
 
 // Analyses named after the rows of the list, with no group.
 Document named_analyses(const std::vector<std::string>& names) {
-    Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(static_cast<int>(names.size()) + 1);
-    table.analysis_count = static_cast<int>(names.size());
-    const int name_column = indice_grid(table.grid, "Nom");
-    for (int row = 1; row <= table.analysis_count; ++row) {
-        table.grid.set(row, 0, std::to_string(row));
-        table.grid.set(row, name_column, names[static_cast<std::size_t>(row - 1)]);
-    }
-    return document;
+    SampleTable sample({"n", "Nom"});
+    for (std::size_t k = 0; k < names.size(); ++k)
+        sample.row({std::to_string(k + 1), names[k]});
+    return sample.document();
 }
 
 class GroupPanelTest : public testing::Test {

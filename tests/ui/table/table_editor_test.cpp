@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "support/editor_test_host.h"
+#include "support/sample_table.h"
 #include "ui/table/table_editor.h"
 
 #include <QApplication>
@@ -27,31 +28,11 @@ namespace {
 
 // Three analyses; the cells are the ones the cases below look for.
 Document three_analyses() {
-    Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(4);
-    table.analysis_count = 3;
-    struct Row {
-        const char* n;
-        const char* name;
-        const char* label;
-        const char* calcium;
-        const char* bicarbonate;
-    };
-    const Row rows[] = {{"1", "Source des Aulnes", "abc amont", "<0.5", "250 | 4,1"},
+    return SampleTable({"n", "Nom", "Libellé", "Ca", "HCO3"},
+                       {{"1", "Source des Aulnes", "abc amont", "<0.5", "250 | 4,1"},
                         {"2", "Forage B", "xxABCyy", "41,3", "180"},
-                        {"3", "Puits", "aval", "12", ""}};
-    const int ca = indice_grid(table.grid, "Ca");
-    const int hco3 = indice_grid(table.grid, "HCO3");
-    for (int row = 1; row <= 3; ++row) {
-        const Row& r = rows[row - 1];
-        table.grid.set(row, 0, r.n);
-        table.grid.set(row, 1, r.name);
-        table.grid.set(row, 2, r.label);
-        table.grid.set(row, ca, r.calcium);
-        table.grid.set(row, hco3, r.bicarbonate);
-    }
-    return document;
+                        {"3", "Puits", "aval", "12", ""}})
+        .document();
 }
 
 class TableEditorTest : public testing::Test {
