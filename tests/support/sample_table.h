@@ -65,4 +65,24 @@ private:
     std::vector<std::vector<std::string>> m_rows;
 };
 
+/// Appends one analysis to a table, its cells given as (heading, text) pairs, and grows the grid
+/// to hold it; returns its row.
+template <typename Cells> int add_analysis(AnalysisTable& table, const Cells& cells) {
+    const int row = ++table.analysis_count;
+    if (table.grid.row_count() <= row)
+        table.grid.set_row_count(row + 1);
+    for (const auto& [heading, text] : cells) {
+        const int column = indice_grid(table.grid, heading);
+        if (column < 0)
+            ADD_FAILURE() << "no column \"" << heading << "\" in the table";
+        else
+            table.grid.set(row, column, text);
+    }
+    return row;
+}
+/// Appends one analysis with empty cells to a table; returns its row.
+inline int add_analysis(AnalysisTable& table) {
+    return add_analysis(table, std::vector<std::pair<std::string, std::string>>{});
+}
+
 } // namespace ostreva
