@@ -2,6 +2,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "diagrams/framework/geometry.h"
+#include "support/sample_table.h"
 #include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
 #include "support/table_test_host.h"
@@ -48,14 +49,8 @@ protected:
     SchoellerWindowTest() : separator(','), size(k_screen_height) {}
 
     int add_sample(Cells cells, const char* slot) {
-        TextGrid& grid = document().table.grid;
-        const int row = ++document().table.analysis_count;
-        if (grid.row_count() <= row)
-            grid.set_row_count(row + 1);
         cells.emplace_back("Schoeller", slot);
-        for (const auto& [heading, text] : cells)
-            grid.set(row, indice_grid(grid, heading), text);
-        return row;
+        return add_analysis(document().table, cells);
     }
 
     SchoellerWindow& open_window() {
