@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>

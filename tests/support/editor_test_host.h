@@ -6,7 +6,6 @@
 
 #include <QVBoxLayout>
 
-#include <deque>
 #include <string>
 #include <vector>
 

@@ -5,8 +5,6 @@
 #include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 
-#include <deque>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
