@@ -84,13 +84,6 @@ public:
                 found.push_back(call.text);
         return found;
     }
-    /// Returns the text of every call, messages and questions, in order.
-    std::vector<std::string> texts() const {
-        std::vector<std::string> found;
-        for (const Call& call : calls)
-            found.push_back(call.text);
-        return found;
-    }
     /// Returns the messages shown.
     std::vector<std::string> informed() const { return texts(Kind::inform); }
     /// Returns the Yes/No questions asked.
