@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "io/qzd.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -143,14 +144,7 @@ void expect_same_document(const Document& expected, const Document& actual) {
 
 // Reads a data file the way the program does, failing the test when it cannot.
 Document read_back(const std::string& path) {
-    struct Silent final : UserDialogs {
-        void inform(const std::string&) override {}
-        bool confirm(const std::string&) override { return true; }
-        std::string choose(const std::string&, const std::string&,
-                           const std::vector<std::string>& buttons) override {
-            return buttons.empty() ? std::string() : buttons.front();
-        }
-    } dialogs;
+    ScriptedDialogs dialogs;
     QzdRead read = parse_qzd(read_bytes(path), true, new_document(), dialogs);
     EXPECT_TRUE(read.ok) << path << ": " << read.error;
     return std::move(read.document);

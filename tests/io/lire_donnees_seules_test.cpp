@@ -1,6 +1,7 @@
 #include "core/analysis_table.h"
 #include "core/numbers.h"
 #include "io/qzd.h"
+#include "support/sample_table.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@ namespace {
 
 // A table of two analyses whose last column is the extra column "Remarque".
 AnalysisTable current_table() {
-    AnalysisTable table = new_analysis_table({"Remarque"});
-    table.grid.set_row_count(3);
-    table.analysis_count = 2;
-    table.grid.set(1, 1, "Ancien 1");
-    table.grid.set(2, 1, "Ancien 2");
-    return table;
+    return SampleTable({"Nom"}, {{"Ancien 1"}, {"Ancien 2"}}).table({"Remarque"});
 }
 
 int column(const AnalysisTable& table, const char* heading) {

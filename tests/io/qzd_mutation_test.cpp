@@ -2,6 +2,7 @@
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
 #include "support/crlf_lines.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 
 namespace ostreva {
 namespace {
-
-struct AnsweringDialogs final : UserDialogs {
-    std::mt19937* random = nullptr;
-    void inform(const std::string&) override {}
-    bool confirm(const std::string&) override { return true; }
-    std::string choose(const std::string&, const std::string&,
-                       const std::vector<std::string>& buttons) override {
-        return buttons.empty() ? std::string() : buttons[(*random)() % buttons.size()];
-    }
-};
 
 // A small document with something in every section.
 Document seed_document() {
@@ -164,8 +155,9 @@ void expect_invariants(const QzdRead& result) {
 TEST(QzdMutation, DamagedFilesNeverBreakTheReaderOrItsInvariants) {
     const std::string valid = qzd_bytes(seed_document()).bytes;
     std::mt19937 random(20240611); // fixed seed: a failure is reproduced by running again
-    AnsweringDialogs dialogs;
-    dialogs.random = &random;
+    ScriptedDialogs dialogs{[&random](const std::vector<std::string>& buttons) {
+        return buttons.empty() ? std::string() : buttons[random() % buttons.size()];
+    }};
     Mutator mutator(random);
     const Document current = seed_document();
 

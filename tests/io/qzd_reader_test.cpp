@@ -3,6 +3,7 @@
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
 #include "support/crlf_lines.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,6 @@
 
 namespace ostreva {
 namespace {
-
-struct ScriptedDialogs final : UserDialogs {
-    std::string answer = "N";
-    std::vector<std::string> asked; // title and text of every question
-    void inform(const std::string& text) override { asked.push_back(text); }
-    bool confirm(const std::string& text) override {
-        asked.push_back(text);
-        return true;
-    }
-    std::string choose(const std::string& title, const std::string& text,
-                       const std::vector<std::string>&) override {
-        asked.push_back(title + "|" + text);
-        return answer;
-    }
-};
 
 // Index of a section's name line (in Windows-1252) in the lines of a file.
 std::size_t index_of(const std::vector<std::string>& lines, const std::string& name) {
@@ -75,7 +61,7 @@ std::vector<std::string> file_lines() {
 }
 
 QzdRead read(const std::string& bytes, bool full = true) {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::always("N")};
     return parse_qzd(bytes, full, current_document(), dialogs, "essai.qzd");
 }
 
@@ -269,7 +255,7 @@ TEST(ParseQzd, BuildsAFreshTableAndWidensItForLongerRows) {
     for (int c = 1; c < columns + 2; ++c)
         wide_row += "," + std::to_string(c);
     const std::string bytes = "n,Nom,Libell\xE9,Date\r\n" + wide_row + "\r\n2,B\r\n";
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::always("N")};
     const QzdRead result = parse_qzd(bytes, true, current, dialogs);
     ASSERT_TRUE(result.ok);
     const TextGrid& grid = result.document.table.grid;
@@ -284,14 +270,14 @@ TEST(ParseQzd, BuildsAFreshTableAndWidensItForLongerRows) {
 
 TEST(ParseQzd, WithTheFullFlagOffTakesOnlyTheTable) {
     const Document current = current_document();
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::always("N")};
     const QzdRead result = parse_qzd(qzd_bytes(file_document()).bytes, false, current, dialogs);
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.document.table.grid.cell(2, 1), "Source");
     Document expected = current;
     expected.table = result.document.table;
     EXPECT_TRUE(result.document == expected);
-    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 struct XyLabelCase {
@@ -338,8 +324,7 @@ TEST(ParseQzd, AsksBeforeReplacingGroupsWithLegends) {
         SCOPED_TRACE(c.name);
         Document current = new_document();
         current.groups.set(1, 1, c.current_legend);
-        ScriptedDialogs dialogs;
-        dialogs.answer = c.answer;
+        ScriptedDialogs dialogs{ScriptedDialogs::always(c.answer)};
         const QzdRead result = parse_qzd(qzd_bytes(file_document()).bytes, true, current, dialogs);
         ASSERT_TRUE(result.ok);
         EXPECT_EQ(result.document.groups.cell(1, 1), c.legend_after);
@@ -347,7 +332,7 @@ TEST(ParseQzd, AsksBeforeReplacingGroupsWithLegends) {
             c.asked ? std::vector<std::string>{"Groupes|\r\r" +
                                                texte_langue(k_keep_groups_question_text)}
                     : std::vector<std::string>{};
-        EXPECT_EQ(dialogs.asked, expected_questions);
+        EXPECT_EQ(dialogs.lines("|"), expected_questions);
     }
 }
 
@@ -360,7 +345,7 @@ protected:
     }
     TempFolder m_temp{"ostreva_lire_qzd_"};
     const std::filesystem::path& m_folder = m_temp.path();
-    ScriptedDialogs m_dialogs;
+    ScriptedDialogs m_dialogs{ScriptedDialogs::always("N")};
 };
 
 TEST_F(LireQzd, FollowsThePathRules) {

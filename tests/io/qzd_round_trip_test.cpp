@@ -1,6 +1,7 @@
 #include "core/document.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,6 @@
 
 namespace ostreva {
 namespace {
-
-struct ScriptedDialogs final : UserDialogs {
-    std::vector<std::string> asked;
-    void inform(const std::string& text) override { asked.push_back(text); }
-    bool confirm(const std::string& text) override {
-        asked.push_back(text);
-        return true;
-    }
-    std::string choose(const std::string& title, const std::string& text,
-                       const std::vector<std::string>&) override {
-        asked.push_back(title + text);
-        return "N";
-    }
-};
 
 // An empty cell is written as nothing and read back as one blank; a document that is to come
 // back unchanged holds the blank already.
@@ -91,7 +78,7 @@ Document rich_document() {
 }
 
 QzdRead read_back(const std::string& bytes) {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::always("N")};
     return parse_qzd(bytes, true, new_document(), dialogs);
 }
 
