@@ -302,74 +302,52 @@ bool readable_kind(FileKind kind) {
 // returned.
 std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs,
                                    std::ostream& err) {
-    const std::filesystem::path path(input);
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
+    // The name is taken as it is: the path rules of the program's command line (stripped
+    // quotes, the reserved start-up name) have no place in a batch conversion.
+    const OpenedFile file = open_data_file(input);
+    switch (file.failure) {
+    case OpenFailure::none:
+        break;
+    case OpenFailure::missing:
         report(err, input, "no such file");
         return std::nullopt;
-    }
-    if (std::filesystem::is_directory(status)) {
+    case OpenFailure::folder:
         report(err, input, "is a folder, not a file");
         return std::nullopt;
-    }
-    FileError read_error;
-    const std::optional<std::string> bytes = read_file(path, read_error);
-    if (!bytes) {
-        report(err, input, read_error.message.empty() ? "cannot be read" : read_error.message);
+    case OpenFailure::not_regular:
+    case OpenFailure::too_large:
+    case OpenFailure::unreadable:
+        report(err, input, file.error);
         return std::nullopt;
     }
-    if (bytes->empty()) {
+    if (file.bytes.empty()) {
         report(err, input, "empty file");
         return std::nullopt;
     }
-
-    if (file_kind(path) == FileKind::tsv_table) {
-        // A text table never holds a NUL byte; one means the file is not text at all.
-        if (bytes->find('\0') != std::string::npos) {
-            report(err, input, "not a tab-separated text table (binary data)");
-            return std::nullopt;
-        }
-        TsvRead read = read_tsv(*bytes, {});
-        report_warnings(err, input, read.warnings);
-        if (!read.ok) {
-            report(err, input, read.error.empty() ? "not a readable table" : read.error);
-            return std::nullopt;
-        }
-        return std::move(read.document);
-    }
-
-    // The bytes go straight to the parser: the path rules of the program's command line
-    // (stripped quotes, the reserved start-up name) have no place in a batch conversion.
-    QzdRead read = parse_qzd(*bytes, true, new_document(), dialogs, input);
-    if (!read.ok) {
-        report_warnings(err, input, read.warnings);
-        report(err, input, read.error.empty() ? "not a readable data file" : read.error);
+    // A text table never holds a NUL byte; one means the file is not text at all.
+    if (file.kind == FileKind::tsv_table && file.bytes.find('\0') != std::string::npos) {
+        report(err, input, "not a tab-separated text table (binary data)");
         return std::nullopt;
     }
-    if (cut_off_data_file(*bytes)) {
-        report_warnings(err, input, read.warnings);
+
+    DocumentRead read = read_document(file, ReadMode::full, new_document(), dialogs, {});
+    report_warnings(err, input, read.warnings);
+    if (!read.ok()) {
+        report(err, input, read.error);
+        return std::nullopt;
+    }
+    if (file.kind != FileKind::tsv_table && cut_off_data_file(file.bytes)) {
         report(err, input, "truncated: the data file stops before its ~END line");
         return std::nullopt;
     }
-    report_warnings(err, input, read.warnings);
     return std::move(read.document);
 }
 
 bool write_output(const std::string& output, const Document& document, std::ostream& err) {
-    const std::filesystem::path path(output);
-    if (file_kind(path) == FileKind::tsv_table) {
-        const FileError error = write_file_atomically(path, write_tsv(document.table));
-        if (error) {
-            report(err, output, error.message);
-            return false;
-        }
-        return true;
-    }
-    const WriteReport written = ecrire_qzd(path, document);
+    const Outcome written = write_data_file(output, document);
     report_warnings(err, output, written.warnings);
-    if (!written.ok) {
-        report(err, output, written.error.empty() ? "cannot be written" : written.error);
+    if (!written.ok()) {
+        report(err, output, written.error);
         return false;
     }
     return true;

@@ -152,14 +152,14 @@ Document read_back(const std::string& path) {
         }
     } dialogs;
     QzdRead read = parse_qzd(read_bytes(path), true, new_document(), dialogs);
-    EXPECT_TRUE(read.ok) << path << ": " << read.error;
+    EXPECT_TRUE(read.ok()) << path << ": " << read.error;
     return std::move(read.document);
 }
 
 std::string write_rich_file(const TempFolder& folder, const std::string& name) {
     const std::string path = folder / name;
-    const WriteReport written = ecrire_qzd(path, rich_document());
-    EXPECT_TRUE(written.ok) << written.error;
+    const Outcome written = ecrire_qzd(path, rich_document());
+    EXPECT_TRUE(written.ok()) << written.error;
     return path;
 }
 

@@ -61,7 +61,7 @@ Document analyses(const std::string& prefix, int rows) {
 
 void write_data_file(const std::string& path, const Document& document) {
     fs::create_directories(fs::path(path).parent_path());
-    ASSERT_TRUE(ecrire_qzd(path, document).ok) << path;
+    ASSERT_TRUE(ecrire_qzd(path, document).ok()) << path;
 }
 
 std::optional<std::string> setting(const AppFolders& folders, std::string_view key) {
