@@ -566,10 +566,10 @@ int export_drawing(const DrawArguments& parsed, PictureFormat format, QSize size
         report(err, parsed.files.input, refused);
         return k_failure;
     }
-    const PictureError error =
+    const Outcome exported =
         export_picture(draw, QFile::decodeName(QByteArray::fromStdString(output)), format, size);
-    if (error) {
-        report(err, output, error.message.toStdString());
+    if (!exported.ok()) {
+        report(err, output, exported.error);
         return k_failure;
     }
     if (const std::string refused = drawing_error(); !refused.empty()) {
