@@ -3,7 +3,6 @@
 #include "cli/cli_common.h"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <ostream>
 #include <utility>
@@ -61,11 +60,12 @@ void CommandLine::value_option(const std::string& names, bool joined, std::strin
                                Take take) {
     add_names(names, joined, missing);
     m_app
-        ->add_option_function<std::string>(names,
-                                           [this, take = std::move(take)](const std::string& value) {
-                                               take_words();
-                                               take(unmarked(value));
-                                           })
+        ->add_option_function<std::string>(
+            names,
+            [this, take = std::move(take)](const std::string& value) {
+                take_words();
+                take(unmarked(value));
+            })
         ->trigger_on_parse();
 }
 

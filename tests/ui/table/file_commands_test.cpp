@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -288,6 +289,7 @@ struct FailedReadCase {
     const char* file;    // chosen in the dialog, empty for a cancelled dialog
     const char* content; // written into it, nullptr for none
     bool asked;          // whether it replaces the table is asked before reading it
+    bool pipe = false;   // made a named pipe, which a read would wait on for ever
 };
 
 const FailedReadCase failed_read_cases[] = {
@@ -296,6 +298,7 @@ const FailedReadCase failed_read_cases[] = {
     {"foreign file, read in place of the table", "etranger.qzd", "bonjour\r\n", true},
     {"text table", "tableau.txt", "Nom\tCa\r\nA\t12\r\n", false},
     {"comma table in upper case", "TABLEAU.CSV", "Nom;Ca\r\nA;12\r\n", false},
+    {"named pipe", "tube.qzd", nullptr, true, true},
 };
 
 TEST(FileCommands, AReadThatFailsChangesNothing) {
@@ -313,6 +316,9 @@ TEST(FileCommands, AReadThatFailsChangesNothing) {
         const std::string file = *c.file == '\0' ? std::string() : bench.path(c.file);
         if (c.content != nullptr)
             write_bytes(file, c.content);
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        }
         bench.chosen = {QString::fromStdString(file)};
 
         bench.button("Panel12")->click();
