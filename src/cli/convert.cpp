@@ -4,13 +4,10 @@
 #ifdef OSTREVA_CLI_DRAW
 #include "cli/draw.h"
 #endif
-#include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/document.h"
 #include "core/numbers.h"
 #include "io/data_file.h"
-#include "io/qzd.h"
-#include "io/tsv_table.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,6 @@
 #include "core/user_dialogs.h"
 #include "io/data_file.h"
 #include "io/qzd.h"
-#include "io/tsv_table.h"
 #include "store/app_folders.h"
 #include "store/recent_files.h"
 #include "store/settings_store.h"
