@@ -168,8 +168,8 @@ TEST(ExportPicture, WritesBitmapsDrawnOnWhite) {
         const QString path = folder.filePath(QString::fromLatin1(c.file_name));
         ASSERT_TRUE(write_bytes(path, "an older picture"));
         BlockDrawing drawing;
-        const PictureError error = export_picture(drawing.routine(), path, c.format, k_size);
-        ASSERT_FALSE(error) << error.message.toStdString();
+        const Outcome exported = export_picture(drawing.routine(), path, c.format, k_size);
+        ASSERT_TRUE(exported.ok()) << exported.error;
         EXPECT_EQ(drawing.calls, std::vector<QSize>{k_size});
 
         QImageReader reader(path);
@@ -190,8 +190,8 @@ TEST(ExportPicture, WritesAnSvgOfThePictureSize) {
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath("picture.svg");
     BlockDrawing drawing;
-    const PictureError error = export_picture(drawing.routine(), path, PictureFormat::svg, k_size);
-    ASSERT_FALSE(error) << error.message.toStdString();
+    const Outcome exported = export_picture(drawing.routine(), path, PictureFormat::svg, k_size);
+    ASSERT_TRUE(exported.ok()) << exported.error;
     EXPECT_EQ(drawing.calls, std::vector<QSize>{k_size});
 
     QSvgRenderer renderer(path);
@@ -216,9 +216,8 @@ TEST(ExportPicture, WritesAPdfOfOnePageThePictureSize) {
         SCOPED_TRACE(size.width());
         const QString path = folder.filePath("picture.pdf");
         BlockDrawing drawing;
-        const PictureError error =
-            export_picture(drawing.routine(), path, PictureFormat::pdf, size);
-        ASSERT_FALSE(error) << error.message.toStdString();
+        const Outcome exported = export_picture(drawing.routine(), path, PictureFormat::pdf, size);
+        ASSERT_TRUE(exported.ok()) << exported.error;
         EXPECT_EQ(drawing.calls, std::vector<QSize>{size});
 
         const QByteArray pdf = file_bytes(path);
@@ -242,20 +241,21 @@ TEST(ExportPicture, FailsWithoutDamagingAnExistingFile) {
     ASSERT_TRUE(write_bytes(existing, "the previous picture"));
     BlockDrawing drawing;
 
-    const PictureError missing_folder = export_picture(
+    const Outcome missing_folder = export_picture(
         drawing.routine(), folder.filePath("missing/picture.png"), PictureFormat::png, k_size);
-    EXPECT_TRUE(missing_folder);
+    EXPECT_FALSE(missing_folder.ok());
     EXPECT_FALSE(QFileInfo::exists(folder.filePath("missing")));
 
     BlockDrawing unused;
-    const PictureError no_size =
+    const Outcome no_size =
         export_picture(unused.routine(), existing, PictureFormat::png, QSize(0, 200));
-    EXPECT_TRUE(no_size);
+    EXPECT_EQ(no_size.error, "The picture has no size.");
     EXPECT_TRUE(unused.calls.empty()) << "nothing drawn on an empty surface";
 
     ASSERT_TRUE(QDir(folder.path()).mkdir("a folder"));
-    EXPECT_TRUE(
-        export_picture(drawing.routine(), folder.filePath("a folder"), PictureFormat::svg, k_size));
+    EXPECT_FALSE(
+        export_picture(drawing.routine(), folder.filePath("a folder"), PictureFormat::svg, k_size)
+            .ok());
 
     EXPECT_EQ(file_bytes(existing), QByteArray("the previous picture"));
     EXPECT_EQ(folder_entries(folder.path()), (QStringList{"a folder", "kept.png"}));
@@ -277,17 +277,17 @@ TEST(ExportPicture, FailsInAReadOnlyFolder) {
         GTEST_SKIP() << "this user writes into read-only folders";
 
     BlockDrawing drawing;
-    const PictureError error =
+    const Outcome exported =
         export_picture(drawing.routine(), existing, PictureFormat::svg, k_size);
-    EXPECT_TRUE(error);
+    EXPECT_FALSE(exported.ok());
     EXPECT_EQ(file_bytes(existing), QByteArray("the previous picture"));
 }
 
 TEST(PictureMimeData, HoldsAnSvgAndAPngOfThePicture) {
     BlockDrawing drawing;
-    PictureError error{QStringLiteral("not cleared")};
-    const std::unique_ptr<QMimeData> data = picture_mime_data(drawing.routine(), k_size, error);
-    ASSERT_FALSE(error) << error.message.toStdString();
+    Outcome drawn{"not cleared", {}};
+    const std::unique_ptr<QMimeData> data = picture_mime_data(drawing.routine(), k_size, drawn);
+    ASSERT_TRUE(drawn.ok()) << drawn.error;
     ASSERT_NE(data, nullptr);
 
     QSvgRenderer renderer(data->data(QStringLiteral("image/svg+xml")));
@@ -303,8 +303,8 @@ TEST(PictureMimeData, HoldsAnSvgAndAPngOfThePicture) {
     ASSERT_TRUE(data->hasImage());
     EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), k_size);
 
-    EXPECT_EQ(picture_mime_data(drawing.routine(), QSize(), error), nullptr);
-    EXPECT_TRUE(error);
+    EXPECT_EQ(picture_mime_data(drawing.routine(), QSize(), drawn), nullptr);
+    EXPECT_EQ(drawn.error, "The picture has no size.");
 }
 
 TEST(PreviewImage, ShowsThePictureDrawnAtItsOwnSizeScaled) {

@@ -259,7 +259,7 @@ TEST_F(PiperDrawingTest, EveryExampleAnalysisLiesWithinAThousandthOfTheStandardP
     ScriptedDialogs dialogs;
     const QzdRead read =
         lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(), dialogs);
-    ASSERT_TRUE(read.ok);
+    ASSERT_TRUE(read.ok());
     m_document = read.document;
     const TextGrid& grid = m_document.table.grid;
     ASSERT_GT(m_document.table.analysis_count, 40);

@@ -33,7 +33,7 @@ TEST(LireDonneesSeules, PlacesEveryItemUnderItsOwnHeadingUpToTheLastColumn) {
                               "~\r\n"
                               "ignor\xE9,1,Apr\xE8s\r\n";
     const MergeReport report = lire_donnees_seules_bytes(bytes, table);
-    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_TRUE(report.ok()) << report.error;
     EXPECT_EQ(report.first_line, "Remarque,Ca,n,Nom,Libellé,Inconnue,\" Date \"");
     EXPECT_EQ(report.rows_added, 2);
     EXPECT_EQ(table.analysis_count, 4);
@@ -60,7 +60,7 @@ TEST(LireDonneesSeules, RefusesAFileWithoutHeadingsAndLeavesTheTable) {
         SCOPED_TRACE(bytes);
         AnalysisTable table = current_table();
         const MergeReport report = lire_donnees_seules_bytes(bytes, table, "b.qzd");
-        EXPECT_FALSE(report.ok);
+        EXPECT_FALSE(report.ok());
         EXPECT_EQ(report.error, "Le fichier b.qzd semble ne pas avoir été créé avec Ostreva \n\r"
                                 "en première ligne, il n'y pas <n,Nom,Libellé,Groupe...(1)");
         EXPECT_TRUE(table == current_table());
@@ -73,7 +73,7 @@ TEST(LireDonneesSeules, StopsAtTheLargestTable) {
     table.analysis_count = k_max_analyses - 1;
     const MergeReport report =
         lire_donnees_seules_bytes("n,Nom,Libell\xE9\r\n1,A\r\n2,B\r\n3,C\r\n", table);
-    ASSERT_TRUE(report.ok);
+    ASSERT_TRUE(report.ok());
     EXPECT_EQ(report.rows_added, 1);
     EXPECT_EQ(table.analysis_count, k_max_analyses);
     EXPECT_EQ(table.grid.row_count(), k_max_analyses + 1);
@@ -89,11 +89,11 @@ TEST(LireDonneesSeules, ReadsAFileFromDisk) {
     AnalysisTable table = current_table();
     const MergeReport report = lire_donnees_seules(path, table);
     std::filesystem::remove(path);
-    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_TRUE(report.ok()) << report.error;
     EXPECT_EQ(table.grid.cell(3, 1), "Puits");
 
     const MergeReport missing = lire_donnees_seules(path, table);
-    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.ok());
     EXPECT_FALSE(missing.error.empty());
 }
 

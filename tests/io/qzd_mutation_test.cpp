@@ -122,7 +122,7 @@ private:
 };
 
 void expect_invariants(const QzdRead& result) {
-    if (!result.ok) {
+    if (!result.ok()) {
         EXPECT_FALSE(result.error.empty());
         return;
     }
@@ -162,7 +162,7 @@ TEST(QzdMutation, DamagedFilesNeverBreakTheReaderOrItsInvariants) {
     const Document current = seed_document();
 
     const QzdRead empty = parse_qzd("", true, current, dialogs);
-    EXPECT_FALSE(empty.ok);
+    EXPECT_FALSE(empty.ok());
 
     int accepted = 0;
     // each round applies one to six line mutations, and a byte mutation one time in three
@@ -174,7 +174,7 @@ TEST(QzdMutation, DamagedFilesNeverBreakTheReaderOrItsInvariants) {
         expect_invariants(result);
         if (::testing::Test::HasFatalFailure())
             return;
-        if (!result.ok)
+        if (!result.ok())
             continue;
         ++accepted;
         if (round % 4 != 0)
@@ -183,7 +183,7 @@ TEST(QzdMutation, DamagedFilesNeverBreakTheReaderOrItsInvariants) {
         const QzdRead again = parse_qzd(qzd_bytes(result.document).bytes, full, current, dialogs);
         const TextGrid& grid = result.document.table.grid;
         if (grid.cell(0, 0) == "n" && grid.cell(0, 1) == "Nom" && grid.cell(0, 2) == "Libellé") {
-            ASSERT_TRUE(again.ok) << again.error;
+            ASSERT_TRUE(again.ok()) << again.error;
             EXPECT_EQ(again.document.table.analysis_count, result.document.table.analysis_count);
         }
     }

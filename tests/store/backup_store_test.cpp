@@ -47,7 +47,7 @@ TEST(BackupTable, SauvegardeWritesATableWithAnAnalysisAndReadsBackTheSame) {
     EXPECT_EQ(written.result, BackupResult::written);
     // The backup is a data file like any other: the reader gives back the table written.
     const QzdRead read = lire_qzd(bench.backup.string(), true, new_document(), bench.dialogs);
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.document.table.grid.cell(1, 1), "Source du Lez");
     EXPECT_EQ(read.document.table.analysis_count, 1);
 }

@@ -540,7 +540,7 @@ TEST(GroupsOnExampleTable, BuildsLegendsAssignsAndUndoes) {
     ScriptedDialogs dialogs;
     const QzdRead read =
         lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(), dialogs);
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << read.error;
     Document document = read.document;
     ASSERT_EQ(document.table.analysis_count, 43);
     GroupUndo undo;

@@ -115,7 +115,7 @@ TEST(MainWindow, OpensADataFileAndKeepsTheTableWhenAFileCannotBeRead) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString good = folder.filePath(QStringLiteral("puits.qzd"));
-    ASSERT_TRUE(ecrire_qzd(good.toStdString(), small_document()).ok);
+    ASSERT_TRUE(ecrire_qzd(good.toStdString(), small_document()).ok());
     QFile junk_file(folder.filePath(QStringLiteral("junk.qzd")));
     ASSERT_TRUE(junk_file.open(QIODevice::WriteOnly));
     junk_file.write("\x01\x02\x03 not a table\r\n");

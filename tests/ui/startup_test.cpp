@@ -46,8 +46,8 @@ Document analyses(const std::string& name, int rows) {
 std::string first_name(const fs::path& file) {
     ScriptedDialogs quiet{ScriptedDialogs::Unscripted::no_first_button};
     const QzdRead read = lire_qzd(file.string(), true, new_document(), quiet);
-    return read.ok && read.document.table.analysis_count > 0 ? read.document.table.grid.cell(1, 1)
-                                                             : std::string();
+    return read.ok() && read.document.table.analysis_count > 0 ? read.document.table.grid.cell(1, 1)
+                                                               : std::string();
 }
 
 // The main window as start-up and exit see it: a document, the modified flag, a save that
@@ -105,7 +105,7 @@ struct StartupBench {
     fs::path backup = temp.path() / "~ostreva.qzd";
 
     void write_backup(const std::string& name) const {
-        ASSERT_TRUE(ecrire_qzd(backup, analyses(name, 1)).ok);
+        ASSERT_TRUE(ecrire_qzd(backup, analyses(name, 1)).ok());
     }
     std::optional<std::string> stored_language() const {
         return find_setting(read_settings_lines(settings_file(folders)).lines, "langage");

@@ -47,7 +47,7 @@ protected:
     PiperWindow& open_example() {
         QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true,
                                 host.workspace().document, host.recorded);
-        EXPECT_TRUE(read.ok) << read.error;
+        EXPECT_TRUE(read.ok()) << read.error;
         host.workspace().document = std::move(read.document);
         host.table_model().set_document(&host.workspace().document);
         return open_window();
@@ -327,7 +327,7 @@ TEST_F(PiperWindowTest, DraggedLabelStaysWhereItWasPutInsideTheDrawing) {
     // the data file keeps the label where it was put
     QzdRead again =
         parse_qzd(qzd_bytes(document()).bytes, true, new_document(), host.recorded, "copie.qzd");
-    ASSERT_TRUE(again.ok) << again.error;
+    ASSERT_TRUE(again.ok()) << again.error;
     EXPECT_TRUE(again.document.piper_labels_c[1].moved);
     EXPECT_EQ(again.document.piper_labels_c[1].label_x, drags[2].thousandths.x());
     EXPECT_EQ(again.document.piper_labels_c[1].label_y, drags[2].thousandths.y());

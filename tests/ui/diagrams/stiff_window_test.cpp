@@ -50,7 +50,7 @@ protected:
     void read_example(int numbered) {
         QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true,
                                 host.workspace().document, host.recorded);
-        ASSERT_TRUE(read.ok) << read.error;
+        ASSERT_TRUE(read.ok()) << read.error;
         document() = std::move(read.document);
         host.table_model().set_document(&document());
         TextGrid& grid = document().table.grid;

@@ -29,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -57,7 +58,7 @@ Document analyses(const std::string& prefix, int rows) {
 
 void write_data_file(const std::string& path, const Document& document) {
     fs::create_directories(fs::path(path).parent_path());
-    ASSERT_TRUE(ecrire_qzd(path, document).ok) << path;
+    ASSERT_TRUE(ecrire_qzd(path, document).ok()) << path;
 }
 
 std::optional<std::string> setting(const AppFolders& folders, std::string_view key) {
@@ -284,6 +285,7 @@ struct FailedReadCase {
     const char* file;    // chosen in the dialog, empty for a cancelled dialog
     const char* content; // written into it, nullptr for none
     bool asked;          // whether it replaces the table is asked before reading it
+    bool pipe = false;   // made a named pipe, which a read would wait on for ever
 };
 
 const FailedReadCase failed_read_cases[] = {
@@ -292,6 +294,7 @@ const FailedReadCase failed_read_cases[] = {
     {"foreign file, read in place of the table", "etranger.qzd", "bonjour\r\n", true},
     {"text table", "tableau.txt", "Nom\tCa\r\nA\t12\r\n", false},
     {"comma table in upper case", "TABLEAU.CSV", "Nom;Ca\r\nA;12\r\n", false},
+    {"named pipe", "tube.qzd", nullptr, true, true},
 };
 
 TEST(FileCommands, AReadThatFailsChangesNothing) {
@@ -309,6 +312,9 @@ TEST(FileCommands, AReadThatFailsChangesNothing) {
         const std::string file = *c.file == '\0' ? std::string() : bench.path(c.file);
         if (c.content != nullptr)
             write_bytes(file, c.content);
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        }
         bench.chosen = {QString::fromStdString(file)};
 
         bench.button("Panel12")->click();
