@@ -2,7 +2,7 @@
 #include "io/data_file.h"
 #include "io/qzd.h"
 #include "io/tsv_table.h"
-#include "support/silent_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ TEST_F(OpenDataFile, ReadsAndWritesEachKindInItsFormat) {
     document.table.grid.set_row_count(2);
     document.table.analysis_count = 1;
     document.table.grid.cell(1, 1) = "Source été";
-    SilentDialogs dialogs;
+    ScriptedDialogs dialogs;
     for (const char* name : {"copie.qzd", "copie.tsv", "copie.bak"}) {
         SCOPED_TRACE(name);
         const std::string path = m_folder / name;
