@@ -133,19 +133,21 @@ TEST(PictureExtension, NamesTheFormatOfAFile) {
 TEST(PictureTarget, AsksOnlyBeforeReplacingAFileTheUserDidNotChoose) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(write_bytes(folder.filePath("plan.jpg"), "old"));
+    ASSERT_TRUE(write_bytes(folder.filePath(QStringLiteral("plan.jpg")), "old"));
 
-    const PictureTarget renamed = picture_target(folder.filePath("plan.old"), PictureFormat::jpeg);
-    EXPECT_EQ(renamed.path, folder.filePath("plan.jpg"));
+    const PictureTarget renamed =
+        picture_target(folder.filePath(QStringLiteral("plan.old")), PictureFormat::jpeg);
+    EXPECT_EQ(renamed.path, folder.filePath(QStringLiteral("plan.jpg")));
     EXPECT_TRUE(renamed.replaces_unconfirmed);
 
     const PictureTarget confirmed =
-        picture_target(folder.filePath("plan.jpg"), PictureFormat::jpeg);
-    EXPECT_EQ(confirmed.path, folder.filePath("plan.jpg"));
+        picture_target(folder.filePath(QStringLiteral("plan.jpg")), PictureFormat::jpeg);
+    EXPECT_EQ(confirmed.path, folder.filePath(QStringLiteral("plan.jpg")));
     EXPECT_FALSE(confirmed.replaces_unconfirmed);
 
-    const PictureTarget fresh = picture_target(folder.filePath("other"), PictureFormat::jpeg);
-    EXPECT_EQ(fresh.path, folder.filePath("other.jpg"));
+    const PictureTarget fresh =
+        picture_target(folder.filePath(QStringLiteral("other")), PictureFormat::jpeg);
+    EXPECT_EQ(fresh.path, folder.filePath(QStringLiteral("other.jpg")));
     EXPECT_FALSE(fresh.replaces_unconfirmed);
 }
 
@@ -188,7 +190,7 @@ TEST(ExportPicture, WritesBitmapsDrawnOnWhite) {
 TEST(ExportPicture, WritesAnSvgOfThePictureSize) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath("picture.svg");
+    const QString path = folder.filePath(QStringLiteral("picture.svg"));
     BlockDrawing drawing;
     const Outcome exported = export_picture(drawing.routine(), path, PictureFormat::svg, k_size);
     ASSERT_TRUE(exported.ok()) << exported.error;
@@ -214,7 +216,7 @@ TEST(ExportPicture, WritesAPdfOfOnePageThePictureSize) {
     // 1051 × 1502 is the upright A4 Stiff picture; 300 × 200 lies on its side
     for (const QSize size : {k_size, QSize(1051, 1502)}) {
         SCOPED_TRACE(size.width());
-        const QString path = folder.filePath("picture.pdf");
+        const QString path = folder.filePath(QStringLiteral("picture.pdf"));
         BlockDrawing drawing;
         const Outcome exported = export_picture(drawing.routine(), path, PictureFormat::pdf, size);
         ASSERT_TRUE(exported.ok()) << exported.error;
@@ -237,14 +239,15 @@ TEST(ExportPicture, WritesAPdfOfOnePageThePictureSize) {
 TEST(ExportPicture, FailsWithoutDamagingAnExistingFile) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString existing = folder.filePath("kept.png");
+    const QString existing = folder.filePath(QStringLiteral("kept.png"));
     ASSERT_TRUE(write_bytes(existing, "the previous picture"));
     BlockDrawing drawing;
 
-    const Outcome missing_folder = export_picture(
-        drawing.routine(), folder.filePath("missing/picture.png"), PictureFormat::png, k_size);
+    const Outcome missing_folder =
+        export_picture(drawing.routine(), folder.filePath(QStringLiteral("missing/picture.png")),
+                       PictureFormat::png, k_size);
     EXPECT_FALSE(missing_folder.ok());
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath("missing")));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("missing"))));
 
     BlockDrawing unused;
     const Outcome no_size =
@@ -252,19 +255,20 @@ TEST(ExportPicture, FailsWithoutDamagingAnExistingFile) {
     EXPECT_EQ(no_size.error, "The picture has no size.");
     EXPECT_TRUE(unused.calls.empty()) << "nothing drawn on an empty surface";
 
-    ASSERT_TRUE(QDir(folder.path()).mkdir("a folder"));
-    EXPECT_FALSE(
-        export_picture(drawing.routine(), folder.filePath("a folder"), PictureFormat::svg, k_size)
-            .ok());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("a folder")));
+    EXPECT_FALSE(export_picture(drawing.routine(), folder.filePath(QStringLiteral("a folder")),
+                                PictureFormat::svg, k_size)
+                     .ok());
 
     EXPECT_EQ(file_bytes(existing), QByteArray("the previous picture"));
-    EXPECT_EQ(folder_entries(folder.path()), (QStringList{"a folder", "kept.png"}));
+    EXPECT_EQ(folder_entries(folder.path()),
+              (QStringList{QStringLiteral("a folder"), QStringLiteral("kept.png")}));
 }
 
 TEST(ExportPicture, FailsInAReadOnlyFolder) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString existing = folder.filePath("kept.svg");
+    const QString existing = folder.filePath(QStringLiteral("kept.svg"));
     ASSERT_TRUE(write_bytes(existing, "the previous picture"));
     ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
     struct Restore {
