@@ -37,7 +37,7 @@ void screen_redraw(benchmark::State& state, bool labels) {
     Document document = piper_document(labels);
     const ostreva::IonTable ions = ostreva::table_ions_defaut();
     const ostreva::LanguageTexts texts;
-    const ostreva::PiperSource source{document, ions, QFont("Arial"), texts};
+    const ostreva::PiperSource source{document, ions, QFont(QStringLiteral("Arial")), texts};
     const ostreva::PiperDrawing options;
     const ostreva::PiperPointTables tables = ostreva::document_point_tables(document);
     for (auto _ : state) {
@@ -66,7 +66,7 @@ void BM_SvgExport(benchmark::State& state) {
     const Document document = piper_document(false);
     const ostreva::IonTable ions = ostreva::table_ions_defaut();
     const ostreva::LanguageTexts texts;
-    const ostreva::PiperSource source{document, ions, QFont("Arial"), texts};
+    const ostreva::PiperSource source{document, ions, QFont(QStringLiteral("Arial")), texts};
     const ostreva::PiperDrawing options;
     for (auto _ : state) {
         QBuffer bytes;

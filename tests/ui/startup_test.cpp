@@ -5,6 +5,7 @@
 #include "store/recent_files.h"
 #include "store/settings_store.h"
 #include "support/file_test_host.h"
+#include "support/sample_table.h"
 #include "support/temp_folder.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/program_language.h"
@@ -35,23 +36,19 @@ namespace {
 namespace fs = std::filesystem;
 
 Document analyses(const std::string& name, int rows) {
-    Document document = new_document();
-    document.table.grid.set_row_count(rows + 1);
-    document.table.analysis_count = rows;
-    for (int row = 1; row <= rows; ++row) {
-        document.table.grid.set(row, 0, std::to_string(row));
-        document.table.grid.set(row, 1, name);
-    }
-    return document;
+    SampleTable sample({"n", "Nom"});
+    for (int row = 1; row <= rows; ++row)
+        sample.row({std::to_string(row), name});
+    return sample.document();
 }
 
 // The first analysis name of a data file, empty when it cannot be read.
 std::string first_name(const fs::path& file) {
-    FileTestDialogs quiet;
+    ScriptedDialogs quiet{ScriptedDialogs::Unscripted::no_first_button};
     const QzdRead read =
         lire_qzd(file.string(), true, new_document(), quiet, current_language_texts());
-    return read.ok && read.document.table.analysis_count > 0 ? read.document.table.grid.cell(1, 1)
-                                                             : std::string();
+    return read.ok() && read.document.table.analysis_count > 0 ? read.document.table.grid.cell(1, 1)
+                                                               : std::string();
 }
 
 // The main window as start-up and exit see it: a document, the modified flag, a save that
@@ -86,7 +83,7 @@ public:
     }
     void quit_application() override { ++quits; }
 
-    FileTestDialogs scripted;
+    ScriptedDialogs scripted{ScriptedDialogs::Unscripted::no_first_button};
     Document current = new_document();
     bool modified = false;
     bool save_succeeds = true;
@@ -109,7 +106,7 @@ struct StartupBench {
     fs::path backup = temp.path() / "~ostreva.qzd";
 
     void write_backup(const std::string& name) const {
-        ASSERT_TRUE(ecrire_qzd(backup, analyses(name, 1)).ok);
+        ASSERT_TRUE(ecrire_qzd(backup, analyses(name, 1)).ok());
     }
     std::optional<std::string> stored_language() const {
         return find_setting(read_settings_lines(settings_file(folders)).lines, "langage");
@@ -206,13 +203,13 @@ TEST(ExitSequence, NoPathLosesWork) {
         ExitSequence exit(bench.host, &window, bench.captions);
         exit.quit_direct_action()->setChecked(c.quit_direct);
         if (c.save_answer != SaveAnswer::none)
-            bench.host.scripted.answers.push_back(save_answer_text(c.save_answer));
+            bench.host.scripted.choices.push_back(save_answer_text(c.save_answer));
         if (c.last_answer != LastAnswer::none)
-            bench.host.scripted.answers.push_back(last_answer_text(c.last_answer));
+            bench.host.scripted.choices.push_back(last_answer_text(c.last_answer));
 
         EXPECT_EQ(exit.sortie(), c.outcome);
 
-        std::vector<FileTestDialogs::Choice> expected_questions;
+        std::vector<ScriptedDialogs::Call> expected_questions;
         if (c.save_answer != SaveAnswer::none)
             expected_questions.push_back({texte_langue(98),
                                           "\r\r" + texte_langue(99),
@@ -220,7 +217,7 @@ TEST(ExitSequence, NoPathLosesWork) {
         if (c.last_answer != LastAnswer::none)
             expected_questions.push_back(
                 {texte_langue(102), texte_langue(101), {texte_langue(101), texte_langue(287)}});
-        const auto& asked = bench.host.scripted.choices;
+        const auto& asked = bench.host.scripted.chosen();
         ASSERT_EQ(asked.size(), expected_questions.size());
         for (std::size_t k = 0; k < asked.size(); ++k) {
             EXPECT_EQ(asked[k].title, expected_questions[k].title);
@@ -246,7 +243,7 @@ TEST(ExitSequence, NoPathLosesWork) {
         if (c.outcome == ExitOutcome::ended && c.analyses > 0) {
             EXPECT_TRUE(!bench.host.modified || first_name(bench.backup) == "current");
         }
-        EXPECT_TRUE(bench.host.scripted.informed.empty());
+        EXPECT_TRUE(bench.host.scripted.informed().empty());
     }
 }
 
@@ -265,7 +262,7 @@ TEST(ExitSequence, ADirectExitThatCannotKeepAModifiedTableStays) {
         // A saved table is in its file: only a modified one keeps the program open.
         EXPECT_EQ(exit.sortie(), modified ? ExitOutcome::stays : ExitOutcome::ended);
         EXPECT_EQ(bench.host.quits, modified ? 0 : 1);
-        EXPECT_EQ(bench.host.scripted.informed.size(), modified ? 1u : 0u);
+        EXPECT_EQ(bench.host.scripted.informed().size(), modified ? 1u : 0u);
         EXPECT_EQ(bench.stored_language().has_value(), !modified);
     }
 }
@@ -281,7 +278,7 @@ TEST(ExitSequence, StoresTheOptionAsTickedAndStartsFromTheSettingsFile) {
     EXPECT_EQ(option->text().toStdString(), texte_langue(347));
 
     option->setChecked(false);
-    bench.host.scripted.answers = {texte_langue(287)};
+    bench.host.scripted.choices = {texte_langue(287)};
     EXPECT_EQ(exit.sortie(), ExitOutcome::stays);
     EXPECT_EQ(find_setting(read_settings_lines(settings_file(bench.folders)).lines, "quit_direct"),
               "false");
@@ -292,17 +289,17 @@ TEST(ExitSequence, ClosingTheWindowRunsTheSequenceInsteadOfClosing) {
     QWidget window;
     ExitSequence exit(bench.host, &window, bench.captions);
     window.show();
-    bench.host.scripted.answers = {texte_langue(287)};
+    bench.host.scripted.choices = {texte_langue(287)};
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(bench.host.scripted.choices.size(), 1u);
+    EXPECT_EQ(bench.host.scripted.chosen().size(), 1u);
 
-    bench.host.scripted.answers = {texte_langue(101)};
+    bench.host.scripted.choices = {texte_langue(101)};
     window.close();
     EXPECT_EQ(bench.host.quits, 1);
     // Once the program ends, a close asks nothing more and lets the window go.
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(bench.host.scripted.choices.size(), 2u);
+    EXPECT_EQ(bench.host.scripted.chosen().size(), 2u);
 }
 
 TEST(ExitSequence, TheEndOfTheSessionKeepsTheTableAndSettingsWithoutAsking) {
@@ -317,8 +314,8 @@ TEST(ExitSequence, TheEndOfTheSessionKeepsTheTableAndSettingsWithoutAsking) {
 
     EXPECT_EQ(first_name(bench.backup), "current");
     EXPECT_EQ(bench.stored_language(), "Ostreva_lng.de.txt");
-    EXPECT_TRUE(bench.host.scripted.choices.empty());
-    EXPECT_TRUE(bench.host.scripted.informed.empty());
+    EXPECT_TRUE(bench.host.scripted.chosen().empty());
+    EXPECT_TRUE(bench.host.scripted.informed().empty());
     EXPECT_EQ(bench.host.quits, 0) << "the session manager may still cancel the logout";
 }
 
@@ -382,7 +379,7 @@ TEST(StartupSequence, OpensTheCommandLineFileByItsKind) {
         std::vector<std::string> messages;
         if (c.message != 0)
             messages.push_back(texte_langue(c.message) + "\r" + c.arguments.at(1).toStdString());
-        EXPECT_EQ(bench.host.scripted.informed, messages);
+        EXPECT_EQ(bench.host.scripted.informed(), messages);
     }
 }
 
@@ -391,13 +388,13 @@ TEST(StartupSequence, OffersTheBackupWhenNoFileIsNamed) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         StartupBench bench;
         bench.write_backup("last session");
-        bench.host.scripted.confirm_answers = {yes};
+        bench.host.scripted.confirmations = {yes};
         StartupSequence startup(bench.host);
 
         const StartOutcome outcome = startup.traite_parametre({"ostreva"});
 
-        ASSERT_EQ(bench.host.scripted.confirmed.size(), 1u);
-        EXPECT_EQ(bench.host.scripted.confirmed[0],
+        ASSERT_EQ(bench.host.scripted.confirmed().size(), 1u);
+        EXPECT_EQ(bench.host.scripted.confirmed()[0],
                   backup_question(bench.backup, current_language_texts()));
         if (yes) {
             EXPECT_EQ(outcome, StartOutcome::backup_read);
@@ -489,7 +486,7 @@ TEST(RecentFilesMenu, ReopensByKind) {
     EXPECT_FALSE(menu.Rouvrir(QStringLiteral("/d/b.ods")));
     EXPECT_EQ(bench.host.reads, std::vector<std::string>{"/d/z_exe.qzd"})
         << "a listed file of the reserved name is an ordinary file";
-    EXPECT_EQ(bench.host.scripted.informed,
+    EXPECT_EQ(bench.host.scripted.informed(),
               std::vector<std::string>{texte_langue(57) + "\r/d/b.ods"});
 }
 
@@ -521,8 +518,8 @@ TEST(BackupGuard, SavesNeverProposeOrTakeTheBackup) {
     EXPECT_TRUE(requests[0].proposed_name.isEmpty()) << "the backup's name is never proposed";
     EXPECT_FALSE(fs::exists(backup));
     EXPECT_TRUE(host.is_modified());
-    ASSERT_EQ(host.scripted.informed.size(), 1u);
-    EXPECT_EQ(host.scripted.informed[0], texte_langue(363) + "\r" + backup);
+    ASSERT_EQ(host.scripted.informed().size(), 1u);
+    EXPECT_EQ(host.scripted.informed()[0], texte_langue(363) + "\r" + backup);
 
     answer = QString::fromStdString((temp.path() / "kept.qzd").string());
     save->trigger();

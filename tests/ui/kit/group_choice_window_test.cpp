@@ -1,6 +1,6 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/kit/group_choice_window.h"
 #include "ui/kit/program_language.h"
@@ -24,7 +24,7 @@ public:
     UserDialogs& dialogs() override { return scripted; }
     RunSummary run_calculation(const RunStart&) override { return {}; }
 
-    RecordingDialogs scripted;
+    ScriptedDialogs scripted{ScriptedDialogs::Unscripted::no_cancel};
 };
 
 // Analyses named after the rows of the list, with no group.
@@ -119,7 +119,7 @@ TEST(GroupChoiceWindow, ShowsAndHidesTheMarksOfTheCallingDiagram) {
     fixture.window.set_all_marks(true);
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(fixture.cell(row, "Piper"), "CAL") << row;
-    EXPECT_EQ(fixture.host.scripted.asked.back(), texte_langue(1127));
+    EXPECT_EQ(fixture.host.scripted.questions().back(), texte_langue(1127));
 }
 
 } // namespace
