@@ -43,8 +43,9 @@ TEST(RecentFilesMenu, ShowsTheCleanedListWithShortCaptions) {
     // ".../" and the name; "&" doubled to show as itself.
     const QString long_caption =
         QString::fromStdString(long_path).left(3) + QStringLiteral(".../long name.qzd");
-    const std::vector<QString> captions = {QString::fromStdString(short_path), long_caption,
-                                           QString::fromStdString(ampersand).replace("&", "&&")};
+    const std::vector<QString> captions = {
+        QString::fromStdString(short_path), long_caption,
+        QString::fromStdString(ampersand).replace(QLatin1Char('&'), QStringLiteral("&&"))};
     for (int slot = 0; slot < k_recent_file_slots; ++slot) {
         SCOPED_TRACE(slot);
         const bool shown = slot < 3;

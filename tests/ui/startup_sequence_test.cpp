@@ -18,14 +18,20 @@ namespace fs = std::filesystem;
 
 struct CommandLineCase {
     const char* name;
-    QStringList arguments;
+    std::vector<std::string> arguments;
     StartOutcome outcome;
     const char* read; // path given to the file commands, or null
     int message = 0;  // language text of the message, or 0
 };
 
-const QString k_long_path =
-    QStringLiteral("/d/") + QString(300, QLatin1Char('x')) + QStringLiteral("/a file.qzd");
+const std::string k_long_path = "/d/" + std::string(300, 'x') + "/a file.qzd";
+
+QStringList argument_list(const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments)
+        list.append(QString::fromStdString(argument));
+    return list;
+}
 
 // Cases from the command-line rules: the whole text after the program, one pair of quotes
 // off, only the exact name "z_exe.qzd" reserved, the kind by extension in any case.
@@ -64,18 +70,18 @@ TEST(StartupSequence, OpensTheCommandLineFileByItsKind) {
         bench.host.modified = true;
         StartupSequence startup(bench.host);
 
-        EXPECT_EQ(startup.traite_parametre(c.arguments), c.outcome);
+        EXPECT_EQ(startup.traite_parametre(argument_list(c.arguments)), c.outcome);
 
         EXPECT_FALSE(bench.host.modified);
         std::vector<std::string> reads;
         if (c.read)
             reads.push_back(c.read);
         else if (c.outcome == StartOutcome::file_read)
-            reads.push_back(k_long_path.toStdString());
+            reads.push_back(k_long_path);
         EXPECT_EQ(bench.host.reads, reads);
         std::vector<std::string> messages;
         if (c.message != 0)
-            messages.push_back(texte_langue(c.message) + "\r" + c.arguments.at(1).toStdString());
+            messages.push_back(texte_langue(c.message) + "\r" + c.arguments.at(1));
         EXPECT_EQ(bench.host.scripted.informed(), messages);
     }
 }
@@ -88,7 +94,7 @@ TEST(StartupSequence, OffersTheBackupWhenNoFileIsNamed) {
         bench.host.scripted.confirmations = {yes};
         StartupSequence startup(bench.host);
 
-        const StartOutcome outcome = startup.traite_parametre({"ostreva"});
+        const StartOutcome outcome = startup.traite_parametre({QStringLiteral("ostreva")});
 
         ASSERT_EQ(bench.host.scripted.confirmed().size(), 1u);
         EXPECT_EQ(bench.host.scripted.confirmed()[0], backup_question(bench.backup));
