@@ -14,6 +14,7 @@
 #include "ui/kit/program_language.h"
 #include "ui/language_menu.h"
 #include "ui/main_window.h"
+#include "ui/startup_sequence.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/file_commands.h"
 

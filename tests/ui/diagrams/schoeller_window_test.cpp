@@ -70,7 +70,9 @@ protected:
     }
     Document& document() { return host.workspace().document; }
     QTableWidget* style_table() { return child<QTableWidget>("StringGrid1"); }
-    QString hint() { return window->hint_panel()->isVisible() ? window->hint_panel()->text() : ""; }
+    QString hint() {
+        return window->hint_panel()->isVisible() ? window->hint_panel()->text() : QString();
+    }
     double field_number(const char* name) {
         return lire_nombre(child<QLineEdit>(name)->text().toStdString());
     }

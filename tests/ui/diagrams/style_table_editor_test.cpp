@@ -140,7 +140,7 @@ TEST_F(StyleTableEditorTest, TheRiversideTableHasNoColourDialog) {
 
 TEST_F(StyleTableEditorTest, F9CopiesTheCellIntoEveryRowBelowAfterConfirmation) {
     open(StyleTableWindow::xy);
-    type_into(28, style_column::legend, "Sud");
+    type_into(28, style_column::legend, QStringLiteral("Sud"));
     ASSERT_EQ(changes->count(), 1);
 
     dialogs.confirmations = {true};
@@ -213,7 +213,7 @@ TEST_F(StyleTableEditorTest, TypedNumbersAreCheckedBeforeTheyAreKept) {
     }
     // the message names the column, as the drawing would when it stops on the cell
     dialogs.forget_informed();
-    type_into(1, style_column::pen, "z");
+    type_into(1, style_column::pen, QStringLiteral("z"));
     ASSERT_EQ(dialogs.informed().size(), 1u);
     EXPECT_NE(dialogs.informed()[0].find("épais."), std::string::npos);
     EXPECT_TRUE(read_style_table(document.piper.style_table));

@@ -54,12 +54,12 @@ public:
         return grid.cell(row, indice_grid(grid, "Groupe"));
     }
     QTableWidget& table() const {
-        return *panel->group_table()->findChild<QTableWidget*>("StringGrid2");
+        return *panel->group_table()->findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
     }
     void click(const char* name) const {
-        auto* button = panel->buttons()->findChild<QPushButton*>(name);
+        auto* button = panel->buttons()->findChild<QPushButton*>(QLatin1String(name));
         if (!button)
-            button = panel->grouping_panel()->findChild<QPushButton*>(name);
+            button = panel->grouping_panel()->findChild<QPushButton*>(QLatin1String(name));
         ASSERT_NE(button, nullptr) << name;
         button->click();
     }
@@ -247,7 +247,7 @@ TEST_F(GroupPanelTest, LegendsFromSamplesReadTheFieldsAndOpenTheGroupingPanel) {
 
 TEST_F(GroupPanelTest, SelectedGroupFollowsTheCurrentRow) {
     host->set_document(named_analyses({"A"}));
-    const auto* label = host->panel->group_table()->findChild<QLabel*>("Label42");
+    const auto* label = host->panel->group_table()->findChild<QLabel*>(QStringLiteral("Label42"));
     ASSERT_NE(label, nullptr);
     for (const int row : {4, 29, 0}) {
         host->table().setCurrentCell(row, 1);
