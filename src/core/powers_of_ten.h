@@ -1,0 +1,12 @@
+#pragma once
+
+#include <array>
+
+namespace ostreva {
+
+/// Powers of ten that doubles hold exactly, for scaling a value without a rounding of its own.
+inline constexpr std::array<double, 23> k_exact_powers = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+} // namespace ostreva
