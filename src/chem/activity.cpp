@@ -2,6 +2,7 @@
 
 #include "chem/row_state.h"
 #include "core/analysis_table.h"
+#include "core/ion_columns.h"
 #include "core/text.h"
 
 #include <array>
@@ -66,15 +67,11 @@ std::vector<ActivityColumn> find_activity_columns(const TextGrid& table, const I
     const ColumnRange range = activity_range(table);
     if (!range.valid())
         return columns;
-    for (int c = range.first; c <= range.last; ++c) {
-        const std::string_view heading = trim_view(table.cell(0, c));
-        if (heading == "SiO2")
+    for (const IonColumn& found : species_columns(table, ions, range)) {
+        if (trim_view(table.cell(0, found.column)) == "SiO2")
             continue;
-        const int ion = indice_ion(ions, heading);
-        if (ion <= 0)
-            continue;
-        const IonProperties& properties = ions.entries[static_cast<std::size_t>(ion)];
-        ActivityColumn column{c, ion, kind_count};
+        const IonProperties& properties = ions.entries[static_cast<std::size_t>(found.ion)];
+        ActivityColumn column{found.column, found.ion, kind_count};
         for (const ActivityColumn& earlier : columns) {
             const IonProperties& other = ions.entries[static_cast<std::size_t>(earlier.ion)];
             if (other.charge * other.charge == properties.charge * properties.charge &&

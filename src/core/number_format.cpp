@@ -1,5 +1,4 @@
 #include "core/numbers.h"
-
 #include "core/powers_of_ten.h"
 #include "core/text.h"
 
@@ -480,6 +479,8 @@ void append_general(std::string& out, double x, char separator) {
         out.insert(0, static_cast<std::size_t>(2 * missing), ' ');
     return out;
 }
+
+} // namespace
 
 void append_fixe(std::string& out, int w, int d, double x) {
     const int shown_width = x < 0 ? w + 1 : w;

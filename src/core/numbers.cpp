@@ -404,3 +404,5 @@ std::string normalise_separateurs(std::string_view text) {
     std::replace_if(out.begin(), out.end(), is_separator, g_separator);
     return out;
 }
+
+} // namespace ostreva
