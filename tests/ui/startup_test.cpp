@@ -495,7 +495,7 @@ TEST(BackupGuard, SavesNeverProposeOrTakeTheBackup) {
     TempFolder temp("ostreva_startup_");
     const AppFolders folders{temp.path(), temp.path()};
     FileTestHost host(folders);
-    FileCommands commands(host, &host);
+    FileCommands commands(host, host.session(), &host);
     std::vector<FileDialogRequest> requests;
     QString answer;
     commands.set_file_chooser(backup_guarded_chooser(

@@ -7,9 +7,9 @@
 #include "diagrams/framework/legend_layout.h"
 #include "diagrams/framework/style_table.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -50,14 +50,15 @@ constexpr Colour k_circle_colour = rgb(41, 241, 101);
 
 } // namespace
 
-PiperWindow::PiperWindow(TableHost& host, DrawingSize& size, QWidget* parent)
-    : DiagramWindow(size, host.captions(), parent), m_host(host),
+PiperWindow::PiperWindow(TableHost& host, DocumentSession& session, DrawingSize& size,
+                         QWidget* parent)
+    : DiagramWindow(size, host.captions(), parent), m_host(host), m_session(session),
       m_controls(captions(), k_field_width, this) {
     setObjectName(QStringLiteral("TForm3"));
     m_choose_colour = colour_dialog_chooser(this);
     m_choose_group = [this](const GroupChoiceRequest& request) {
         if (m_group_window == nullptr)
-            m_group_window = new GroupChoiceWindow(m_host, this);
+            m_group_window = new GroupChoiceWindow(m_host, m_session, this);
         m_group_window->prepare(request);
         if (m_beside_table) {
             // Beside the table the dialog sits at the foot of the option panel, off the table.
@@ -67,12 +68,14 @@ PiperWindow::PiperWindow(TableHost& host, DrawingSize& size, QWidget* parent)
         m_group_window->exec();
         return m_group_window->changed();
     };
-    Document& document = m_host.workspace().document;
-    if (document.piper.title.empty())
-        document.piper.title = k_default_title.toStdString();
+    m_session.change_settings([](Document& document) {
+        if (document.piper.title.empty())
+            document.piper.title = k_default_title.toStdString();
+    });
     build_options();
     register_help_lines();
     show_titles();
+    follow_session(m_session, QStringLiteral(" P i p e r  "));
 }
 
 PiperWindow::~PiperWindow() = default;
@@ -104,7 +107,7 @@ void PiperWindow::build_options() {
     Button7 = m_controls.make_button("Button7", 439, content, true);
     connect(Button7, &QPushButton::clicked, this, [this] { Q_EMIT side_by_side_requested(); });
     Quitter_Button7 = m_controls.make_button("Quitter_Button7", 440, content);
-    connect(Quitter_Button7, &QPushButton::clicked, this, [this] { Q_EMIT quit_requested(); });
+    connect_quit(Quitter_Button7);
     auto* last_row = row_layout();
     last_row->addWidget(Button7, 1);
     last_row->addWidget(Quitter_Button7);
@@ -230,13 +233,12 @@ QWidget* PiperWindow::build_title_box() {
     layout->addWidget(Edit2);
     layout->addWidget(Edit6);
     layout->addWidget(Edit7);
-    Document& document = m_host.workspace().document;
     connect(Edit2, &QLineEdit::textEdited, this,
-            [this, &document] { title_edited(Edit2, document.piper.title); });
+            [this] { title_edited(Edit2, &PiperSettings::title); });
     connect(Edit6, &QLineEdit::textEdited, this,
-            [this, &document] { title_edited(Edit6, document.piper.cation_title); });
+            [this] { title_edited(Edit6, &PiperSettings::cation_title); });
     connect(Edit7, &QLineEdit::textEdited, this,
-            [this, &document] { title_edited(Edit7, document.piper.anion_title); });
+            [this] { title_edited(Edit7, &PiperSettings::anion_title); });
 
     Titre2_CheckBox1 = m_controls.make_check("Titre2_CheckBox1", 411, false, box);
     layout->addWidget(Titre2_CheckBox1);
@@ -244,7 +246,7 @@ QWidget* PiperWindow::build_title_box() {
     Titre2_Edit3->setObjectName(QStringLiteral("Titre2_Edit3"));
     layout->addWidget(Titre2_Edit3);
     connect(Titre2_Edit3, &QLineEdit::textEdited, this,
-            [this, &document] { title_edited(Titre2_Edit3, document.piper.second_title); });
+            [this] { title_edited(Titre2_Edit3, &PiperSettings::second_title); });
     connect(Titre2_Edit3, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
 
     CheckBox3 = m_controls.make_check("CheckBox3", 0, false, box);
@@ -413,14 +415,18 @@ QWidget* PiperWindow::build_style_box() {
     connect(Button4, &QPushButton::clicked, this, &PiperWindow::toggle_wide_panel);
     layout->addWidget(Button4);
 
-    Document& document = m_host.workspace().document;
-    StringGrid2 = new StyleTableEditor(document.piper.style_table, document.couleurs_groupes,
-                                       m_host.dialogs(), StyleTableWindow::piper, box);
+    // The editor works on the document's style table and group colours in place, and says when
+    // it changed them.
+    m_session.change_settings([&](Document& document) {
+        StringGrid2 = new StyleTableEditor(document.piper.style_table, document.couleurs_groupes,
+                                           m_host.dialogs(), StyleTableWindow::piper, box);
+    });
     StringGrid2->setMinimumHeight(StringGrid2->verticalHeader()->defaultSectionSize() * 10);
     StringGrid2->installEventFilter(this);
     connect(StringGrid2, &StyleTableEditor::changed, this, [this] {
         m_styles_changed = true;
-        m_host.set_modified(true);
+        m_session.groups_edited();
+        m_session.set_modified(true);
         X_graphe('E');
     });
     connect(StringGrid2, &StyleTableEditor::help_changed, this,
@@ -452,7 +458,7 @@ void PiperWindow::register_help_lines() {
 }
 
 void PiperWindow::show_titles() {
-    const PiperSettings& piper = m_host.workspace().document.piper;
+    const PiperSettings& piper = m_session.document().piper;
     Edit2->setText(qtext(piper.title));
     Edit6->setText(qtext(piper.cation_title));
     Edit7->setText(qtext(piper.anion_title));
@@ -463,9 +469,10 @@ void PiperWindow::show_titles() {
     Edit7->setVisible(choice == PiperChoice::anions);
 }
 
-void PiperWindow::title_edited(QLineEdit* edit, std::string& title) {
-    title = edit->text().toStdString();
-    m_host.set_modified(true);
+void PiperWindow::title_edited(QLineEdit* edit, std::string PiperSettings::*title) {
+    m_session.change_settings(
+        [&](Document& document) { document.piper.*title = edit->text().toStdString(); });
+    m_session.set_modified(true);
 }
 
 PiperChoice PiperWindow::current_choice() const {
@@ -478,7 +485,8 @@ void PiperWindow::apply_choice() {
     m_arrangement_box->setVisible(choice != PiperChoice::ternary);
     if (choice == PiperChoice::cations) {
         Edit6->setText(qtext(texte_langue(348)));
-        m_host.workspace().document.piper.cation_title = texte_langue(348);
+        m_session.change_settings(
+            [](Document& document) { document.piper.cation_title = texte_langue(348); });
     }
     show_titles();
 }
@@ -494,8 +502,9 @@ void PiperWindow::arrangement_changed() {
         title.chop(k_modified_suffix.size());
     if (title != Edit2->text()) {
         Edit2->setText(title);
-        m_host.workspace().document.piper.title = title.toStdString();
-        m_host.set_modified(true);
+        m_session.change_settings(
+            [&](Document& document) { document.piper.title = title.toStdString(); });
+        m_session.set_modified(true);
     }
     X_graphe('E');
 }
@@ -524,10 +533,6 @@ void PiperWindow::document_replaced() {
         X_graphe('E');
 }
 
-void PiperWindow::set_caption(const QString& file_name) {
-    setWindowTitle(QStringLiteral(" P i p e r  (") + file_name + QLatin1Char(')'));
-}
-
 void PiperWindow::set_group_chooser(GroupChooser chooser) {
     if (chooser)
         m_choose_group = std::move(chooser);
@@ -541,7 +546,7 @@ void PiperWindow::set_colour_chooser(ColourChooser chooser) {
 bool PiperWindow::ready_to_draw() {
     if (!check_number_fields(m_number_fields, m_host.dialogs()))
         return false;
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     if (const StyleTableRead styles = read_style_table(document.piper.style_table); !styles) {
         m_host.dialogs().inform(styles.error);
         return false;
@@ -583,7 +588,7 @@ bool PiperWindow::ready_to_draw() {
 }
 
 void PiperWindow::traite_canvas(char mode, QPainter& painter, int height, int width) {
-    Workspace& workspace = m_host.workspace();
+    const Workspace& workspace = m_session.workspace();
     const PiperSource source{workspace.document, workspace.ions, diagram_font()};
     if (!drawing_screen()) {
         // a picture or a preview: the point tables stay those of the screen
@@ -594,7 +599,10 @@ void PiperWindow::traite_canvas(char mode, QPainter& painter, int height, int wi
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PiperPointTables tables = document_point_tables(workspace.document);
+    // The point tables live in the document's label tables, where the labels are dragged.
+    PiperPointTables tables;
+    m_session.change_settings(
+        [&](Document& document) { tables = document_point_tables(document); });
     const PiperDrawResult result =
         piper_traite_canvas(mode, painter, height, width, source, m_drawing, &tables);
     m_screen_choice = m_drawing.layout.choice;
@@ -612,7 +620,7 @@ void PiperWindow::trianguler(int row) {
     QPainter painter;
     if (!painter.begin(&screen_canvas()))
         return;
-    ostreva::trianguler(painter, m_host.workspace().document, row);
+    ostreva::trianguler(painter, m_session.document(), row);
     painter.end();
     update_screen();
 }
@@ -634,11 +642,10 @@ void PiperWindow::follow_row(int row) {
 }
 
 int PiperWindow::analysis_count() const {
-    return m_host.workspace().document.table.analysis_count;
+    return m_session.document().table.analysis_count;
 }
 
-LabelTable& PiperWindow::label_table(char letter) {
-    Document& document = m_host.workspace().document;
+LabelTable& PiperWindow::label_table(Document& document, char letter) {
     switch (letter) {
     case 'A':
         return document.piper_labels_a;
@@ -718,18 +725,21 @@ void PiperWindow::reset_labels() {
     if (!m_host.dialogs().confirm(texte_langue(752)))
         return;
     bool changed = false;
-    for (LabelTable* table : {&label_table('C'), &label_table('A'), &label_table('B')}) {
-        for (LabelEntry& entry : *table) {
-            if (!entry.moved)
-                continue;
-            entry.moved = false;
-            entry.label_x = entry.point_x;
-            entry.label_y = entry.point_y;
-            changed = true;
+    m_session.change_settings([&](Document& document) {
+        for (LabelTable* table : {&label_table(document, 'C'), &label_table(document, 'A'),
+                                  &label_table(document, 'B')}) {
+            for (LabelEntry& entry : *table) {
+                if (!entry.moved)
+                    continue;
+                entry.moved = false;
+                entry.label_x = entry.point_x;
+                entry.label_y = entry.point_y;
+                changed = true;
+            }
         }
-    }
+    });
     if (changed)
-        m_host.set_modified(true);
+        m_session.set_modified(true);
     X_graphe('E');
 }
 
@@ -758,7 +768,7 @@ void PiperWindow::mouse_down(const DiagramMouse& mouse) {
         image->setCursor(Qt::ClosedHandCursor);
     if (m_mouse_mode != PiperMouseMode::labels)
         return;
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     m_picked = point_le_plus_proche(document.piper_labels_a, document.piper_labels_l,
                                     document.piper_labels_c, m_screen_choice, analysis_count(),
                                     mouse.pixel.x(), mouse.pixel.y(), true, screen_image().width());
@@ -814,14 +824,20 @@ void PiperWindow::mouse_up(const DiagramMouse& mouse) {
         Edit9->setText(QString::number(inside.y()));
         X_graphe('E');
     } else if (m_mouse_mode == PiperMouseMode::labels && m_drag_moved && picked.row > 0) {
-        LabelTable& table = label_table(picked.letter);
-        if (picked.row >= static_cast<int>(table.size()))
+        bool moved = false;
+        m_session.change_settings([&](Document& document) {
+            LabelTable& table = label_table(document, picked.letter);
+            if (picked.row >= static_cast<int>(table.size()))
+                return;
+            LabelEntry& entry = table[static_cast<std::size_t>(picked.row)];
+            entry.moved = true;
+            entry.label_x = inside.x();
+            entry.label_y = inside.y();
+            moved = true;
+        });
+        if (!moved)
             return;
-        LabelEntry& entry = table[static_cast<std::size_t>(picked.row)];
-        entry.moved = true;
-        entry.label_x = inside.x();
-        entry.label_y = inside.y();
-        m_host.set_modified(true);
+        m_session.set_modified(true);
         X_graphe('E');
     }
 }
@@ -831,7 +847,7 @@ void PiperWindow::right_click(const DiagramMouse& mouse) {
         return;
     if (RadioGroup2->checkedId() == static_cast<int>(SampleLabel::none))
         m_host.dialogs().inform(texte_langue(354));
-    Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     GroupChoiceRequest request;
     request.diagram = ChoiceDiagram::piper;
     request.styles = document.piper.style_table;
@@ -853,8 +869,7 @@ void PiperWindow::right_click(const DiagramMouse& mouse) {
         analysis_count(), mouse.pixel.x(), mouse.pixel.y(), false, screen_image().width());
     if (nearest.row <= 0)
         return;
-    AnalysisGrid& grid = m_host.grid();
-    grid.set_current_cell(nearest.row, std::max(grid.current_column(), 0));
+    m_session.ask_current_row(nearest.row);
     const TextGrid& table = document.table.grid;
     const int name_column = indice_grid(table, "Nom");
     const int balance_column = indice_grid(table, "Balance");
@@ -870,17 +885,10 @@ void PiperWindow::right_click(const DiagramMouse& mouse) {
 
 void PiperWindow::after_group_choice(bool changed) {
     hide_hint();
-    if (changed) {
-        m_host.set_modified(true);
-        repaint_table();
-    }
+    // The group choice window has announced what it changed in the table.
+    if (changed)
+        m_session.set_modified(true);
     X_graphe('E');
-}
-
-void PiperWindow::repaint_table() {
-    const AnalysisTable& table = m_host.workspace().document.table;
-    if (table.analysis_count > 0)
-        m_host.table_model().cells_changed(1, 0, table.analysis_count, table.grid.col_count() - 1);
 }
 
 void PiperWindow::choose_panel_colour(QLabel* panel, bool redraw) {
@@ -898,10 +906,11 @@ void PiperWindow::share_style_table() {
     if (!m_styles_changed)
         return;
     m_styles_changed = false;
-    Document& document = m_host.workspace().document;
-    copy_style_table(document.piper.style_table, document.xy.style_table);
-    copy_style_legends(document.piper.style_table, document.groups);
-    m_host.set_modified(true);
+    m_session.change_groups([](Document& document) {
+        copy_style_table(document.piper.style_table, document.xy.style_table);
+        copy_style_legends(document.piper.style_table, document.groups);
+    });
+    m_session.set_modified(true);
 }
 
 void PiperWindow::leaving_for_table() {

@@ -11,6 +11,8 @@
 
 namespace ostreva {
 
+class DocumentSession;
+
 /// The analysis table of a document as a Qt model, read in place: row 0 of the table gives the
 /// horizontal headings, table rows 1..N are the model's rows 0..N-1. Nothing is copied per
 /// cell. Colours and fonts follow the grid's drawing rules (heading colours by column range,
@@ -21,6 +23,9 @@ class AnalysisTableModel final : public QAbstractTableModel {
 public:
     /// A model over the document; the document must outlive the model or be replaced.
     explicit AnalysisTableModel(const Document* document = nullptr, QObject* parent = nullptr);
+    /// A model over the session's document that follows what the session announces: a whole
+    /// table change is one reset, a block of cells one signal, a group change repaints colours.
+    explicit AnalysisTableModel(const DocumentSession& session, QObject* parent = nullptr);
 
     /// Shows another document (or none), with one reset.
     void set_document(const Document* document);
@@ -86,6 +91,8 @@ private:
         int stat = -1;
     };
     void end_table_change();
+    /// Every cell may have changed: the groups changed.
+    void groups_changed();
     /// Finds the columns of the drawing rules again; true when one of them moved.
     bool find_heading_columns();
     /// Group of a table row whose "Groupe" cell holds 1..30, otherwise 0.

@@ -8,10 +8,10 @@
 #include "core/user_dialogs.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/progress_panel.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -203,7 +203,7 @@ class CalculationPanel::RunSession {
 public:
     explicit RunSession(CalculationPanel& panel) : m_panel(panel) {
         TableHost& host = m_panel.m_host;
-        const AnalysisTable& table = host.workspace().document.table;
+        const AnalysisTable& table = m_panel.m_session.document().table;
         m_panel.m_running = true;
         m_panel.m_stop_requested = false;
         host.refresh_counter();
@@ -231,8 +231,8 @@ private:
     CalculationPanel& m_panel;
 };
 
-CalculationPanel::CalculationPanel(TableHost& host, QWidget* parent)
-    : QObject(parent), m_host(host) {
+CalculationPanel::CalculationPanel(TableHost& host, DocumentSession& session, QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session) {
     QWidget* window = host.dialog_parent() != nullptr ? host.dialog_parent() : parent;
     m_input_guard = new InputGuard(this);
     m_controls = build_controls(parent);
@@ -242,7 +242,10 @@ CalculationPanel::CalculationPanel(TableHost& host, QWidget* parent)
     m_progress_panel = new ProgressPanel(window, host.captions());
     connect(m_progress_panel, &ProgressPanel::escape_clicked, this, &CalculationPanel::f_stop_svp);
     rebuild_factor_grid();
-    set_options(host.workspace().options);
+    set_options(m_session.workspace().options);
+    // The correction factors are one per ion column of the table read.
+    connect(&m_session, &DocumentSession::document_replaced, this,
+            &CalculationPanel::rebuild_factor_grid);
 }
 
 CalculationPanel::~CalculationPanel() = default;
@@ -605,7 +608,7 @@ void CalculationPanel::set_with_h(bool with_h) {
 }
 
 void CalculationPanel::rebuild_factor_grid() {
-    const TextGrid& grid = m_host.workspace().document.table.grid;
+    const TextGrid& grid = m_session.document().table.grid;
     const ColumnRange block = ion_block(grid);
     StringGrid3->clearContents();
     StringGrid3->setColumnCount(block.valid() ? block.last - block.first + 1 : 0);
@@ -627,7 +630,7 @@ void CalculationPanel::rebuild_factor_grid() {
 
 CalcOptions CalculationPanel::options() const {
     // Options without a control (tritium values, seed, frequency panel) stay as the host has them.
-    CalcOptions options = m_host.workspace().options;
+    CalcOptions options = m_session.workspace().options;
     options.activity_model = checked_item(m_model_items, 0);
     options.with_h = CheckBox_avec_H->isChecked();
     options.temperature_text = to_std(Edit3->text());
@@ -668,7 +671,7 @@ CalcOptions CalculationPanel::options() const {
 
 void CalculationPanel::set_options(const CalcOptions& options) {
     m_updating = true;
-    m_host.workspace().options = options;
+    m_session.set_options(options);
     Edit3->setText(to_qt(options.temperature_text));
     set_with_h(options.with_h);
     check_item(m_model_items, options.activity_model);
@@ -700,8 +703,8 @@ void CalculationPanel::set_options(const CalcOptions& options) {
     CheckBox_correction_BCa->setChecked(options.bca_on);
     update_visibility();
     m_updating = false;
-    m_host.workspace().options = this->options();
-    m_written = m_host.workspace().options;
+    m_session.set_options(this->options());
+    m_written = m_session.workspace().options;
 }
 
 void CalculationPanel::factors_entered() {
@@ -761,12 +764,15 @@ void CalculationPanel::copy_conductivities() {
                                  to_std(m_condition_items->button(condition)->text()) + "  ?";
     if (!m_host.dialogs().confirm(question))
         return;
-    AnalysisTable& table = m_host.workspace().document.table;
-    const int copied = copie_conductivite(table.grid, table.analysis_count, item, condition == 1);
-    if (copied > 0) {
-        m_host.table_model().cells_changed(1, 0, table.analysis_count, table.grid.col_count() - 1);
-        m_host.set_modified(true);
-    }
+    const AnalysisTable& table = m_session.document().table;
+    int copied = 0;
+    if (m_session.change_cells(
+            1, 0, table.analysis_count, table.grid.col_count() - 1, [&](Document& document) {
+                copied = copie_conductivite(document.table.grid, document.table.analysis_count,
+                                            item, condition == 1);
+                return copied > 0;
+            }))
+        m_session.set_modified(true);
     m_host.dialogs().inform(copie_conductivite_report(copied, table.analysis_count));
     Panel_copie_cond->hide();
 }
@@ -795,26 +801,27 @@ RunSummary CalculationPanel::run(const RunStart& start) {
     // A run never starts inside another: the events it lets through could ask for one.
     if (m_running)
         return {};
-    Workspace& workspace = m_host.workspace();
+    const Workspace& workspace = m_session.workspace();
     // Options the host set since the controls last wrote theirs (the settings read at start)
     // are shown first, so that the run and the controls agree with them.
     if (!same_controlled_options(workspace.options, m_written))
         set_options(workspace.options);
-    workspace.options = options();
+    m_session.set_options(options());
     m_written = workspace.options;
     if (workspace.options.bca_on)
         m_bca_values = workspace.options.bca;
     RunSummary summary;
-    {
+    // The run rewrites the table as a whole: the grid repaints once, after it.
+    m_session.change_table([&](Document& document) {
         RunSession session(*this);
         PanelProgress progress(*this);
         GuardedDialogs dialogs(*this);
-        summary = calcul_general(workspace.document, workspace.options, workspace.constants,
-                                 workspace.ions, progress, dialogs, start);
+        summary = calcul_general(document, workspace.options, workspace.constants, workspace.ions,
+                                 progress, dialogs, start);
         if (!summary.stopped)
-            m_progress_panel->finish(workspace.document.table.analysis_count, summary.label66,
+            m_progress_panel->finish(document.table.analysis_count, summary.label66,
                                      summary.total_text);
-    }
+    });
     show_summary(summary);
     // The run has shown the long-run message itself; the window adds the sound.
     if (summary.long_run)

@@ -26,6 +26,7 @@ namespace ostreva {
 
 class InputGuard;
 class ProgressPanel;
+class DocumentSession;
 class TableHost;
 
 /// The calculation's controls and displays: "Calculer" (`Panel39`), the temperature `Edit3`,
@@ -38,7 +39,7 @@ class CalculationPanel final : public QObject {
 
 public:
     /// Builds the widgets as children of `parent` and the progress panel over the host's window.
-    CalculationPanel(TableHost& host, QWidget* parent);
+    CalculationPanel(TableHost& host, DocumentSession& session, QWidget* parent);
     ~CalculationPanel() override;
 
     /// "Calculer", the temperature, the H+ boxes and the activity model.
@@ -112,6 +113,7 @@ private:
     void show_summary(const RunSummary& summary);
 
     TableHost& m_host;
+    DocumentSession& m_session;
     QWidget* m_controls = nullptr;
     QWidget* m_corrections = nullptr;
     QWidget* m_statistics = nullptr;

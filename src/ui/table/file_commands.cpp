@@ -14,9 +14,9 @@
 #include "store/recent_files.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/table_host.h"
 #include "ui/main_window.h"
-#include "ui/table/analysis_table_model.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -189,8 +189,8 @@ QString qt_file_filter(const QString& filter) {
     return entries.join(QStringLiteral(";;"));
 }
 
-FileCommands::FileCommands(TableHost& host, QWidget* parent)
-    : QObject(parent), m_host(host), m_buttons(new QWidget(parent)),
+FileCommands::FileCommands(TableHost& host, DocumentSession& session, QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session), m_buttons(new QWidget(parent)),
       m_file_label(new QLabel(parent)) {
     CaptionRegistry& captions = m_host.captions();
     const QString blank = QStringLiteral(" ");
@@ -254,7 +254,7 @@ void FileCommands::show_file(const QString& path) {
     m_file_label->setText(shown);
     if (QWidget* window = m_host.dialog_parent())
         window->setWindowTitle(window_title(shown));
-    m_host.file_shown(shown);
+    m_session.set_file_name(shown);
 }
 
 QString FileCommands::dialog_folder() const {
@@ -319,7 +319,7 @@ private:
 bool FileCommands::read_path(const QString& path, bool full) {
     const auto reading_start = std::chrono::steady_clock::now();
     TimedDialogs dialogs(m_host.dialogs());
-    Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
 
     QString given = path;
     if (given.startsWith(QLatin1Char('"')))
@@ -366,7 +366,6 @@ bool FileCommands::read_path(const QString& path, bool full) {
                               : append_rows(file, dialogs, warnings);
     if (!read)
         return false;
-    m_host.table_replaced();
     RunStart start;
     start.asked_by_user = false;
     start.reading_start = reading_start + dialogs.spent();
@@ -397,7 +396,7 @@ bool FileCommands::replace_document(const QString& file, bool full, UserDialogs&
                 error = std::move(table.error);
         }
     } else {
-        QzdRead data = lire_qzd(file_text, full, m_host.workspace().document, dialogs);
+        QzdRead data = lire_qzd(file_text, full, m_session.document(), dialogs);
         warnings = std::move(data.warnings);
         if (data.ok)
             read = std::move(data.document);
@@ -411,15 +410,15 @@ bool FileCommands::replace_document(const QString& file, bool full, UserDialogs&
         return false;
     }
     read->table.creation_mode = true;
-    m_host.table_model().change_table([&] { m_host.workspace().document = std::move(*read); });
-    m_host.set_modified(false);
+    m_session.replace_document(std::move(*read));
+    m_session.set_modified(false);
     return true;
 }
 
 bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
                                std::vector<std::string>& warnings) {
     const std::string file_text = file.toStdString();
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
 
     AnalysisTable table = document.table;
     MergeReport merged = lire_donnees_seules(fs::path(file_text), table);
@@ -441,9 +440,8 @@ bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
     }
     warnings = std::move(merged.warnings);
     table.creation_mode = true;
-    m_host.table_model().change_table(
-        [&] { m_host.workspace().document.table = std::move(table); });
-    m_host.set_modified(true);
+    m_session.replace_table([&](Document& grown) { grown.table = std::move(table); });
+    m_session.set_modified(true);
     return true;
 }
 
@@ -466,7 +464,7 @@ void FileCommands::finalise_lecture(const QString& file, bool becomes_current) {
 }
 
 void FileCommands::save_command() {
-    if (m_host.workspace().document.table.analysis_count == 0) {
+    if (m_session.document().table.analysis_count == 0) {
         m_host.dialogs().inform(texte_langue(k_empty_table));
         return;
     }
@@ -487,13 +485,12 @@ void FileCommands::save_command() {
 
 bool FileCommands::save_path(const QString& path) {
     const QString file = QFileInfo(path).absoluteFilePath();
-    const WriteReport report =
-        ecrire_qzd(fs::path(file.toStdString()), m_host.workspace().document);
+    const WriteReport report = ecrire_qzd(fs::path(file.toStdString()), m_session.document());
     if (!report.ok) {
         m_host.dialogs().inform(message(k_save_failed, report.error));
         return false;
     }
-    m_host.set_modified(false);
+    m_session.set_modified(false);
     finalise_lecture(file, true);
     if (!report.warnings.empty())
         m_host.dialogs().inform(message(k_save_warnings, joined(report.warnings)));
@@ -534,7 +531,7 @@ void FileCommands::extra_columns_command() {
                          texte_langue(k_extra_columns_question_2) + "\r"))
         return;
 
-    const TextGrid& grid = m_host.workspace().document.table.grid;
+    const TextGrid& grid = m_session.document().table.grid;
     std::string text = texte_langue(k_reserved_list_heading);
     text += k_line_end;
     text += k_line_end;

@@ -5,8 +5,10 @@
 #include "diagrams/framework/colours.h"
 #include "tools/group_questions.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/table_host.h"
+#include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
 
 #include <QApplication>
@@ -133,17 +135,24 @@ FieldAnswer field_dialog(QWidget* parent, const FieldQuestion& question) {
 
 } // namespace
 
-GroupPanel::GroupPanel(TableHost& host, QWidget* parent) : QObject(parent), m_host(host) {
+GroupPanel::GroupPanel(TableHost& host, DocumentSession& session, QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session) {
     build_table(parent);
     build_buttons(parent);
     build_grouping_panel(parent);
     refresh();
+    connect(&m_session, &DocumentSession::groups_changed, this, &GroupPanel::refresh);
+    // Undo records name rows of the table that was there before.
+    connect(&m_session, &DocumentSession::document_replaced, this, [this] {
+        refresh();
+        forget_undo();
+    });
 }
 
 GroupPanel::~GroupPanel() = default;
 
-Document& GroupPanel::document() {
-    return m_host.workspace().document;
+const Document& GroupPanel::document() const {
+    return m_session.document();
 }
 
 void GroupPanel::build_table(QWidget* parent) {
@@ -352,26 +361,29 @@ void GroupPanel::refresh() {
 void GroupPanel::legend_edited(int row, int column) {
     if (m_refreshing || column != k_legend_column)
         return;
-    TextGrid& groups = document().groups;
+    const TextGrid& groups = document().groups;
     const int group = row + 1;
     if (group >= groups.row_count() || k_legend_column >= groups.col_count())
         return;
     const std::string text = StringGrid2->item(row, column)->text().toStdString();
     if (groups.cell(group, k_legend_column) == text)
         return;
-    groups.set(group, k_legend_column, text);
-    m_host.set_modified(true);
+    // Announcing the legend would rewrite the table being typed in.
+    m_session.change_settings(
+        [&](Document& changed) { changed.groups.set(group, k_legend_column, text); });
+    m_session.set_modified(true);
 }
 
 void GroupPanel::StringGrid2Exit() {
-    Document& doc = document();
-    TextGrid& groups = doc.groups;
-    // Legends reach the document as each edit is committed, so a table not yet refreshed after
-    // a read can never write old legends over the new ones.
-    for (int group = 1; group <= k_group_count && group < groups.row_count(); ++group)
-        groups.set(group, k_number_column, std::to_string(group));
-    copy_to_style_table(groups, doc.piper.style_table);
-    copy_to_style_table(groups, doc.xy.style_table);
+    m_session.change_settings([](Document& doc) {
+        TextGrid& groups = doc.groups;
+        // Legends reach the document as each edit is committed, so a table not yet refreshed
+        // after a read can never write old legends over the new ones.
+        for (int group = 1; group <= k_group_count && group < groups.row_count(); ++group)
+            groups.set(group, k_number_column, std::to_string(group));
+        copy_to_style_table(groups, doc.piper.style_table);
+        copy_to_style_table(groups, doc.xy.style_table);
+    });
 }
 
 bool GroupPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -406,14 +418,18 @@ FieldAnswer GroupPanel::ask_fields(const FieldQuestion& question) {
     return field_dialog(m_host.dialog_parent(), question);
 }
 
+void GroupPanel::change(const std::function<GroupOutcome(Document&)>& operation) {
+    GroupOutcome outcome;
+    m_session.change_groups([&](Document& document) {
+        outcome = operation(document);
+        return outcome.modified;
+    });
+    apply(outcome);
+}
+
 void GroupPanel::apply(const GroupOutcome& outcome) {
-    if (outcome.modified) {
-        m_host.set_modified(true);
-        const AnalysisTable& table = document().table;
-        if (table.analysis_count > 0)
-            m_host.table_model().cells_changed(1, 0, table.analysis_count,
-                                               table.grid.col_count() - 1);
-    }
+    if (outcome.modified)
+        m_session.set_modified(true);
     refresh();
     StringGrid2Exit();
     if (!outcome.message.empty())
@@ -429,8 +445,10 @@ void GroupPanel::names_to_legends() {
         return;
     const bool libelles = answer == "Libellés";
     (libelles ? m_by_libelles : m_by_names)->setChecked(true);
-    apply(ostreva::names_to_legends(document(), libelles ? NameSource::libelles : NameSource::names,
-                                    m_undo));
+    change([&](Document& document) {
+        return ostreva::names_to_legends(
+            document, libelles ? NameSource::libelles : NameSource::names, m_undo);
+    });
 }
 
 void GroupPanel::samples_to_legends() {
@@ -447,9 +465,12 @@ void GroupPanel::samples_to_legends() {
     const auto value = [&answer](std::size_t index) {
         return index < answer.values.size() ? answer.values[index] : std::string();
     };
-    const LegendsFromSamples result = groupe_echantillons_vers_legende(
-        document(), libelles, value(1), value(0), selected_group(), m_undo);
-    apply(result.outcome);
+    LegendsFromSamples result;
+    change([&](Document& document) {
+        result = groupe_echantillons_vers_legende(document, libelles, value(1), value(0),
+                                                  selected_group(), m_undo);
+        return result.outcome;
+    });
     Panel55->setChecked(true);
     (libelles ? m_by_libelles : m_by_names)->setChecked(true);
     m_comparisons[result.prefix_used ? 1 : 0]->setChecked(true);
@@ -479,25 +500,27 @@ void GroupPanel::assign_by_names() {
         m_host.dialogs().choose(question.title, question.text, {"O", "N", "E"});
     if (answer != "O" && answer != "N")
         return;
-    apply(assign_groups_by_names(document(), grouping_options(), answer == "O", m_undo));
+    change([&](Document& document) {
+        return assign_groups_by_names(document, grouping_options(), answer == "O", m_undo);
+    });
 }
 
 void GroupPanel::undo_last_change() {
     if (!m_undo.can_undo()) {
-        apply(undo_group_change(document(), m_undo));
+        change([this](Document& document) { return undo_group_change(document, m_undo); });
         return;
     }
     const GroupQuestion question = undo_question(m_undo.last_operation());
     if (m_host.dialogs().choose(question.title, question.text, {"O", "N"}) != "O")
         return;
-    apply(undo_group_change(document(), m_undo));
+    change([this](Document& document) { return undo_group_change(document, m_undo); });
 }
 
 void GroupPanel::clear_all() {
     const GroupQuestion question = clear_all_question();
     if (m_host.dialogs().choose(question.title, question.text, {"O", "N"}) != "O")
         return;
-    apply(clear_all_groups(document(), m_undo));
+    change([this](Document& document) { return clear_all_groups(document, m_undo); });
 }
 
 void GroupPanel::assign_cyclically() {
@@ -509,9 +532,11 @@ void GroupPanel::assign_cyclically() {
         {question.title, question.text, buttons, {{texte_langue(721), std::to_string(filled)}}});
     if (!chose_first(answer.button, buttons))
         return;
-    const int first_row = std::max(m_host.table_model().current_row(), 1);
-    apply(ostreva::assign_cyclically(
-        document(), first_row, answer.values.empty() ? std::string() : answer.values[0], m_undo));
+    const int first_row = std::max(m_host.grid().table_model()->current_row(), 1);
+    change([&](Document& document) {
+        return ostreva::assign_cyclically(
+            document, first_row, answer.values.empty() ? std::string() : answer.values[0], m_undo);
+    });
 }
 
 void GroupPanel::copy_legends() {
@@ -537,7 +562,9 @@ void GroupPanel::paste_legends() {
     const bool yes = m_host.dialogs().choose(question.title, question.text, {"O", "N"}) == "O";
     box.hide();
     if (yes)
-        apply(ostreva::paste_legends(document(), text, selected_group(), m_undo));
+        change([&](Document& document) {
+            return ostreva::paste_legends(document, text, selected_group(), m_undo);
+        });
 }
 
 void GroupPanel::sort_legends() {
@@ -545,7 +572,9 @@ void GroupPanel::sort_legends() {
     const GroupQuestion question = sort_question();
     if (m_host.dialogs().choose(question.title, question.text, {"O", "N"}) != "O")
         return;
-    apply(ostreva::sort_legends(document(), selected_group(), m_undo));
+    change([this](Document& document) {
+        return ostreva::sort_legends(document, selected_group(), m_undo);
+    });
 }
 
 void GroupPanel::clear_legends() {
@@ -554,7 +583,9 @@ void GroupPanel::clear_legends() {
     const std::vector<std::string> buttons = {texte_langue(292), texte_langue(134)};
     if (!chose_first(m_host.dialogs().choose(question.title, question.text, buttons), buttons))
         return;
-    apply(ostreva::clear_legends(document(), selected_group(), m_undo));
+    change([this](Document& document) {
+        return ostreva::clear_legends(document, selected_group(), m_undo);
+    });
 }
 
 void GroupPanel::copy_legend_down() {
@@ -566,13 +597,15 @@ void GroupPanel::copy_legend_down() {
     if (!m_host.dialogs().confirm((legend.empty() ? std::string("< > ") : legend) +
                                   texte_langue(303)))
         return;
-    GroupChange change(document(), "F9");
-    for (int below = group + 1; below <= k_group_count; ++below)
-        change.set_legend(below, legend);
-    GroupUndoRecord record = std::move(change).finish();
-    const bool changed = !record.empty();
-    m_undo.push(std::move(record));
-    apply({changed, {}});
+    change([&](Document& document) {
+        GroupChange legends(document, "F9");
+        for (int below = group + 1; below <= k_group_count; ++below)
+            legends.set_legend(below, legend);
+        GroupUndoRecord record = std::move(legends).finish();
+        const bool changed = !record.empty();
+        m_undo.push(std::move(record));
+        return GroupOutcome{changed, {}};
+    });
 }
 
 } // namespace ostreva
@@ -602,8 +635,8 @@ std::string trimmed(const std::string& text) {
 
 } // namespace
 
-GroupChoiceWindow::GroupChoiceWindow(TableHost& host, QWidget* parent)
-    : QDialog(parent), m_host(host) {
+GroupChoiceWindow::GroupChoiceWindow(TableHost& host, DocumentSession& session, QWidget* parent)
+    : QDialog(parent), m_host(host), m_session(session) {
     setObjectName(QStringLiteral("TForm7"));
     CaptionRegistry& captions = m_host.captions();
     captions.add(this, 532);
@@ -661,7 +694,7 @@ void GroupChoiceWindow::paintEvent(QPaintEvent* event) {
 }
 
 int GroupChoiceWindow::flag_column() const {
-    const TextGrid& grid = m_host.workspace().document.table.grid;
+    const TextGrid& grid = m_session.document().table.grid;
     switch (m_request.diagram) {
     case ChoiceDiagram::piper:
         return indice_grid(grid, "Piper");
@@ -676,7 +709,7 @@ int GroupChoiceWindow::flag_column() const {
 void GroupChoiceWindow::prepare(GroupChoiceRequest request) {
     m_request = std::move(request);
     m_changed = false;
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     const TextGrid& grid = document.table.grid;
     const int group_column = indice_grid(grid, "Groupe");
     const int first = m_request.rows.empty() ? 0 : m_request.rows.front();
@@ -710,7 +743,7 @@ void GroupChoiceWindow::prepare(GroupChoiceRequest request) {
 
 void GroupChoiceWindow::fill_styles() {
     const TextGrid& styles = m_request.styles;
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     m_styles->clear();
     m_styles->setRowCount(std::max(styles.row_count() - 1, 0));
     m_styles->setColumnCount(styles.col_count());
@@ -751,57 +784,61 @@ bool GroupChoiceWindow::choose(GroupChoiceRequest request) {
 
 void GroupChoiceWindow::changed_rows() {
     m_changed = true;
-    m_host.set_modified(true);
-    const AnalysisTable& table = m_host.workspace().document.table;
-    if (table.analysis_count > 0)
-        m_host.table_model().cells_changed(1, 0, table.analysis_count, table.grid.col_count() - 1);
+    m_session.set_modified(true);
 }
 
 void GroupChoiceWindow::ok() {
-    TextGrid& grid = m_host.workspace().document.table.grid;
-    const int group_column = indice_grid(grid, "Groupe");
     const std::string group = std::to_string(chosen_group());
-    bool changed = false;
-    for (const int row : m_request.rows) {
-        if (group_column < 0 || row < 1 || row >= grid.row_count())
-            continue;
-        std::string& cell = grid.cell(row, group_column);
-        if (m_request.selection) {
-            // only the samples of groups the diagram shows can have been selected on it
-            const int current = group_index(cell);
-            if (current < 1 || current >= m_request.styles.row_count() ||
-                k_style_shown_column >= m_request.styles.col_count() ||
-                trimmed(m_request.styles.cell(current, k_style_shown_column)).empty())
+    const bool changed = m_session.change_groups([&](Document& document) {
+        TextGrid& grid = document.table.grid;
+        const int group_column = indice_grid(grid, "Groupe");
+        bool any = false;
+        for (const int row : m_request.rows) {
+            if (group_column < 0 || row < 1 || row >= grid.row_count())
                 continue;
+            std::string& cell = grid.cell(row, group_column);
+            if (m_request.selection) {
+                // only the samples of groups the diagram shows can have been selected on it
+                const int current = group_index(cell);
+                if (current < 1 || current >= m_request.styles.row_count() ||
+                    k_style_shown_column >= m_request.styles.col_count() ||
+                    trimmed(m_request.styles.cell(current, k_style_shown_column)).empty())
+                    continue;
+            }
+            if (cell != group) {
+                cell = group;
+                any = true;
+            }
         }
-        if (cell != group) {
-            cell = group;
-            changed = true;
-        }
-    }
+        return any;
+    });
     if (changed)
         changed_rows();
     accept();
 }
 
 void GroupChoiceWindow::set_marks(bool shown) {
-    TextGrid& grid = m_host.workspace().document.table.grid;
+    const TextGrid& grid = m_session.document().table.grid;
     const int column = flag_column();
     if (column < 0)
         return;
-    bool changed = false;
-    for (const int row : m_request.rows) {
-        if (row < 1 || row >= grid.row_count())
-            continue;
-        std::string& cell = grid.cell(row, column);
-        const std::string marks = m_request.diagram == ChoiceDiagram::piper
-                                      ? piper_marks(cell, m_request.letter, shown)
-                                      : std::string(shown ? "oui" : "");
-        if (cell != marks) {
-            cell = marks;
-            changed = true;
-        }
-    }
+    const bool changed = m_session.change_cells(
+        1, column, m_session.document().table.analysis_count, column, [&](Document& document) {
+            bool any = false;
+            for (const int row : m_request.rows) {
+                if (row < 1 || row >= document.table.grid.row_count())
+                    continue;
+                std::string& cell = document.table.grid.cell(row, column);
+                const std::string marks = m_request.diagram == ChoiceDiagram::piper
+                                              ? piper_marks(cell, m_request.letter, shown)
+                                              : std::string(shown ? "oui" : "");
+                if (cell != marks) {
+                    cell = marks;
+                    any = true;
+                }
+            }
+            return any;
+        });
     if (changed)
         changed_rows();
     if (!m_request.selection && !m_request.rows.empty() && m_request.rows.front() >= 1 &&
@@ -813,7 +850,6 @@ void GroupChoiceWindow::set_marks(bool shown) {
 void GroupChoiceWindow::set_all_marks(bool shown) {
     if (!m_host.dialogs().confirm(texte_langue(shown ? 1127 : 1126)))
         return;
-    AnalysisTable& table = m_host.workspace().document.table;
     // each diagram keeps its own column: the Riverside marks are not the XY ones
     const int column = flag_column();
     if (column < 0)
@@ -821,14 +857,19 @@ void GroupChoiceWindow::set_all_marks(bool shown) {
     const std::string marks = m_request.diagram == ChoiceDiagram::piper
                                   ? std::string(shown ? k_piper_letters : "")
                                   : std::string(shown ? "oui" : "");
-    bool changed = false;
-    for (int row = 1; row <= table.analysis_count && row < table.grid.row_count(); ++row) {
-        std::string& cell = table.grid.cell(row, column);
-        if (cell != marks) {
-            cell = marks;
-            changed = true;
-        }
-    }
+    const bool changed = m_session.change_cells(
+        1, column, m_session.document().table.analysis_count, column, [&](Document& document) {
+            AnalysisTable& table = document.table;
+            bool any = false;
+            for (int row = 1; row <= table.analysis_count && row < table.grid.row_count(); ++row) {
+                std::string& cell = table.grid.cell(row, column);
+                if (cell != marks) {
+                    cell = marks;
+                    any = true;
+                }
+            }
+            return any;
+        });
     if (changed)
         changed_rows();
 }

@@ -53,7 +53,7 @@ protected:
         return open_window();
     }
     PiperWindow& open_window() {
-        window = std::make_unique<PiperWindow>(host, size);
+        window = std::make_unique<PiperWindow>(host, host.session(), size);
         // tall enough that the fit on resize keeps the base size (900 + 40 ≤ 1000)
         window->resize(1400, 1000);
         window->show();
@@ -377,7 +377,7 @@ TEST_F(PiperWindowTest, PaintedZoneThenRightClickPutsThePaintedSamplesIntoTheGro
         std::vector<GroupChoiceRequest> asked;
         window->set_group_chooser([&](const GroupChoiceRequest& request) {
             asked.push_back(request);
-            GroupChoiceWindow choice(host);
+            GroupChoiceWindow choice(host, host.session());
             choice.prepare(request); // a selection starts on group 1
             choice.ok();
             return choice.changed();

@@ -59,7 +59,7 @@ protected:
     }
 
     SchoellerWindow& open_window() {
-        window = std::make_unique<SchoellerWindow>(host, size);
+        window = std::make_unique<SchoellerWindow>(host, host.session(), size);
         // tall enough that the fit on resize keeps the base size (900 + 40 ≤ 1000)
         window->resize(1400, 1000);
         window->show();

@@ -60,7 +60,7 @@ protected:
             grid.set(row, stiff, row <= numbered ? std::to_string(row) : std::string());
     }
     StiffWindow& open_window() {
-        window = std::make_unique<StiffWindow>(host, size);
+        window = std::make_unique<StiffWindow>(host, host.session(), size);
         // tall enough that the fit on resize keeps the base size (900 + 40 ≤ 1000)
         window->resize(1300, 1000);
         window->show();

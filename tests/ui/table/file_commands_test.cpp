@@ -92,7 +92,7 @@ struct Bench {
     TempFolder temp;
     AppFolders folders{temp.path(), temp.path()};
     FileTestHost host{folders};
-    FileCommands commands{host, &host};
+    FileCommands commands{host, host.session(), &host};
     std::vector<FileDialogRequest> requests;
     std::vector<QString> chosen;
     std::vector<QString> opened;
@@ -257,9 +257,10 @@ TEST(FileCommands, KeepsTheGroupsAsAskedOrWithTheFullFlagOff) {
     for (const LegendCase& c : legend_cases) {
         SCOPED_TRACE(c.name);
         Bench bench;
-        Document& current = bench.host.workspace().document;
-        current.groups.set(1, 1, "Mes sources");
-        current.couleurs_groupes[1].fill = 1;
+        bench.host.session().change_groups([](Document& current) {
+            current.groups.set(1, 1, "Mes sources");
+            current.couleurs_groupes[1].fill = 1;
+        });
         Document file_document = analyses("Forage", 2);
         file_document.groups.set(1, 1, "Forages");
         file_document.couleurs_groupes[1].fill = 2;
@@ -447,8 +448,7 @@ TEST(FileCommands, TheFileLabelReopensTheFullPath) {
     EXPECT_EQ(label->text().size(), k_file_label_length);
     EXPECT_EQ(bench.commands.current_path().toStdString(), file);
 
-    bench.host.table_model().change_table(
-        [&] { bench.host.workspace().document = new_document(); });
+    bench.host.show_document(new_document());
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(bench.document().table.analysis_count, 2);
     EXPECT_EQ(bench.document().table.grid.cell(1, 1), "Ancien 1");

@@ -30,26 +30,23 @@ namespace {
 class GroupTestHost final : public TableTestHost {
 public:
     GroupTestHost() {
-        panel = new GroupPanel(*this, this);
+        panel = new GroupPanel(*this, m_session, this);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(panel->buttons());
         layout->addWidget(panel->group_table(), 1);
         layout->addWidget(m_grid, 1);
         resize(900, 700);
     }
-    void set_document(Document document) {
-        m_model.change_table([&] { m_workspace.document = std::move(document); });
-        panel->refresh();
-    }
+    void set_document(Document document) { m_session.replace_document(std::move(document)); }
     UserDialogs& dialogs() override { return scripted; }
     RunSummary run_calculation(const RunStart&) override { return {}; }
     int selected_group() const override { return panel->selected_group(); }
 
     const std::string& legend(int group) const {
-        return m_workspace.document.groups.cell(group, 1);
+        return m_session.document().groups.cell(group, 1);
     }
     std::string group_of(int row) const {
-        const TextGrid& grid = m_workspace.document.table.grid;
+        const TextGrid& grid = m_session.document().table.grid;
         return grid.cell(row, indice_grid(grid, "Groupe"));
     }
     QTableWidget& table() const {
@@ -265,7 +262,7 @@ TEST_F(GroupPanelTest, SelectedGroupFollowsTheCurrentRow) {
 // on the diagram.
 struct ChoiceFixture {
     GroupTestHost host;
-    GroupChoiceWindow window{host, &host};
+    GroupChoiceWindow window{host, host.session(), &host};
 
     ChoiceFixture() {
         Document document = named_analyses({"A", "B", "C"});
@@ -315,8 +312,10 @@ TEST(GroupChoiceWindow, GivesTheChosenGroupToTheSampleOrToTheShownSelectedSample
 
 TEST(GroupChoiceWindow, ShowsAndHidesTheMarksOfTheCallingDiagram) {
     ChoiceFixture fixture;
-    TextGrid& grid = fixture.host.workspace().document.table.grid;
-    grid.set(1, indice_grid(grid, "Piper"), "L");
+    fixture.host.session().change_table([](Document& document) {
+        TextGrid& grid = document.table.grid;
+        grid.set(1, indice_grid(grid, "Piper"), "L");
+    });
     GroupChoiceRequest piper = fixture.request(ChoiceDiagram::piper, {1}, false);
     piper.letter = 'C';
     fixture.window.prepare(piper);

@@ -59,7 +59,7 @@ protected:
     void SetUp() override {
         set_decimal_separator(',');
         host = std::make_unique<EditorTestHost>(three_analyses());
-        editor = std::make_unique<TableEditor>(*host, host.get());
+        editor = std::make_unique<TableEditor>(*host, host->session(), host.get());
         host->grid().set_default_column_widths();
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
