@@ -214,7 +214,7 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     // The panels and the pages follow the session themselves, having connected first.
     connect(&m_session, &DocumentSession::modified_set, this, &MainWindow::modified_set);
     connect(&m_session, &DocumentSession::document_replaced, this, &MainWindow::document_replaced);
-    connect(&m_session, &DocumentSession::file_name_changed, this, &MainWindow::file_shown);
+    connect(&m_session, &DocumentSession::file_name_changed, this, &MainWindow::titres_fenetres);
     connect(&m_session, &DocumentSession::current_row_asked, this, [this](int row) {
         StringGrid1->set_current_cell(row, std::max(StringGrid1->current_column(), 0));
     });
@@ -643,7 +643,7 @@ void MainWindow::current_row_changed(int row) {
         page->follow_row(row);
 }
 
-void MainWindow::file_shown(const QString&) {
+void MainWindow::titres_fenetres(const QString&) {
     // The pages have taken the new name into their captions: the one shown gives the window's.
     if (DiagramWindow* page = shown_diagram()) {
         m_table_title = windowTitle();

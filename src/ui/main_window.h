@@ -158,7 +158,8 @@ private:
     void open_diagram(DiagramWindow& page);
     void current_row_changed(int row);
     void document_replaced();
-    void file_shown(const QString& name);
+    /// `titres_fenetres`: the window takes the caption of the page shown, which names the file.
+    void titres_fenetres(const QString& file_name);
     void modified_set(bool modified);
     void show_run_summary(const RunSummary& summary);
     void show_constants_window();
