@@ -8,6 +8,7 @@
 #include "chem/row_state.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "core/ion_columns.h"
 #include "core/ions.h"
 #include "core/language.h"
 #include "core/numbers.h"
@@ -278,32 +279,28 @@ void CalculationRun::prepare(const DriverColumns& columns) {
     ColumnRange block = ion_block(m_table);
     if (block.valid() && m_options.tds_without_sio2)
         --block.last;
-    if (block.valid()) {
-        for (int c = block.first; c <= block.last; ++c) {
-            const std::string_view heading = trim_view(m_table.cell(0, c));
-            if (heading == "H2SiO4" || heading == "H3SiO4")
-                continue;
-            const int ion = indice_ion(m_ions, heading);
-            if (ion <= 0)
-                continue;
-            const IonProperties& properties = m_ions.entries[static_cast<std::size_t>(ion)];
-            SumColumn sum;
-            sum.column = c;
-            sum.ion = ion;
-            sum.charge = properties.charge;
-            sum.z2 = static_cast<double>(properties.charge) * properties.charge;
-            sum.abs_z = std::abs(properties.charge);
-            sum.molar_mass = properties.molar_mass;
-            if (static_cast<std::size_t>(c) < factors.size())
-                sum.factor = factors[static_cast<std::size_t>(c)];
-            if (c == m_columns.h3o)
-                m_h3o_sum = static_cast<int>(m_sums.size());
-            if (c == m_columns.oh)
-                m_oh_sum = static_cast<int>(m_sums.size());
-            if (c == m_columns.hco3)
-                m_hco3_sum = static_cast<int>(m_sums.size());
-            m_sums.push_back(sum);
-        }
+    for (const IonColumn& found : species_columns(m_table, m_ions, block)) {
+        const int c = found.column;
+        const std::string_view heading = trim_view(m_table.cell(0, c));
+        if (heading == "H2SiO4" || heading == "H3SiO4")
+            continue;
+        const IonProperties& properties = *found.species;
+        SumColumn sum;
+        sum.column = c;
+        sum.ion = found.ion;
+        sum.charge = properties.charge;
+        sum.z2 = static_cast<double>(properties.charge) * properties.charge;
+        sum.abs_z = std::abs(properties.charge);
+        sum.molar_mass = properties.molar_mass;
+        if (static_cast<std::size_t>(c) < factors.size())
+            sum.factor = factors[static_cast<std::size_t>(c)];
+        if (c == m_columns.h3o)
+            m_h3o_sum = static_cast<int>(m_sums.size());
+        if (c == m_columns.oh)
+            m_oh_sum = static_cast<int>(m_sums.size());
+        if (c == m_columns.hco3)
+            m_hco3_sum = static_cast<int>(m_sums.size());
+        m_sums.push_back(sum);
     }
     m_values.assign(m_sums.size(), 0);
     m_terms.assign(m_sums.size(), SumTerms{});

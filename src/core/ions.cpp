@@ -57,16 +57,6 @@ constexpr DefaultIon k_default_ions[k_ion_count] = {
     {"S2-", 32.065, "32.065", -2, 70, "70", 0, 0},
 };
 
-const IonProperties* find_trimmed(const IonTable& table, std::string_view name) {
-    const std::string_view wanted = trim_view(name);
-    for (int i = 1; i <= k_ion_count; ++i) {
-        const IonProperties& ion = table.entries[static_cast<std::size_t>(i)];
-        if (trim_view(ion.name) == wanted)
-            return &ion;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 IonTable table_ions_defaut() {
@@ -93,8 +83,18 @@ int indice_ion(const IonTable& table, std::string_view name) {
     return 0;
 }
 
+const IonProperties* find_species(const IonTable& table, std::string_view name) {
+    const std::string_view wanted = trim_view(name);
+    for (int i = 1; i <= k_ion_count; ++i) {
+        const IonProperties& ion = table.entries[static_cast<std::size_t>(i)];
+        if (trim_view(ion.name) == wanted)
+            return &ion;
+    }
+    return nullptr;
+}
+
 double propriete_ion(const IonTable& table, char letter, std::string_view name) {
-    const IonProperties* ion = find_trimmed(table, name);
+    const IonProperties* ion = find_species(table, name);
     if (ion == nullptr)
         return 0;
     switch (letter) {
@@ -121,13 +121,16 @@ double mg_to_mmol(const IonTable& table, std::string_view heading, double mg_l) 
 }
 
 double mg_to_meq(const IonTable& table, std::string_view heading, double mg_l) {
-    const double mmol_l = mg_to_mmol(table, heading, mg_l);
-    if (propriete_ion(table, 'M', heading) == 0)
+    return mg_to_meq(find_species(table, heading), mg_l);
+}
+
+double mg_to_meq(const IonProperties* species, double mg_l) {
+    if (species == nullptr || species->molar_mass == 0)
+        return mg_l;
+    const double mmol_l = mg_l / species->molar_mass;
+    if (species->charge == 0)
         return mmol_l;
-    const double charge = propriete_ion(table, 'Q', heading);
-    if (charge == 0)
-        return mmol_l;
-    return std::abs(charge) * mmol_l;
+    return std::abs(static_cast<double>(species->charge)) * mmol_l;
 }
 
 double mmol_to_mg(const IonTable& table, std::string_view heading, double mmol_l) {

@@ -37,11 +37,16 @@ int indice_ion(const IonTable& table, std::string_view name);
 /// Property of a species by trimmed name: 'M' molar mass, 'Q' charge, 'X' molar conductivity,
 /// 'A' ion size, 'B' coefficient b; 0 for an unknown species or letter.
 double propriete_ion(const IonTable& table, char letter, std::string_view name);
+/// The species of a trimmed name, compared with each trimmed entry name; null for none.
+const IonProperties* find_species(const IonTable& table, std::string_view name);
 
 /// mmol/L of a value in mg/L; unchanged when the heading is not a species.
 double mg_to_mmol(const IonTable& table, std::string_view heading, double mg_l);
 /// meq/L of a value in mg/L; mmol/L for a species of charge 0.
 double mg_to_meq(const IonTable& table, std::string_view heading, double mg_l);
+/// meq/L of a value in mg/L of a species: mmol/L for a charge of 0, the value unchanged for no
+/// species or a molar mass of 0.
+double mg_to_meq(const IonProperties* species, double mg_l);
 /// mg/L of a value in mmol/L; unchanged when the heading is not a species.
 double mmol_to_mg(const IonTable& table, std::string_view heading, double mmol_l);
 

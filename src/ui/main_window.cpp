@@ -15,6 +15,7 @@
 #include "ui/help_panel.h"
 #include "ui/kit/editor_launcher.h"
 #include "ui/kit/flow_layout.h"
+#include "ui/kit/window_look.h"
 #include "ui/language_menu.h"
 #include "ui/startup.h"
 #include "ui/table/analysis_grid.h"
@@ -751,26 +752,6 @@ QString counter_line(int analysis_count, std::optional<int> heading_line) {
     return QString::fromStdString(line);
 }
 
-void paint_gradient(QPainter& painter, int width, int height, Colour top, Colour bottom) {
-    const auto channel = [](Colour colour, int shift) {
-        return static_cast<int>((colour >> shift) & 0xFFu);
-    };
-    for (int band = 0; band < 256; ++band) {
-        const int y0 = band * height / 256;
-        const int y1 = (band + 1) * height / 256;
-        if (y1 <= y0)
-            continue;
-        int rgb_values[3];
-        for (int k = 0; k < 3; ++k) {
-            const int from = channel(top, 8 * k);
-            const int to = channel(bottom, 8 * k);
-            rgb_values[k] = from + band * (to - from) / 255;
-        }
-        painter.fillRect(0, y0, width, y1 - y0,
-                         QColor(rgb_values[0], rgb_values[1], rgb_values[2]));
-    }
-}
-
 void MainWindow::set_calculation(ConstantsTable constants, CalcOptions options) {
     m_session.calculation_tables().constants = std::move(constants);
     m_calculation_panel->set_options(options);
@@ -858,12 +839,6 @@ QString bundled_example_path(const QString& executable_folder) {
     if (QFileInfo(shared).isFile())
         return QDir::cleanPath(shared);
     return {};
-}
-
-QString window_title(const QString& file_name) {
-    if (file_name.isEmpty())
-        return QStringLiteral("Ostreva");
-    return QStringLiteral("Ostreva (") + file_name + QLatin1Char(')');
 }
 
 } // namespace ostreva

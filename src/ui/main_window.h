@@ -18,7 +18,6 @@
 #include <vector>
 
 class QLabel;
-class QPainter;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
@@ -207,16 +206,9 @@ private:
 /// three parents, or under ../share/ostreva; empty when there is none.
 QString bundled_example_path(const QString& executable_folder);
 
-/// The title of the main window for a file name (without folder), "Ostreva (name)".
-QString window_title(const QString& file_name);
-
 /// The counter line of `af_nb_analyse`: the count, " ", text 97, four blanks, then
 /// "(\"" text 345 "\" " text 47 " " text 48 " L" and the heading line of the last imported
 /// sheet, or "-" when there is none, then ")".
 QString counter_line(int analysis_count, std::optional<int> heading_line);
-
-/// Paints the window background gradient: 256 horizontal bands from the top colour to the
-/// bottom one over the given height and width.
-void paint_gradient(QPainter& painter, int width, int height, Colour top, Colour bottom);
 
 } // namespace ostreva

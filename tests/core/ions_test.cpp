@@ -85,6 +85,17 @@ TEST(IonTable, ConvertsUnits) {
     }
 }
 
+TEST(IonTable, LeavesAValueUnchangedWithoutSpeciesOrMolarMass) {
+    IonTable table = table_ions_defaut();
+    table.entries[9].molar_mass = 0; // "Ca" edited to no molar mass: no division by 0
+    EXPECT_EQ(mg_to_meq(table, "Ca", 12.5), 12.5);
+    EXPECT_EQ(mg_to_meq(&table.entries[9], 12.5), 12.5);
+    EXPECT_EQ(mg_to_meq(nullptr, 12.5), 12.5);
+    // the species of a heading is found by its trimmed name
+    EXPECT_EQ(find_species(table, " Mg "), &table.entries[10]);
+    EXPECT_EQ(find_species(table, "Zn"), nullptr);
+}
+
 TEST(IonTable, ReadsCellsInAUnit) {
     set_decimal_separator('.');
     const IonTable ions = table_ions_defaut();

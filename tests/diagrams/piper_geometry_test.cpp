@@ -293,9 +293,9 @@ TEST(PiperShares, ReadMeqFromTheMgCellsOfTheTable) {
     set("CO3", "abc");
     table.analysis_count = 1;
     const IonTable ions = table_ions_defaut();
-    const PiperColumns columns = piper_columns(table);
+    const IonColumns columns = ion_columns(table.grid, ions);
 
-    const MajorIons with_no3 = major_ions_meq(table, ions, columns, 1, false);
+    const MajorIons with_no3 = piper_ions(table.grid, columns, 1, false);
     EXPECT_NEAR(with_no3.ca, 2, 1e-9);
     EXPECT_NEAR(with_no3.mg, 1, 1e-9);
     EXPECT_NEAR(with_no3.na, 1, 1e-9);
@@ -307,14 +307,14 @@ TEST(PiperShares, ReadMeqFromTheMgCellsOfTheTable) {
     EXPECT_EQ(with_no3.co3, 0);
 
     // "sans NO3-": the anion sum is 4, the Cl+NO3 share 25 % instead of 40 %.
-    const MajorIons without_no3 = major_ions_meq(table, ions, columns, 1, true);
+    const MajorIons without_no3 = piper_ions(table.grid, columns, 1, true);
     EXPECT_EQ(without_no3.no3, 0);
     EXPECT_NEAR(anion_shares(without_no3, AnionArrangement::cl_so4)->first, 25, 1e-9);
     EXPECT_NEAR(anion_shares(with_no3, AnionArrangement::cl_so4)->first, 40, 1e-9);
 
     // A row beyond the table reads as nothing.
     EXPECT_FALSE(
-        cation_shares(major_ions_meq(table, ions, columns, 99, false), CationArrangement::ca_mg));
+        cation_shares(piper_ions(table.grid, columns, 99, false), CationArrangement::ca_mg));
 }
 
 TEST(PiperGrids, DrawTheTriangleGridInTenSteps) {

@@ -125,8 +125,8 @@ protected:
     }
 
     SchoellerSample points(int row, std::optional<double> empty_cell = std::nullopt) const {
-        const SchoellerCells cells = schoeller_cells(m_document.table.grid, m_ions);
-        return analysis_points(m_document.table.grid, cells, row, 300, 0.001, empty_cell);
+        const IonColumns columns = ion_columns(m_document.table.grid, m_ions);
+        return analysis_points(m_document.table.grid, columns, row, 300, 0.001, empty_cell);
     }
 
     SeparatorScope m_separator{'.'};
@@ -156,6 +156,8 @@ TEST_F(SchoellerPointsTest, MissingValuesLeaveGapsAndEndTheLine) {
     ASSERT_TRUE(sample.min_meq && sample.max_meq);
     EXPECT_NEAR(*sample.min_meq, 1.99944, 1e-5);
     EXPECT_NEAR(*sample.max_meq, 2.00100, 1e-5);
+    // read as the table's meq/L are, to the last bit
+    EXPECT_EQ(*sample.max_meq, mg_to_meq(m_ions, "Ca", 40.1));
 }
 
 TEST_F(SchoellerPointsTest, EmptyCellValueStandsForMissingAndZeroCells) {

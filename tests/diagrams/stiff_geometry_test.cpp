@@ -325,7 +325,8 @@ TEST(StiffValuesOfARow, AddTheirPairsAndReadNothingAsZero) {
     put("NO3", 0.3);
     grid.set(1, indice_grid(grid, "Mg"), "n.a.");
     grid.set(1, indice_grid(grid, "SO4"), "-5");
-    const StiffValues values = stiff_values(document.table, ions, stiff_columns(document.table), 1);
+    const IonColumns columns = ion_columns(grid, ions);
+    const StiffValues values = stiff_values(grid, columns, 1);
     EXPECT_NEAR(values.na_k, 1.5, 1e-9);
     EXPECT_NEAR(values.ca, 3, 1e-9);
     EXPECT_EQ(values.mg, 0); // a text
@@ -334,8 +335,7 @@ TEST(StiffValuesOfARow, AddTheirPairsAndReadNothingAsZero) {
     EXPECT_EQ(values.so4, 0); // a negative cell would fold the polygon across the zero line
     EXPECT_NEAR(values.no3, 0.3, 1e-9);
     EXPECT_NEAR(largest_stiff_value(values), 3, 1e-9);
-    EXPECT_EQ(stiff_values(document.table, ions, stiff_columns(document.table), 0),
-              StiffValues{}); // the heading row reads as nothing
+    EXPECT_EQ(stiff_values(grid, columns, 0), StiffValues{}); // the heading row reads as nothing
 }
 
 TEST(StiffText, HalfAFontHeightInThousandths) {

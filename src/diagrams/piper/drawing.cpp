@@ -51,80 +51,20 @@ struct Sample {
     std::string_view label;      // trimmed; empty when none is written
 };
 
-// The meq/L of the major ions' cells with each species looked up once per drawing, not once per
-// cell: the same arithmetic as `mg_to_meq`, so that the points do not move by a rounding.
-class MeqReader {
-public:
-    MeqReader(const TextGrid& grid, const IonTable& ions, const PiperColumns& columns,
-              bool without_no3)
-        : m_grid(grid) {
-        const auto conversion = [&](int column, std::string_view heading) {
-            return Conversion{column, propriete_ion(ions, 'M', heading),
-                              std::abs(propriete_ion(ions, 'Q', heading))};
-        };
-        m_ca = conversion(columns.ca, "Ca");
-        m_na = conversion(columns.na, "Na");
-        m_k = conversion(columns.k, "K");
-        m_mg = conversion(columns.mg, "Mg");
-        m_cl = conversion(columns.cl, "Cl");
-        m_no3 = conversion(without_no3 ? -1 : columns.no3, "NO3");
-        m_so4 = conversion(columns.so4, "SO4");
-        m_hco3 = conversion(columns.hco3, "HCO3");
-        m_co3 = conversion(columns.co3, "CO3");
-    }
-
-    MajorIons read(int row) const {
-        MajorIons ions;
-        ions.ca = meq(m_ca, row);
-        ions.na = meq(m_na, row);
-        ions.k = meq(m_k, row);
-        ions.mg = meq(m_mg, row);
-        ions.cl = meq(m_cl, row);
-        ions.no3 = meq(m_no3, row);
-        ions.so4 = meq(m_so4, row);
-        ions.hco3 = meq(m_hco3, row);
-        ions.co3 = meq(m_co3, row);
-        return ions;
-    }
-
-private:
-    struct Conversion {
-        int column = -1;
-        double molar_mass = 0;
-        double charge = 0;
-    };
-
-    double meq(const Conversion& c, int row) const {
-        if (c.column < 0)
-            return 0;
-        const double mg_l = lire_nombre(cell_at(m_grid, row, c.column));
-        double value = mg_l;
-        if (c.molar_mass != 0) {
-            value = mg_l / c.molar_mass;
-            if (c.charge != 0)
-                value = c.charge * value;
-        }
-        // A negative concentration would throw the point out of the triangle.
-        return value > 0 ? value : 0.0;
-    }
-
-    const TextGrid& m_grid;
-    Conversion m_ca, m_na, m_k, m_mg, m_cl, m_no3, m_so4, m_hco3, m_co3;
-};
-
 std::vector<Sample> read_samples(const PiperSource& source, const PiperDrawing& options,
                                  const StyleTableRead& styles, int width) {
     const AnalysisTable& table = source.document.table;
     const TextGrid& grid = table.grid;
     const PiperColumns columns = piper_columns(table);
-    const MeqReader reader(grid, source.ions, columns, options.layout.without_no3);
+    const IonColumns ions = ion_columns(grid, source.ions);
     const int groupe = indice_grid(grid, "Groupe");
     const int text_column = label_column(grid, options.label);
     const int count = std::clamp(table.analysis_count, 0, std::max(0, grid.row_count() - 1));
     std::vector<Sample> samples(static_cast<std::size_t>(count) + 1);
     for (int row = 1; row <= count; ++row) {
         Sample& sample = samples[static_cast<std::size_t>(row)];
-        sample.points = sample_points(reader.read(row), options.layout, width);
+        sample.points = sample_points(piper_ions(grid, ions, row, options.layout.without_no3),
+                                      options.layout, width);
         const std::string_view group = cell_at(grid, row, groupe);
         sample.style = drawn_style(styles, group);
         if (sample.style == nullptr)

@@ -1,8 +1,6 @@
 #include "diagrams/piper/geometry.h"
 
 #include "core/analysis_table.h"
-#include "core/ions.h"
-#include "core/numbers.h"
 #include "diagrams/framework/geometry.h"
 
 #include <algorithm>
@@ -204,42 +202,18 @@ PiperPoint vers_triangle(char letter, int p, int q) {
 }
 
 PiperColumns piper_columns(const AnalysisTable& analyses) {
-    const TextGrid& grid = analyses.grid;
     PiperColumns columns;
-    columns.ca = indice_grid(grid, "Ca");
-    columns.na = indice_grid(grid, "Na");
-    columns.k = indice_grid(grid, "K");
-    columns.mg = indice_grid(grid, "Mg");
-    columns.cl = indice_grid(grid, "Cl");
-    columns.no3 = indice_grid(grid, "NO3");
-    columns.so4 = indice_grid(grid, "SO4");
-    columns.hco3 = indice_grid(grid, "HCO3");
-    columns.co3 = indice_grid(grid, "CO3");
-    columns.tds = indice_grid(grid, "TDS");
-    columns.piper = indice_grid(grid, "Piper");
+    columns.tds = indice_grid(analyses.grid, "TDS");
+    columns.piper = indice_grid(analyses.grid, "Piper");
     return columns;
 }
 
-MajorIons major_ions_meq(const AnalysisTable& analyses, const IonTable& ions,
-                         const PiperColumns& columns, int row, bool without_no3) {
-    const TextGrid& grid = analyses.grid;
-    const auto meq = [&](int col, std::string_view heading) {
-        if (col < 0 || col >= grid.col_count() || row < 0 || row >= grid.row_count())
-            return 0.0;
-        const double value = mg_to_meq(ions, heading, lire_nombre(grid.cell(row, col)));
-        // A negative concentration would throw the point out of the triangle.
-        return value > 0 ? value : 0.0;
-    };
-    MajorIons major;
-    major.ca = meq(columns.ca, "Ca");
-    major.na = meq(columns.na, "Na");
-    major.k = meq(columns.k, "K");
-    major.mg = meq(columns.mg, "Mg");
-    major.cl = meq(columns.cl, "Cl");
-    major.no3 = without_no3 ? 0.0 : meq(columns.no3, "NO3");
-    major.so4 = meq(columns.so4, "SO4");
-    major.hco3 = meq(columns.hco3, "HCO3");
-    major.co3 = meq(columns.co3, "CO3");
+MajorIons piper_ions(const TextGrid& grid, const IonColumns& columns, int row, bool without_no3) {
+    MajorIons major = major_ions_meq(grid, columns, row, without_no3);
+    // A negative concentration would throw the point out of the triangle.
+    for (double* value : {&major.ca, &major.na, &major.k, &major.mg, &major.cl, &major.no3,
+                          &major.so4, &major.hco3, &major.co3})
+        *value = *value > 0 ? *value : 0.0;
     return major;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document.h"
+#include "core/ion_columns.h"
 
 #include <optional>
 #include <string>
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace ostreva {
-
-struct AnalysisTable;
-struct IonTable;
 
 /// The diagrams of the `Choix` radio group, in its order.
 enum class PiperChoice { global = 0, cations = 1, anions = 2, ternary = 3 };
@@ -65,25 +63,17 @@ PiperPoint layout_pixels(PiperPoint thousandths, int width_px);
 /// Offset, y upwards, of (p along the base, q along the left side) in a triangle 'A'/'C' or 'B'.
 PiperPoint vers_triangle(char letter, int p, int q);
 
-/// Columns of the quantities the Piper diagram reads, -1 when absent.
+/// Columns of the other quantities the Piper diagram reads, -1 when absent.
 struct PiperColumns {
-    int ca = -1, na = -1, k = -1, mg = -1;
-    int cl = -1, no3 = -1, so4 = -1, hco3 = -1, co3 = -1;
     int tds = -1, piper = -1;
 };
 
-/// Finds the Piper columns by heading in the analysis table.
+/// Finds the TDS and "Piper" columns by heading in the analysis table.
 PiperColumns piper_columns(const AnalysisTable& analyses);
 
-/// The major ions of one analysis in meq/L.
-struct MajorIons {
-    double ca = 0, na = 0, k = 0, mg = 0;
-    double cl = 0, no3 = 0, so4 = 0, hco3 = 0, co3 = 0;
-};
-
-/// meq/L of a row's mg/L cells; 0 for an absent, non-numeric or negative cell, or NO3 without it.
-MajorIons major_ions_meq(const AnalysisTable& analyses, const IonTable& ions,
-                         const PiperColumns& columns, int row, bool without_no3);
+/// meq/L of a row's major ions as the diagram places them; 0 for an absent, non-numeric or
+/// negative cell, or NO3 without it.
+MajorIons piper_ions(const TextGrid& grid, const IonColumns& columns, int row, bool without_no3);
 
 /// Percent shares of one triangle: the first along its base, the second along its left side,
 /// and the share it gives the diamond.

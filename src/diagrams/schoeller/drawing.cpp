@@ -114,15 +114,15 @@ void SchoellerPainter::write(int x_px, int y_px, Colour colour, const QString& t
 void SchoellerPainter::read_curves(const SchoellerStylesRead& styles) {
     const Document& document = m_source.document;
     const TextGrid& grid = document.table.grid;
-    const SchoellerCells cells = schoeller_cells(grid, m_source.ions);
+    const IonColumns columns = ion_columns(grid, m_source.ions);
     const std::optional<double> empty_cell =
         m_options.empty_cell ? std::optional<double>(m_options.empty_cell_meq) : std::nullopt;
     for (int slot = 1; slot <= k_schoeller_slots; ++slot) {
         const int row = document.schoeller.slots[static_cast<std::size_t>(slot) - 1].row;
         if (row <= 0)
             continue;
-        const SchoellerSample sample =
-            analysis_points(grid, cells, row, m_options.scale_max, m_options.scale_min, empty_cell);
+        const SchoellerSample sample = analysis_points(grid, columns, row, m_options.scale_max,
+                                                       m_options.scale_min, empty_cell);
         m_curves.push_back(
             {slot, row, styles.slots[static_cast<std::size_t>(slot)], sample.points});
         if (sample.max_meq)

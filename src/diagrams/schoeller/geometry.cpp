@@ -1,7 +1,6 @@
 #include "diagrams/schoeller/geometry.h"
 
 #include "core/analysis_table.h"
-#include "core/ions.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "diagrams/framework/geometry.h"
@@ -50,17 +49,19 @@ std::string bad_cell(std::string_view cell, const char* expected, const char* he
            ", emplacement " + std::to_string(slot) + ")";
 }
 
-SchoellerIonCell ion_cell(const TextGrid& grid, const IonTable& ions, std::string_view heading) {
-    SchoellerIonCell cell;
-    if (heading.empty())
-        return cell;
-    cell.column = indice_grid(grid, heading);
-    const double molar_mass = propriete_ion(ions, 'M', heading);
-    const double charge = std::abs(propriete_ion(ions, 'Q', heading));
-    // As `mg_to_meq`: a species of charge 0 counts in mmol/L, an unknown heading unchanged.
-    if (molar_mass != 0)
-        cell.meq_per_mg = (charge != 0 ? charge : 1.0) / molar_mass;
-    return cell;
+// The column of an axis's ion; no column for an axis without it.
+IonColumn axis_column(const IonColumns& columns, std::string_view heading) {
+    const std::optional<MajorIon> ion = major_ion_of(heading);
+    return ion ? columns[*ion] : IonColumn{};
+}
+
+// mg/L per meq/L of a species, for the empty-cell value: a species of charge 0 counts in
+// mmol/L, no species unchanged.
+double mg_per_meq(const IonColumn& column) {
+    if (column.species == nullptr || column.species->molar_mass == 0)
+        return 1;
+    const double charge = std::abs(static_cast<double>(column.species->charge));
+    return 1 / ((charge != 0 ? charge : 1.0) / column.species->molar_mass);
 }
 
 } // namespace
@@ -138,36 +139,23 @@ SchoellerGraduation axis_graduation(double top, double bottom) {
     return graduation;
 }
 
-SchoellerCells schoeller_cells(const TextGrid& grid, const IonTable& ions) {
-    SchoellerCells cells;
-    for (int i = 0; i < k_schoeller_ion_axes; ++i) {
-        const SchoellerAxis& axis = schoeller_axes()[static_cast<std::size_t>(i) + 1];
-        SchoellerAxisCells& axis_cells = cells[static_cast<std::size_t>(i)];
-        axis_cells.first = ion_cell(grid, ions, axis.first_ion);
-        axis_cells.second = ion_cell(grid, ions, axis.second_ion);
-        axis_cells.mg_per_meq_first = 1 / axis_cells.first.meq_per_mg;
-    }
-    return cells;
-}
-
-SchoellerSample analysis_points(const TextGrid& grid, const SchoellerCells& cells, int row,
+SchoellerSample analysis_points(const TextGrid& grid, const IonColumns& columns, int row,
                                 double scale_max, double scale_min,
                                 std::optional<double> empty_cell_meq) {
     SchoellerSample sample;
-    const auto value_of = [&](const SchoellerIonCell& cell) {
-        return cell.column < 0 ? 0.0 : lire_nombre(cell_or_empty(grid, row, cell.column));
-    };
     for (int i = 0; i < k_schoeller_ion_axes; ++i) {
         const SchoellerAxis& axis = schoeller_axes()[static_cast<std::size_t>(i) + 1];
-        const SchoellerAxisCells& axis_cells = cells[static_cast<std::size_t>(i)];
+        const IonColumn first_column = axis_column(columns, axis.first_ion);
+        const IonColumn second_column = axis_column(columns, axis.second_ion);
         SchoellerPoint& point = sample.points[static_cast<std::size_t>(i)];
         point.x = axis.x;
-        const double first = value_of(axis_cells.first);
-        const double second = value_of(axis_cells.second);
+        const double first = ion_mg_l(grid, first_column, row);
+        const double second = ion_mg_l(grid, second_column, row);
         double mg_l = first + second;
-        double meq_l = first * axis_cells.first.meq_per_mg + second * axis_cells.second.meq_per_mg;
+        double meq_l =
+            mg_to_meq(first_column.species, first) + mg_to_meq(second_column.species, second);
         if (mg_l == 0 && empty_cell_meq) {
-            mg_l = *empty_cell_meq * axis_cells.mg_per_meq_first;
+            mg_l = *empty_cell_meq * mg_per_meq(first_column);
             // The point stands at the empty-cell value: that is what the reading shows.
             meq_l = *empty_cell_meq;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document.h"
+#include "core/ion_columns.h"
 #include "core/text_grid.h"
 
 #include <array>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace ostreva {
-
-struct IonTable;
 
 inline constexpr int k_schoeller_slots = 25;
 inline constexpr int k_schoeller_ion_axes = 7;
@@ -88,23 +87,6 @@ using SchoellerCurve = std::array<SchoellerPoint, k_schoeller_ion_axes>;
 /// `points_schoeller`: a curve per analysis row (entry 0 unused).
 using SchoellerPointTable = std::vector<SchoellerCurve>;
 
-/// One cell an ion axis reads: its column (-1 when absent) and its meq per mg.
-struct SchoellerIonCell {
-    int column = -1;
-    double meq_per_mg = 1;
-};
-
-/// The cells of one ion axis and the mg/L an empty-cell meq/L stands for (first ion).
-struct SchoellerAxisCells {
-    SchoellerIonCell first;
-    SchoellerIonCell second;
-    double mg_per_meq_first = 1;
-};
-using SchoellerCells = std::array<SchoellerAxisCells, k_schoeller_ion_axes>;
-
-/// The columns and conversions of the seven ion axes, looked up once per drawing.
-SchoellerCells schoeller_cells(const TextGrid& grid, const IonTable& ions);
-
 /// What the drawing reads off one analysis: its curve and the largest and smallest meq/L of its
 /// plotted points (none when it has none).
 struct SchoellerSample {
@@ -116,7 +98,7 @@ struct SchoellerSample {
 /// The curve of a row on a scale of Min to Max meq/L: an axis's value is the sum of its cells
 /// (an empty cell counting 0); a sum of 0 takes empty_cell_meq when given, and a sum that is
 /// still not above 0 has no point.
-SchoellerSample analysis_points(const TextGrid& grid, const SchoellerCells& cells, int row,
+SchoellerSample analysis_points(const TextGrid& grid, const IonColumns& columns, int row,
                                 double scale_max, double scale_min,
                                 std::optional<double> empty_cell_meq);
 

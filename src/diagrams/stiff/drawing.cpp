@@ -77,13 +77,13 @@ private:
 void StiffPainter::read_polygons() {
     const AnalysisTable& table = m_source.document.table;
     const TextGrid& grid = table.grid;
-    const StiffColumns columns = stiff_columns(table);
+    const IonColumns columns = ion_columns(grid, m_source.ions);
     const int groupe = indice_grid(grid, "Groupe");
     const int text_column = label_column(grid, m_options.label);
     for (const int slot : filled_stiff_slots(m_settings.slots)) {
         const int row = m_settings.slots[static_cast<std::size_t>(slot - 1)].row;
         Polygon polygon;
-        polygon.values = stiff_values(table, m_source.ions, columns, row);
+        polygon.values = stiff_values(grid, columns, row);
         polygon.name = trim_view(cell_at(grid, row, text_column));
         polygon.group = trim_view(cell_at(grid, row, groupe));
         m_polygons.push_back(polygon);

@@ -1,9 +1,5 @@
 #include "diagrams/stiff/geometry.h"
 
-#include "core/analysis_table.h"
-#include "core/ions.h"
-#include "core/numbers.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -20,46 +16,23 @@ constexpr int k_compact_offset = 40;
 // pixel arithmetic within int.
 constexpr double k_farthest_offset = 1e6;
 
-double cell_meq(const AnalysisTable& analyses, const IonTable& ions, int column, int row,
-                std::string_view heading) {
-    const TextGrid& grid = analyses.grid;
-    if (column < 0 || column >= grid.col_count() || row < 0 || row >= grid.row_count())
-        return 0;
-    const double value = mg_to_meq(ions, heading, lire_nombre(grid.cell(row, column)));
-    // A negative concentration would fold its vertex across the zero line.
-    return std::isfinite(value) && value > 0 ? value : 0;
+// A negative concentration would fold its vertex across the zero line.
+double plotted(double meq_l) {
+    return std::isfinite(meq_l) && meq_l > 0 ? meq_l : 0;
 }
 
 } // namespace
 
-StiffColumns stiff_columns(const AnalysisTable& analyses) {
-    const TextGrid& grid = analyses.grid;
-    StiffColumns columns;
-    columns.na = indice_grid(grid, "Na");
-    columns.k = indice_grid(grid, "K");
-    columns.ca = indice_grid(grid, "Ca");
-    columns.mg = indice_grid(grid, "Mg");
-    columns.cl = indice_grid(grid, "Cl");
-    columns.hco3 = indice_grid(grid, "HCO3");
-    columns.co3 = indice_grid(grid, "CO3");
-    columns.so4 = indice_grid(grid, "SO4");
-    columns.no3 = indice_grid(grid, "NO3");
-    return columns;
-}
-
-StiffValues stiff_values(const AnalysisTable& analyses, const IonTable& ions,
-                         const StiffColumns& columns, int row) {
-    const auto meq = [&](int column, std::string_view heading) {
-        return cell_meq(analyses, ions, column, row, heading);
-    };
+StiffValues stiff_values(const TextGrid& grid, const IonColumns& columns, int row) {
+    const MajorIons major = major_ions_meq(grid, columns, row);
     StiffValues values;
-    values.na_k = meq(columns.na, "Na") + meq(columns.k, "K");
-    values.ca = meq(columns.ca, "Ca");
-    values.mg = meq(columns.mg, "Mg");
-    values.cl = meq(columns.cl, "Cl");
-    values.hco3_co3 = meq(columns.hco3, "HCO3") + meq(columns.co3, "CO3");
-    values.so4 = meq(columns.so4, "SO4");
-    values.no3 = meq(columns.no3, "NO3");
+    values.na_k = plotted(major.na) + plotted(major.k);
+    values.ca = plotted(major.ca);
+    values.mg = plotted(major.mg);
+    values.cl = plotted(major.cl);
+    values.hco3_co3 = plotted(major.hco3) + plotted(major.co3);
+    values.so4 = plotted(major.so4);
+    values.no3 = plotted(major.no3);
     return values;
 }
 

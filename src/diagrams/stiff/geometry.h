@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document.h"
+#include "core/ion_columns.h"
 #include "diagrams/framework/geometry.h"
 
 #include <array>
@@ -11,20 +12,8 @@
 
 namespace ostreva {
 
-struct AnalysisTable;
-struct IonTable;
-
 inline constexpr int k_stiff_slot_count = 40;
 using StiffSlots = std::array<NumberingSlot, k_stiff_slot_count>;
-
-/// Columns of the ions a Stiff polygon reads, -1 when absent.
-struct StiffColumns {
-    int na = -1, k = -1, ca = -1, mg = -1;
-    int cl = -1, hco3 = -1, co3 = -1, so4 = -1, no3 = -1;
-};
-
-/// Finds the Stiff columns by heading in the analysis table.
-StiffColumns stiff_columns(const AnalysisTable& analyses);
 
 /// The values of one analysis a polygon shows, in meq/L.
 struct StiffValues {
@@ -39,8 +28,7 @@ struct StiffValues {
 };
 
 /// meq/L of a row's mg/L cells; 0 for an absent, empty, non-numeric or negative cell.
-StiffValues stiff_values(const AnalysisTable& analyses, const IonTable& ions,
-                         const StiffColumns& columns, int row);
+StiffValues stiff_values(const TextGrid& grid, const IonColumns& columns, int row);
 
 /// The largest of Na+K, Ca, Mg, Cl, HCO3+CO3 and SO4+NO3, meq/L ("valeurs lues" of one row).
 double largest_stiff_value(const StiffValues& values);

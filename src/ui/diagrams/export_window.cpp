@@ -5,7 +5,7 @@
 #include "core/user_dialogs.h"
 #include "ui/diagrams/diagram_window.h"
 #include "ui/kit/caption_registry.h"
-#include "ui/main_window.h"
+#include "ui/kit/window_look.h"
 
 #include <QButtonGroup>
 #include <QClipboard>

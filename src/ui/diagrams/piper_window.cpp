@@ -6,6 +6,7 @@
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/legend_layout.h"
 #include "diagrams/framework/style_table.h"
+#include "ui/diagrams/piper_options.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/table_host.h"
@@ -13,15 +14,12 @@
 
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -41,12 +39,7 @@ namespace {
 constexpr int k_built_panel_width = 250;
 constexpr int k_wide_panel_width = 500;
 constexpr int k_field_width = 38;
-// "triangles -----___" redraws by itself only on tables small enough to redraw at once.
-constexpr int k_immediate_redraw_limit = 300;
-const QString k_modified_suffix = QStringLiteral(" (modifié)");
 const QString k_default_title = QStringLiteral("Ostreva de Piper");
-constexpr Colour k_navy = rgb(0, 0, 128);
-constexpr Colour k_circle_colour = rgb(41, 241, 101);
 
 } // namespace
 
@@ -74,7 +67,7 @@ PiperWindow::PiperWindow(TableHost& host, DocumentSession& session, DrawingSize&
     });
     build_options();
     register_help_lines();
-    show_titles();
+    m_options->show_titles();
     follow_session(m_session, QStringLiteral(" P i p e r  "));
 }
 
@@ -89,11 +82,10 @@ void PiperWindow::build_options() {
     QVBoxLayout* layout = option_column();
     QWidget* content = layout->parentWidget();
     layout->addWidget(build_mouse_box());
-    layout->addWidget(build_choice_box());
-    layout->addWidget(build_title_box());
-    layout->addWidget(build_label_box());
-    layout->addWidget(build_circle_box());
-    layout->addWidget(build_legend_box());
+    m_options = new PiperOptionBoxes(m_session, m_controls, captions(), this);
+    connect(m_options, &PiperOptionBoxes::redraw_asked, this, [this] { X_graphe('E'); });
+    for (QWidget* box : m_options->boxes())
+        layout->addWidget(box);
     layout->addWidget(build_style_box());
 
     Memo1 = new QPlainTextEdit(content);
@@ -116,20 +108,6 @@ void PiperWindow::build_options() {
 
     if (QPushButton* valider = common_button(QStringLiteral("Valider")))
         connect(valider, &QPushButton::clicked, this, &PiperWindow::restore_panel_width);
-
-    // Every number field the drawing reads, with what it holds in the user's words.
-    m_number_fields = {
-        {Edit5, "taille du titre", 0, 1000, NumberRule::integer},
-        {Edit11, "taille des noms des pôles (Tailles)", 0, 1000, NumberRule::integer},
-        {Edit12, "taille des graduations (Tailles)", 0, 1000, NumberRule::integer},
-        {Edit1, "taille des étiquettes", 0, 1000, NumberRule::integer},
-        {Edit13, "angle des étiquettes (°)", -360, 360, NumberRule::integer},
-        {Edit3, "facteur des cercles (TDS x)", 0, 1000, NumberRule::from_to},
-        {Edit4, "épaisseur du trait des cercles (pixels)", 0, 100, NumberRule::from_to},
-        {Edit10, "interligne de la légende", 0, 1000, NumberRule::integer},
-        {Edit8, "position x de la légende", 0, 1000, NumberRule::integer},
-        {Edit9, "position y de la légende", 0, 1000, NumberRule::integer},
-    };
 }
 
 QWidget* PiperWindow::build_mouse_box() {
@@ -161,248 +139,6 @@ QWidget* PiperWindow::build_mouse_box() {
     SpeedButton1->setChecked(true);
     connect(m_mouse_buttons, &QButtonGroup::idClicked, this,
             [this](int id) { set_mouse_mode(static_cast<PiperMouseMode>(id)); });
-    return box;
-}
-
-QWidget* PiperWindow::build_choice_box() {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-
-    m_choice_box =
-        m_controls.make_radio_group("Choix", 0, {{393}, {394}, {395}, {396}}, 0, Choix, box);
-    // the ternary diagrams come with their own panel, not built here
-    Choix->button(static_cast<int>(PiperChoice::ternary))->setEnabled(false);
-    connect(Choix, &QButtonGroup::idClicked, this, [this] {
-        apply_choice();
-        X_graphe('E');
-    });
-    layout->addWidget(m_choice_box);
-
-    m_arrangement_box = new QWidget(box);
-    auto* arrangements = new QVBoxLayout(m_arrangement_box);
-    arrangements->setContentsMargins(0, 0, 0, 0);
-    arrangements->setSpacing(2);
-    // the catalogue keeps its texts trimmed; these captions keep the blanks they align with
-    QGroupBox* cations = m_controls.make_radio_group(
-        "RadioGroup3_cations", 397, {{398, QStringLiteral("  "), {}}, {399}, {400}}, 0,
-        RadioGroup3_cations, m_arrangement_box);
-    QGroupBox* anions = m_controls.make_radio_group("RadioGroup4_anions", 401,
-                                                    {{402}, {403}, {404, {}, QStringLiteral(" ")}},
-                                                    0, RadioGroup4_anions, m_arrangement_box);
-    connect(RadioGroup3_cations, &QButtonGroup::idClicked, this, &PiperWindow::arrangement_changed);
-    connect(RadioGroup4_anions, &QButtonGroup::idClicked, this, &PiperWindow::arrangement_changed);
-    arrangements->addWidget(cations);
-    arrangements->addWidget(anions);
-    CheckBox_no3 = m_controls.make_check("CheckBox_no3", 405, false, m_arrangement_box);
-    connect(CheckBox_no3, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
-    arrangements->addWidget(CheckBox_no3);
-    layout->addWidget(m_arrangement_box);
-
-    QGroupBox* colours = m_controls.make_radio_group("RadioGroup1", 0, {{406}, {407}, {408}, {409}},
-                                                     0, RadioGroup1, box);
-    connect(RadioGroup1, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
-    layout->addWidget(colours);
-    return box;
-}
-
-QWidget* PiperWindow::build_title_box() {
-    auto* box = new QGroupBox;
-    box->setObjectName(QStringLiteral("Panel_titres"));
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(2);
-
-    auto* first = row_layout();
-    Titre_CheckBox1 = m_controls.make_check("Titre_CheckBox1", 410, true, box);
-    Edit5 = m_controls.make_edit("Edit5", QStringLiteral("40"), box);
-    CheckBox2 = m_controls.make_check("CheckBox2", 412, false, box);
-    first->addWidget(Titre_CheckBox1);
-    first->addWidget(Edit5);
-    first->addWidget(CheckBox2);
-    first->addStretch(1);
-    layout->addLayout(first);
-
-    Edit2 = new QLineEdit(box);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit6 = new QLineEdit(box);
-    Edit6->setObjectName(QStringLiteral("Edit6"));
-    Edit7 = new QLineEdit(box);
-    Edit7->setObjectName(QStringLiteral("Edit7"));
-    layout->addWidget(Edit2);
-    layout->addWidget(Edit6);
-    layout->addWidget(Edit7);
-    connect(Edit2, &QLineEdit::textEdited, this,
-            [this] { title_edited(Edit2, &PiperSettings::title); });
-    connect(Edit6, &QLineEdit::textEdited, this,
-            [this] { title_edited(Edit6, &PiperSettings::cation_title); });
-    connect(Edit7, &QLineEdit::textEdited, this,
-            [this] { title_edited(Edit7, &PiperSettings::anion_title); });
-
-    Titre2_CheckBox1 = m_controls.make_check("Titre2_CheckBox1", 411, false, box);
-    layout->addWidget(Titre2_CheckBox1);
-    Titre2_Edit3 = new QLineEdit(box);
-    Titre2_Edit3->setObjectName(QStringLiteral("Titre2_Edit3"));
-    layout->addWidget(Titre2_Edit3);
-    connect(Titre2_Edit3, &QLineEdit::textEdited, this,
-            [this] { title_edited(Titre2_Edit3, &PiperSettings::second_title); });
-    connect(Titre2_Edit3, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
-
-    CheckBox3 = m_controls.make_check("CheckBox3", 0, false, box);
-    captions().add(CheckBox3, 413, {}, QStringLiteral(" "));
-    layout->addWidget(CheckBox3);
-    auto* sizes = row_layout();
-    auto* sizes_label = new QLabel(box);
-    sizes_label->setObjectName(QStringLiteral("Label_tailles"));
-    captions().add(sizes_label, 414);
-    Edit11 = m_controls.make_edit("Edit11", QStringLiteral("35"), box);
-    Edit12 = m_controls.make_edit("Edit12", QStringLiteral("18"), box);
-    sizes->addWidget(sizes_label);
-    sizes->addWidget(Edit11);
-    sizes->addWidget(Edit12);
-    sizes->addStretch(1);
-    layout->addLayout(sizes);
-    m_help_numbers[sizes_label] = {727};
-    m_help_numbers[Edit11] = {727};
-    m_help_numbers[Edit12] = {727};
-
-    for (QCheckBox* check : {Titre_CheckBox1, CheckBox2, Titre2_CheckBox1, CheckBox3})
-        connect(check, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
-    return box;
-}
-
-QWidget* PiperWindow::build_label_box() {
-    QGroupBox* box =
-        m_controls.make_radio_group("RadioGroup2", 415, {{416}, {417}, {418}, {419}, {420}},
-                                    static_cast<int>(SampleLabel::name), RadioGroup2, nullptr);
-    connect(RadioGroup2, &QButtonGroup::idClicked, this, [this] { X_graphe('E'); });
-    auto* grid = qobject_cast<QGridLayout*>(box->layout());
-    auto* details = new QWidget(box);
-    auto* layout = new QVBoxLayout(details);
-    layout->setContentsMargins(0, 2, 0, 0);
-    layout->setSpacing(2);
-
-    auto* size_row = row_layout();
-    auto* size_label = new QLabel(details);
-    size_label->setObjectName(QStringLiteral("Label_taille"));
-    captions().add(size_label, 421);
-    Edit1 = m_controls.make_edit("Edit1", QStringLiteral("25"), details);
-    auto* angle_label = new QLabel(details);
-    angle_label->setObjectName(QStringLiteral("Label_angle"));
-    captions().add(angle_label, 422);
-    Edit13 = m_controls.make_edit("Edit13", QStringLiteral("0"), details);
-    size_row->addWidget(size_label);
-    size_row->addWidget(Edit1);
-    size_row->addWidget(Edit13);
-    size_row->addWidget(angle_label);
-    size_row->addStretch(1);
-    layout->addLayout(size_row);
-    for (QObject* control : std::initializer_list<QObject*>{size_label, Edit1, angle_label, Edit13})
-        m_help_numbers[control] = {374};
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
-    connect(Edit13, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
-
-    CheckBox4 = m_controls.make_check("CheckBox4", 423, false, details);
-    layout->addWidget(CheckBox4);
-    auto* colour_row = row_layout();
-    CheckBox5 = m_controls.make_check("CheckBox5", 0, false, details);
-    captions().add_hint(CheckBox5, {424});
-    coul_font_Panel3 = m_controls.make_colour_panel("coul_font_Panel3", k_navy, details);
-    captions().add_hint(coul_font_Panel3, {424});
-    colour_row->addWidget(CheckBox5);
-    colour_row->addWidget(coul_font_Panel3);
-    colour_row->addStretch(1);
-    layout->addLayout(colour_row);
-    connect(CheckBox4, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
-    connect(CheckBox5, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
-    grid->addWidget(details, grid->rowCount(), 0, 1, grid->columnCount());
-    return box;
-}
-
-QWidget* PiperWindow::build_circle_box() {
-    auto* box = new QGroupBox;
-    box->setObjectName(QStringLiteral("Panel_cercles"));
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(4, 2, 4, 2);
-    layout->setSpacing(2);
-    cercles_CheckBox1 = m_controls.make_check("cercles_CheckBox1", 425, false, box);
-    layout->addWidget(cercles_CheckBox1);
-    auto* factor_row = row_layout();
-    auto* factor_label = new QLabel(box);
-    factor_label->setObjectName(QStringLiteral("Label_tds"));
-    captions().add(factor_label, 426, {}, QStringLiteral(" "));
-    Edit3 = m_controls.make_edit("Edit3", QStringLiteral("10"), box);
-    Edit4 = m_controls.make_edit("Edit4", QStringLiteral("1"), box);
-    coul_croix_Panel3 = m_controls.make_colour_panel("coul_croix_Panel3", k_circle_colour, box);
-    factor_row->addWidget(factor_label);
-    factor_row->addWidget(Edit3);
-    factor_row->addWidget(Edit4);
-    factor_row->addWidget(coul_croix_Panel3);
-    factor_row->addStretch(1);
-    layout->addLayout(factor_row);
-    CheckBox_aire = m_controls.make_check("CheckBox_aire", 427, false, box);
-    CheckBox1 = m_controls.make_check("CheckBox1", 428, true, box);
-    layout->addWidget(CheckBox_aire);
-    layout->addWidget(CheckBox1);
-    connect(Edit3, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
-    connect(Edit4, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
-    for (QCheckBox* check : {cercles_CheckBox1, CheckBox_aire, CheckBox1})
-        connect(check, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
-    m_help_numbers[factor_label] = {365, 366};
-    m_help_numbers[Edit3] = {365, 366};
-    m_help_numbers[cercles_CheckBox1] = {379, 380};
-    m_help_numbers[CheckBox_aire] = {379, 380};
-    m_help_numbers[coul_croix_Panel3] = {381, 382};
-    m_help_numbers[Edit4] = {383};
-    m_help_numbers[CheckBox1] = {384, 385};
-    return box;
-}
-
-QWidget* PiperWindow::build_legend_box() {
-    auto* box = new QWidget;
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-
-    auto* types = new QGroupBox(box);
-    types->setObjectName(QStringLiteral("GroupBox_types_eaux"));
-    captions().add(types, 429);
-    auto* types_layout = new QVBoxLayout(types);
-    types_layout->setContentsMargins(4, 2, 4, 2);
-    types_layout->setSpacing(0);
-    Exemple_CheckBox1 = m_controls.make_check("Exemple_CheckBox1", 430, false, types);
-    Exemple_CheckBox2 = m_controls.make_check("Exemple_CheckBox2", 431, false, types);
-    types_layout->addWidget(Exemple_CheckBox1);
-    types_layout->addWidget(Exemple_CheckBox2);
-    layout->addWidget(types);
-    for (QObject* control :
-         std::initializer_list<QObject*>{types, Exemple_CheckBox1, Exemple_CheckBox2})
-        m_help_numbers[control] = {376, 377, 378};
-
-    CheckBox_triangle_plein = m_controls.make_check("CheckBox_triangle_plein", 432, false, box);
-    layout->addWidget(CheckBox_triangle_plein);
-    connect(CheckBox_triangle_plein, &QCheckBox::clicked, this, [this] {
-        if (analysis_count() < k_immediate_redraw_limit)
-            X_graphe('E');
-    });
-
-    auto* legend_row = row_layout();
-    Legende_CheckBox1 = m_controls.make_check("Legende_CheckBox1", 433, true, box);
-    Edit10 = m_controls.make_edit("Edit10", QStringLiteral("25"), box);
-    Edit8 = m_controls.make_edit("Edit8", QStringLiteral("50"), box);
-    Edit9 = m_controls.make_edit("Edit9", QStringLiteral("85"), box);
-    Edit8->hide();
-    Edit9->hide();
-    legend_row->addWidget(Legende_CheckBox1);
-    legend_row->addWidget(Edit10);
-    legend_row->addWidget(Edit8);
-    legend_row->addWidget(Edit9);
-    legend_row->addStretch(1);
-    layout->addLayout(legend_row);
-    connect(Edit10, &QLineEdit::returnPressed, this, [this] { X_graphe('E'); });
-    for (QCheckBox* check : {Exemple_CheckBox1, Exemple_CheckBox2, Legende_CheckBox1})
-        connect(check, &QCheckBox::clicked, this, [this] { X_graphe('E'); });
     return box;
 }
 
@@ -443,81 +179,24 @@ void PiperWindow::register_help_lines() {
         m_help_numbers[minus] = {361};
     if (QPushButton* plus = common_button(QStringLiteral("Zoom_plus")))
         m_help_numbers[plus] = {362};
-    for (QObject* control :
-         std::initializer_list<QObject*>{Legende_CheckBox1, CheckBox5, coul_font_Panel3})
-        m_help_numbers[control] = {367, 368};
     m_help_numbers[option_scroll()] = {372, 373};
-    m_help_numbers[Edit10] = {375};
-    m_help_numbers[CheckBox_triangle_plein] = {1095, 1096, 1097};
-    m_help_numbers[CheckBox3] = {386, 387};
-    m_help_numbers[Titre_CheckBox1] = {388};
     m_help_numbers[Button7] = {696, 697};
     m_help_numbers[SpeedButton5] = {786};
+    for (const auto& [control, numbers] : m_options->help_numbers())
+        m_help_numbers[control] = numbers;
     for (const auto& [control, numbers] : m_help_numbers)
         control->installEventFilter(this);
-}
-
-void PiperWindow::show_titles() {
-    const PiperSettings& piper = m_session.document().piper;
-    Edit2->setText(qtext(piper.title));
-    Edit6->setText(qtext(piper.cation_title));
-    Edit7->setText(qtext(piper.anion_title));
-    Titre2_Edit3->setText(qtext(piper.second_title));
-    const PiperChoice choice = current_choice();
-    Edit2->setVisible(choice == PiperChoice::global || choice == PiperChoice::ternary);
-    Edit6->setVisible(choice == PiperChoice::cations);
-    Edit7->setVisible(choice == PiperChoice::anions);
-}
-
-void PiperWindow::title_edited(QLineEdit* edit, std::string PiperSettings::*title) {
-    m_session.change_settings(
-        [&](Document& document) { document.piper.*title = edit->text().toStdString(); });
-    m_session.set_modified(true);
-}
-
-PiperChoice PiperWindow::current_choice() const {
-    const int id = Choix->checkedId();
-    return id < 0 ? PiperChoice::global : static_cast<PiperChoice>(id);
-}
-
-void PiperWindow::apply_choice() {
-    const PiperChoice choice = current_choice();
-    m_arrangement_box->setVisible(choice != PiperChoice::ternary);
-    if (choice == PiperChoice::cations) {
-        Edit6->setText(qtext(texte_langue(348)));
-        m_session.change_settings(
-            [](Document& document) { document.piper.cation_title = texte_langue(348); });
-    }
-    show_titles();
-}
-
-void PiperWindow::arrangement_changed() {
-    const bool first_both =
-        RadioGroup3_cations->checkedId() == 0 && RadioGroup4_anions->checkedId() == 0;
-    QString title = Edit2->text();
-    const bool marked = title.endsWith(k_modified_suffix);
-    if (!first_both && !marked)
-        title += k_modified_suffix;
-    else if (first_both && marked)
-        title.chop(k_modified_suffix.size());
-    if (title != Edit2->text()) {
-        Edit2->setText(title);
-        m_session.change_settings(
-            [&](Document& document) { document.piper.title = title.toStdString(); });
-        m_session.set_modified(true);
-    }
-    X_graphe('E');
 }
 
 void PiperWindow::open_piper() {
     size().make_square();
     // The group table of the main window may have changed the legends meanwhile.
     StringGrid2->refresh();
-    if (current_choice() == PiperChoice::ternary)
-        Choix->button(static_cast<int>(PiperChoice::global))->setChecked(true);
+    if (m_options->current_choice() == PiperChoice::ternary)
+        m_options->set_choice(PiperChoice::global);
     m_painting = false;
     m_dragging = false;
-    apply_choice();
+    m_options->apply_choice();
     m_screen_samples = {};
     X_graphe('E');
     // A table without groups draws no sample at all: the user is told why, once per opening.
@@ -527,7 +206,7 @@ void PiperWindow::open_piper() {
 
 void PiperWindow::document_replaced() {
     StringGrid2->refresh();
-    show_titles();
+    m_options->show_titles();
     m_styles_changed = false;
     if (isVisible())
         X_graphe('E');
@@ -544,7 +223,7 @@ void PiperWindow::set_colour_chooser(ColourChooser chooser) {
 }
 
 bool PiperWindow::ready_to_draw() {
-    if (!check_number_fields(m_number_fields, m_host.dialogs()))
+    if (!check_number_fields(m_options->number_fields(), m_host.dialogs()))
         return false;
     const Document& document = m_session.document();
     if (const StyleTableRead styles = read_style_table(document.piper.style_table); !styles) {
@@ -552,38 +231,7 @@ bool PiperWindow::ready_to_draw() {
         return false;
     }
 
-    PiperDrawing drawing;
-    drawing.layout.choice = current_choice();
-    drawing.layout.cations = static_cast<CationArrangement>(RadioGroup3_cations->checkedId());
-    drawing.layout.anions = static_cast<AnionArrangement>(RadioGroup4_anions->checkedId());
-    drawing.layout.without_no3 = CheckBox_no3->isChecked();
-    drawing.colour_mode = colour_mode_from_index(RadioGroup1->checkedId());
-    drawing.title_shown = Titre_CheckBox1->isChecked();
-    drawing.second_title_shown = Titre2_CheckBox1->isChecked();
-    drawing.title_height = integer_of(Edit5);
-    drawing.title_bold = CheckBox2->isChecked();
-    drawing.hide_names = CheckBox3->isChecked();
-    drawing.name_height = integer_of(Edit11);
-    drawing.number_height = integer_of(Edit12);
-    drawing.label = static_cast<SampleLabel>(RadioGroup2->checkedId());
-    drawing.label_height = integer_of(Edit1);
-    drawing.label_angle = integer_of(Edit13);
-    drawing.labels_transparent = CheckBox4->isChecked();
-    if (CheckBox5->isChecked())
-        drawing.font_colour = panel_colour(coul_font_Panel3);
-    drawing.circles = cercles_CheckBox1->isChecked();
-    drawing.circle_factor = number_of(Edit3);
-    drawing.circle_pen = number_of(Edit4);
-    drawing.circle_colour = panel_colour(coul_croix_Panel3);
-    drawing.circle_area = CheckBox_aire->isChecked();
-    drawing.circle_group_colour = CheckBox1->isChecked();
-    drawing.examples_before = Exemple_CheckBox1->isChecked();
-    drawing.examples_after = Exemple_CheckBox2->isChecked();
-    drawing.split_middle_lines = CheckBox_triangle_plein->isChecked();
-    drawing.legend_shown = Legende_CheckBox1->isChecked();
-    drawing.legend_spacing = integer_of(Edit10);
-    drawing.legend_position = {integer_of(Edit8), integer_of(Edit9)};
-    m_drawing = drawing;
+    m_drawing = m_options->drawing();
     return true;
 }
 
@@ -657,7 +305,7 @@ LabelTable& PiperWindow::label_table(Document& document, char letter) {
 }
 
 bool PiperWindow::painting_allowed() const {
-    return analysis_count() > 0 && !Exemple_CheckBox1->isChecked();
+    return analysis_count() > 0 && !m_options->examples_before();
 }
 
 void PiperWindow::paint_zone(QPoint pixel) {
@@ -820,8 +468,7 @@ void PiperWindow::mouse_up(const DiagramMouse& mouse) {
     const DrawingFrame frame{screen_image().width(), screen_image().height()};
     const QPoint inside = keep_inside_drawing({mouse.x, mouse.y}, frame);
     if (m_mouse_mode == PiperMouseMode::legend) {
-        Edit8->setText(QString::number(inside.x()));
-        Edit9->setText(QString::number(inside.y()));
+        m_options->set_legend_position(inside);
         X_graphe('E');
     } else if (m_mouse_mode == PiperMouseMode::labels && m_drag_moved && picked.row > 0) {
         bool moved = false;
@@ -845,7 +492,7 @@ void PiperWindow::mouse_up(const DiagramMouse& mouse) {
 void PiperWindow::right_click(const DiagramMouse& mouse) {
     if (!painting_allowed())
         return;
-    if (RadioGroup2->checkedId() == static_cast<int>(SampleLabel::none))
+    if (m_options->sample_label() == SampleLabel::none)
         m_host.dialogs().inform(texte_langue(354));
     const Document& document = m_session.document();
     GroupChoiceRequest request;
@@ -962,9 +609,11 @@ bool PiperWindow::eventFilter(QObject* watched, QEvent* event) {
             share_style_table();
         break;
     case QEvent::MouseButtonPress:
-        if ((watched == coul_font_Panel3 || watched == coul_croix_Panel3) &&
+        if ((watched == m_options->font_colour_panel() ||
+             watched == m_options->circle_colour_panel()) &&
             static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            choose_panel_colour(static_cast<QLabel*>(watched), watched == coul_font_Panel3);
+            choose_panel_colour(static_cast<QLabel*>(watched),
+                                watched == m_options->font_colour_panel());
             return true;
         }
         break;

@@ -5,7 +5,7 @@
 #include "ui/diagrams/diagram_window.h"
 #include "ui/diagrams/option_controls.h"
 #include "ui/diagrams/style_table_editor.h"
-#include "ui/table/group_panel.h"
+#include "ui/kit/group_choice_window.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,20 +16,17 @@
 
 class QAbstractButton;
 class QButtonGroup;
-class QCheckBox;
-class QGroupBox;
 class QKeyEvent;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QScrollArea;
 class QToolButton;
 
 namespace ostreva {
 
 class DocumentSession;
+class PiperOptionBoxes;
 class TableHost;
 
 /// The mouse modes of the Piper window, in the order of its speed buttons.
@@ -98,19 +95,10 @@ protected:
 
 private:
     void build_options();
-    QWidget* build_choice_box();
-    QWidget* build_title_box();
-    QWidget* build_label_box();
-    QWidget* build_circle_box();
-    QWidget* build_legend_box();
     QWidget* build_mouse_box();
     QWidget* build_style_box();
     void register_help_lines();
 
-    void apply_choice();
-    void arrangement_changed();
-    void show_titles();
-    void title_edited(QLineEdit* edit, std::string PiperSettings::*title);
     void choose_panel_colour(QLabel* panel, bool redraw);
     void share_style_table();
     void reset_labels();
@@ -121,7 +109,6 @@ private:
     void show_help(const QStringList& lines);
     void show_help(const std::vector<int>& numbers);
 
-    PiperChoice current_choice() const;
     static LabelTable& label_table(Document& document, char letter);
     int analysis_count() const;
     bool painting_allowed() const;
@@ -154,47 +141,12 @@ private:
     int m_built_panel_width = 0;
     bool m_wide_panel = false;
     bool m_styles_changed = false; // the style table was edited since it was last shared
-    std::vector<NumberField> m_number_fields;
     std::map<QObject*, std::vector<int>> m_help_numbers;
     const QObject* m_help_shown_for = nullptr;
 
     QWidget* m_panel = nullptr; // `Panel1`, the base's option panel
+    PiperOptionBoxes* m_options = nullptr;
 
-    QButtonGroup* Choix = nullptr;
-    QButtonGroup* RadioGroup3_cations = nullptr;
-    QButtonGroup* RadioGroup4_anions = nullptr;
-    QButtonGroup* RadioGroup1 = nullptr; // colour mode
-    QButtonGroup* RadioGroup2 = nullptr; // "Sigle d'affichage"
-    QCheckBox* CheckBox_no3 = nullptr;   // "sans NO3-"
-    QCheckBox* Titre_CheckBox1 = nullptr;
-    QLineEdit* Edit2 = nullptr; // title of "Global"
-    QLineEdit* Edit6 = nullptr; // title of "Cations"
-    QLineEdit* Edit7 = nullptr; // title of "Anions"
-    QCheckBox* Titre2_CheckBox1 = nullptr;
-    QLineEdit* Titre2_Edit3 = nullptr;
-    QLineEdit* Edit5 = nullptr;     // title height
-    QCheckBox* CheckBox2 = nullptr; // "Gras"
-    QCheckBox* CheckBox3 = nullptr; // "Masquer Ca, Cl... "
-    QLineEdit* Edit11 = nullptr;    // apex name height
-    QLineEdit* Edit12 = nullptr;    // scale number height
-    QLineEdit* Edit1 = nullptr;     // label height
-    QLineEdit* Edit13 = nullptr;    // label angle, degrees
-    QCheckBox* CheckBox4 = nullptr; // "Transparent"
-    QCheckBox* CheckBox5 = nullptr; // one colour for labels and legend
-    QLabel* coul_font_Panel3 = nullptr;
-    QCheckBox* cercles_CheckBox1 = nullptr;
-    QLineEdit* Edit3 = nullptr; // "TDS x " factor
-    QLineEdit* Edit4 = nullptr; // circle pen width
-    QLabel* coul_croix_Panel3 = nullptr;
-    QCheckBox* CheckBox_aire = nullptr;
-    QCheckBox* CheckBox1 = nullptr; // "Couleur groupe"
-    QCheckBox* Exemple_CheckBox1 = nullptr;
-    QCheckBox* Exemple_CheckBox2 = nullptr;
-    QCheckBox* CheckBox_triangle_plein = nullptr;
-    QCheckBox* Legende_CheckBox1 = nullptr;
-    QLineEdit* Edit10 = nullptr; // legend spacing
-    QLineEdit* Edit8 = nullptr;  // hidden: legend x
-    QLineEdit* Edit9 = nullptr;  // hidden: legend y
     StyleTableEditor* StringGrid2 = nullptr;
     QPushButton* Button4 = nullptr; // widens the option panel
     QButtonGroup* m_mouse_buttons = nullptr;
@@ -206,8 +158,6 @@ private:
     QPushButton* Button7 = nullptr;         // table and diagram side by side
     QPushButton* Quitter_Button7 = nullptr; // "Quitter"
     QPlainTextEdit* Memo1 = nullptr;        // help lines
-    QGroupBox* m_choice_box = nullptr;
-    QWidget* m_arrangement_box = nullptr;
 };
 
 } // namespace ostreva

@@ -2,7 +2,8 @@
 
 #include "core/document.h"
 #include "core/language.h"
-#include "ui/main_window.h"
+#include "ui/kit/caption_registry.h"
+#include "ui/kit/window_look.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -14,16 +14,15 @@
 class QAction;
 class QButtonGroup;
 class QCheckBox;
-class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QWidget;
 
 namespace ostreva {
 
+class CorrectionOptions;
 class InputGuard;
 class ProgressPanel;
 class DocumentSession;
@@ -45,7 +44,7 @@ public:
     /// "Calculer", the temperature, the H+ boxes and the activity model.
     QWidget* controls() const { return m_controls; }
     /// The four correction options with their fields, and the conductivity copy.
-    QWidget* corrections() const { return m_corrections; }
+    QWidget* corrections() const;
     /// The run statistics labels `Label8`, `Label10`, `Label4`, `Label45`.
     QWidget* statistics() const { return m_statistics; }
     /// The progress panel `Panel1`, shown over the window during a run.
@@ -78,9 +77,6 @@ public:
     /// Sets the hook called at every progress step.
     void set_step_hook(StepHook hook) { m_step_hook = std::move(hook); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     class RunSession;
     class DialogScope;
@@ -88,24 +84,12 @@ private:
     class PanelProgress;
 
     QWidget* build_controls(QWidget* parent);
-    QWidget* build_corrections(QWidget* parent);
     QWidget* build_statistics(QWidget* parent);
     void build_menu_actions();
-    void build_factor_option(QWidget* box);
-    void build_hco3_option(QWidget* box);
-    void build_alu_option(QWidget* box);
-    void build_bca_option(QWidget* box);
-    void build_conductivity_copy(QWidget* box);
 
-    void option_toggled(QCheckBox* box, bool on);
     void update_visibility();
-    void update_factor_caption();
     void set_with_h(bool with_h);
-    void factors_entered();
-    void bca_field_entered(QLineEdit* field);
     void store_setting(std::string_view key, std::string_view value);
-    void copy_conductivities();
-    void hco3_choice_clicked(int item);
     void disable_window_controls();
     void enable_window_controls();
     void set_wait_cursor();
@@ -115,7 +99,7 @@ private:
     TableHost& m_host;
     DocumentSession& m_session;
     QWidget* m_controls = nullptr;
-    QWidget* m_corrections = nullptr;
+    CorrectionOptions* m_correction_options = nullptr;
     QWidget* m_statistics = nullptr;
     ProgressPanel* m_progress_panel = nullptr;
     InputGuard* m_input_guard = nullptr;
@@ -130,8 +114,7 @@ private:
     StepHook m_step_hook;
     std::vector<QPointer<QWidget>> m_disabled_widgets;
     std::vector<QPointer<QAction>> m_disabled_actions;
-    BcaOptions m_bca_values; // the five fields as last taken
-    CalcOptions m_written;   // the options the controls last gave the host
+    CalcOptions m_written; // the options the controls last gave the host
 
     QPushButton* Panel39 = nullptr; // "Calculer"
     QLabel* Panel7 = nullptr;       // "cCALC=f(Tc)  Tc ="
@@ -141,36 +124,6 @@ private:
     QCheckBox* CheckBox_sans_H = nullptr;
     QGroupBox* RadioGroup1 = nullptr; // "Approximation", the activity model
     QButtonGroup* m_model_items = nullptr;
-
-    QCheckBox* CheckBox_correction_ions = nullptr;
-    QTableWidget* StringGrid3 = nullptr;        // one factor per column of the ion block
-    QAction* m_factor_caption_shown = nullptr;  // text 735, the caption while the grid shows
-    QAction* m_factor_caption_hidden = nullptr; // text 775
-    QCheckBox* CheckBox_HCO3 = nullptr;
-    QGroupBox* RadioGroup_HCO3 = nullptr;
-    QButtonGroup* m_hco3_items = nullptr;
-    QCheckBox* CheckBox_Alu = nullptr;
-    QGroupBox* RadioGroup_Alu = nullptr;
-    QButtonGroup* m_alu_items = nullptr;
-    QCheckBox* CheckBox_correction_BCa = nullptr;
-    QWidget* m_bca_fields = nullptr;
-    QLineEdit* Edit_coef_085_TDS_EC = nullptr;           // k
-    QLineEdit* Edit_limite_correction_TDS = nullptr;     // L, mg/L
-    QLineEdit* Edit_floutage_gaussien = nullptr;         // σT, mg/L
-    QLineEdit* Edit_balance_limite_correction = nullptr; // Lb, %
-    QLineEdit* Edit_floutage_balance = nullptr;          // σB, %
-    QGroupBox* RadioGroup_correction_precipitation = nullptr;
-    QButtonGroup* m_precipitation_items = nullptr;
-    QCheckBox* CheckBox_reaffecter_groupe = nullptr;
-    QLabel* Label69 = nullptr;      // the TDS with SiO2
-    QLabel* Label70 = nullptr;      // the TDS without SiO2
-    QPushButton* Panel70 = nullptr; // "cCALC => c25Lab ou c25°C"
-    QFrame* Panel_copie_cond = nullptr;
-    QGroupBox* RadioGroup12 = nullptr; // what is copied where
-    QButtonGroup* m_copy_items = nullptr;
-    QGroupBox* RadioGroup13 = nullptr; // into empty cells only, or always
-    QButtonGroup* m_condition_items = nullptr;
-    QPushButton* Button_copie_cond = nullptr;
 
     QLabel* Label8 = nullptr;  // mean balance
     QLabel* Label10 = nullptr; // balance range

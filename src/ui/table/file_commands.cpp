@@ -16,7 +16,7 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/table_host.h"
-#include "ui/main_window.h"
+#include "ui/kit/window_look.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,7 +1,6 @@
-#include "ui/kit/document_session.h"
-
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "ui/kit/document_session.h"
 #include "ui/table/analysis_table_model.h"
 
 #include <QAbstractItemModelTester>
@@ -55,9 +54,8 @@ struct SignalLog {
                          [note](const QString& name) { note("file " + name.toStdString()); });
         QObject::connect(&session, &DocumentSession::current_row_asked,
                          [note](int row) { note("row " + std::to_string(row)); });
-        QObject::connect(&session, &DocumentSession::modified_set, [note](bool modified) {
-            note(modified ? "modified" : "unmodified");
-        });
+        QObject::connect(&session, &DocumentSession::modified_set,
+                         [note](bool modified) { note(modified ? "modified" : "unmodified"); });
     }
     std::vector<std::string> entries;
 };
@@ -110,7 +108,8 @@ TEST(DocumentSession, AnnouncesWhatEachMutatorChanged) {
         {"groups left as they were",
          [](DocumentSession& s) { s.change_groups([](Document&) { return false; }); },
          {}},
-        {"groups edited in place by a style table", [](DocumentSession& s) { s.groups_edited(); },
+        {"groups edited in place by a style table",
+         [](DocumentSession& s) { s.groups_edited(); },
          {"groups"}},
         {"a diagram's settings, which no other window shows",
          [](DocumentSession& s) {
@@ -124,7 +123,8 @@ TEST(DocumentSession, AnnouncesWhatEachMutatorChanged) {
              s.set_options(options);
          },
          {}},
-        {"the file name", [](DocumentSession& s) { s.set_file_name(QStringLiteral("a.qzd")); },
+        {"the file name",
+         [](DocumentSession& s) { s.set_file_name(QStringLiteral("a.qzd")); },
          {"file a.qzd"}},
         {"a current row asked for", [](DocumentSession& s) { s.ask_current_row(3); }, {"row 3"}},
         {"the modified flag, every call (each one restarts the backup delay)",
@@ -200,12 +200,10 @@ TEST(DocumentSession, DrivesItsTableModelThroughEveryKindOfChange) {
         EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("Puits"));
 
         // A group number drawn in another colour: every row may change.
-        session.change_groups(
-            [&](Document& d) { d.table.grid.set(3, groupe, "1"); });
+        session.change_groups([&](Document& d) { d.table.grid.set(3, groupe, "1"); });
         ASSERT_EQ(data.count(), 2);
         EXPECT_EQ(data.at(1).at(0).toModelIndex(), model.index(0, 0));
-        EXPECT_EQ(data.at(1).at(1).toModelIndex(),
-                  model.index(2, model.columnCount() - 1));
+        EXPECT_EQ(data.at(1).at(1).toModelIndex(), model.index(2, model.columnCount() - 1));
         EXPECT_EQ(model.cell_look(3, groupe).background, model.cell_look(1, groupe).background);
 
         // Rows removed and a new document: one reset each, the model reading the new table.

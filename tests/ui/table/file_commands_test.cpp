@@ -9,6 +9,7 @@
 #include "support/crlf_lines.h"
 #include "support/file_test_host.h"
 #include "support/temp_folder.h"
+#include "ui/kit/window_look.h"
 #include "ui/main_window.h"
 #include "ui/table/file_commands.h"
 
