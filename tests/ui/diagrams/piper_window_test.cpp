@@ -119,6 +119,16 @@ struct CheckDefault {
     bool checked;
 };
 
+TEST_F(PiperWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {
+    open_example();
+    host.session().set_file_name(QStringLiteral("sources.qzd"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" P i p e r  (sources.qzd)"));
+    Document other = document();
+    other.piper.title = "Autres eaux";
+    host.show_document(std::move(other));
+    EXPECT_EQ(child<QLineEdit>("Edit2")->text(), QStringLiteral("Autres eaux"));
+}
+
 TEST_F(PiperWindowTest, BuildsEveryOptionUnderItsNameWithItsDefault) {
     open_window();
     EXPECT_EQ(window->objectName(), QStringLiteral("TForm3"));

@@ -111,6 +111,16 @@ struct CheckDefault {
     bool checked;
 };
 
+TEST_F(SchoellerWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {
+    open_window();
+    host.session().set_file_name(QStringLiteral("sources.qzd"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" Schoeller-Berkaloff  (sources.qzd)"));
+    Document other = document();
+    other.schoeller.place_title = "Causses";
+    host.show_document(std::move(other));
+    EXPECT_EQ(child<QLineEdit>("Edit6")->text(), QStringLiteral("Causses"));
+}
+
 TEST_F(SchoellerWindowTest, BuildsEveryOptionUnderItsNameWithItsDefault) {
     open_window();
     EXPECT_EQ(window->objectName(), QStringLiteral("TForm4"));

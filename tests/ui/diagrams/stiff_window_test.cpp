@@ -98,6 +98,17 @@ struct CheckDefault {
     bool checked;
 };
 
+TEST_F(StiffWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {
+    read_example(3);
+    open_window();
+    host.session().set_file_name(QStringLiteral("sources.qzd"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" S t i f f   (sources.qzd)"));
+    Document other = document();
+    other.stiff.place_title = "Vallon";
+    host.show_document(std::move(other));
+    EXPECT_EQ(edit("Edit6")->text(), QStringLiteral("Vallon"));
+}
+
 TEST_F(StiffWindowTest, BuildsEveryOptionUnderItsNameWithItsDefault) {
     open_window();
     EXPECT_EQ(window->objectName(), QStringLiteral("TForm5"));

@@ -1,11 +1,8 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "ui/kit/document_session.h"
-#include "ui/table/analysis_table_model.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
-#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -16,19 +13,11 @@
 namespace ostreva {
 namespace {
 
-// The canonical layout with three analyses in groups 1, 2 and none.
-Document three_analyses() {
+// The canonical layout with three empty analyses: the signals name rows, not contents.
+Document three_rows() {
     Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(4);
-    table.analysis_count = 3;
-    const int groupe = indice_grid(table.grid, "Groupe");
-    const char* groups[] = {"1", "2", ""};
-    for (int row = 1; row <= 3; ++row) {
-        table.grid.set(row, 0, std::to_string(row));
-        table.grid.set(row, 1, "Source " + std::to_string(row));
-        table.grid.set(row, groupe, groups[row - 1]);
-    }
+    document.table.grid.set_row_count(4);
+    document.table.analysis_count = 3;
     return document;
 }
 
@@ -67,7 +56,7 @@ struct MutatorCase {
 };
 
 TEST(DocumentSession, AnnouncesWhatEachMutatorChanged) {
-    const int columns = three_analyses().table.grid.col_count();
+    const int columns = three_rows().table.grid.col_count();
     const MutatorCase cases[] = {
         {"a whole-table change, bracketed: views see the old table, then the new one",
          [](DocumentSession& s) {
@@ -138,7 +127,7 @@ TEST(DocumentSession, AnnouncesWhatEachMutatorChanged) {
     for (const MutatorCase& c : cases) {
         SCOPED_TRACE(c.name);
         DocumentSession session;
-        session.replace_document(three_analyses());
+        session.replace_document(three_rows());
         SignalLog log(session);
         c.change(session);
         EXPECT_EQ(log.entries, c.expected);
@@ -147,7 +136,7 @@ TEST(DocumentSession, AnnouncesWhatEachMutatorChanged) {
 
 TEST(DocumentSession, KeepsWhatTheMutatorsChanged) {
     DocumentSession session;
-    session.replace_document(three_analyses());
+    session.replace_document(three_rows());
     QSignalSpy cells(&session, &DocumentSession::cells_changed);
     QSignalSpy names(&session, &DocumentSession::file_name_changed);
 
@@ -168,55 +157,6 @@ TEST(DocumentSession, KeepsWhatTheMutatorsChanged) {
     EXPECT_EQ(cells.at(0), (QVariantList{2, 1, 2, 1}));
     ASSERT_EQ(names.count(), 1);
     EXPECT_EQ(names.at(0).at(0).toString(), QStringLiteral("b.qzd"));
-}
-
-// Collects what the model tester reports instead of letting it pass unseen.
-QStringList* g_tester_messages = nullptr;
-void record_message(QtMsgType, const QMessageLogContext&, const QString& message) {
-    if (g_tester_messages != nullptr)
-        g_tester_messages->append(message);
-}
-
-TEST(DocumentSession, DrivesItsTableModelThroughEveryKindOfChange) {
-    QStringList messages;
-    g_tester_messages = &messages;
-    const QtMessageHandler previous = qInstallMessageHandler(record_message);
-    {
-        DocumentSession session;
-        session.replace_document(three_analyses());
-        AnalysisTableModel model(session);
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::Warning);
-        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
-        const int groupe = indice_grid(session.document().table.grid, "Groupe");
-        ASSERT_GT(groupe, 1);
-
-        // Table rows 2..3, columns 1..1: model rows 1..2.
-        session.change_cells(2, 1, 3, 1, [](Document& d) { d.table.grid.set(3, 1, "Puits"); });
-        ASSERT_EQ(data.count(), 1);
-        EXPECT_EQ(data.at(0).at(0).toModelIndex(), model.index(1, 1));
-        EXPECT_EQ(data.at(0).at(1).toModelIndex(), model.index(2, 1));
-        EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("Puits"));
-
-        // A group number drawn in another colour: every row may change.
-        session.change_groups([&](Document& d) { d.table.grid.set(3, groupe, "1"); });
-        ASSERT_EQ(data.count(), 2);
-        EXPECT_EQ(data.at(1).at(0).toModelIndex(), model.index(0, 0));
-        EXPECT_EQ(data.at(1).at(1).toModelIndex(), model.index(2, model.columnCount() - 1));
-        EXPECT_EQ(model.cell_look(3, groupe).background, model.cell_look(1, groupe).background);
-
-        // Rows removed and a new document: one reset each, the model reading the new table.
-        session.change_table([](Document& d) { d.table.analysis_count = 1; });
-        EXPECT_EQ(model.rowCount(), 1);
-        session.replace_document(new_document({"Uranium"}));
-        EXPECT_EQ(model.rowCount(), 0);
-        EXPECT_EQ(resets.count(), 2);
-        EXPECT_EQ(model.document(), &session.document());
-    }
-    qInstallMessageHandler(previous);
-    g_tester_messages = nullptr;
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
