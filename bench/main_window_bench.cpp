@@ -170,7 +170,7 @@ QString large_example_file(const QTemporaryDir& folder, FirstButtonDialogs& dial
     const QString example = QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd");
     ostreva::QzdRead read =
         ostreva::lire_qzd(example.toStdString(), true, ostreva::new_document(), dialogs);
-    if (!read.ok)
+    if (!read.ok())
         return {};
     Document big = read.document;
     ostreva::TextGrid& grid = big.table.grid;
@@ -182,7 +182,7 @@ QString large_example_file(const QTemporaryDir& folder, FirstButtonDialogs& dial
     }
     big.table.analysis_count = ostreva::k_max_analyses;
     const QString path = folder.filePath(QStringLiteral("grand.qzd"));
-    if (!ostreva::ecrire_qzd(path.toStdString(), big).ok)
+    if (!ostreva::ecrire_qzd(path.toStdString(), big).ok())
         return {};
     return path;
 }

@@ -35,7 +35,7 @@ Document piper_document(bool labels) {
 void screen_redraw(benchmark::State& state, bool labels) {
     Document document = piper_document(labels);
     const ostreva::IonTable ions = ostreva::table_ions_defaut();
-    const ostreva::PiperSource source{document, ions, QFont("Arial")};
+    const ostreva::PiperSource source{document, ions, QFont(QStringLiteral("Arial"))};
     const ostreva::PiperDrawing options;
     const ostreva::PiperPointTables tables = ostreva::document_point_tables(document);
     for (auto _ : state) {
@@ -63,7 +63,7 @@ BENCHMARK(BM_ScreenRedrawEveryPointLabelled)->Unit(benchmark::kMillisecond);
 void BM_SvgExport(benchmark::State& state) {
     const Document document = piper_document(false);
     const ostreva::IonTable ions = ostreva::table_ions_defaut();
-    const ostreva::PiperSource source{document, ions, QFont("Arial")};
+    const ostreva::PiperSource source{document, ions, QFont(QStringLiteral("Arial"))};
     const ostreva::PiperDrawing options;
     for (auto _ : state) {
         QBuffer bytes;

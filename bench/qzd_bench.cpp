@@ -111,7 +111,7 @@ void BM_parse_qzd(benchmark::State& state) {
     NoDialogs dialogs;
     for (auto _ : state) {
         ostreva::QzdRead read = ostreva::parse_qzd(file_bytes(), true, current, dialogs);
-        if (!read.ok)
+        if (!read.ok())
             state.SkipWithError("the file was not read back");
         benchmark::DoNotOptimize(read.document.table.grid.row_count());
     }
@@ -125,8 +125,8 @@ void BM_ecrire_qzd(benchmark::State& state) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / "ostreva_qzd_bench.qzd";
     for (auto _ : state) {
-        const ostreva::WriteReport report = ostreva::ecrire_qzd(path, document());
-        if (!report.ok)
+        const ostreva::Outcome report = ostreva::ecrire_qzd(path, document());
+        if (!report.ok())
             state.SkipWithError(report.error.c_str());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file_bytes().size()));

@@ -5,9 +5,11 @@
 #include "store/calc_settings.h"
 #include "store/settings_store.h"
 #include "ui/help_panel.h"
+#include "ui/instance_lock.h"
 #include "ui/language_menu.h"
 #include "ui/main_window.h"
-#include "ui/startup.h"
+#include "ui/splash_window.h"
+#include "ui/startup_sequence.h"
 #include "ui/table/display_switches.h"
 
 #include <QAction>

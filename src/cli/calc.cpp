@@ -13,12 +13,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace ostreva::cli {
@@ -84,23 +86,6 @@ private:
     int m_last = -1;
 };
 
-// Takes the value of an option written "--name VALUE" or "--name=VALUE" at args[i].
-std::optional<std::string> option_value(const std::vector<std::string>& args, std::size_t& i,
-                                        std::string_view name) {
-    const std::string& arg = args[i];
-    if (arg == name) {
-        if (i + 1 >= args.size())
-            return std::nullopt;
-        return args[++i];
-    }
-    return arg.substr(name.size() + 1);
-}
-
-bool is_option(const std::string& arg, std::string_view name) {
-    return arg == name ||
-           (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=');
-}
-
 // "Na=2,Cl=0.5" into the factor texts by heading; nullopt when a pair has no "=" or heading.
 std::optional<std::vector<std::pair<std::string, std::string>>>
 parse_factors(std::string_view text) {
@@ -150,82 +135,75 @@ std::optional<BcaOptions> parse_bca(std::string_view text, BcaOptions bca) {
 int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const AppFolders& folders) {
     CalcArguments parsed;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            out << k_usage;
-            return 0;
-        }
-        switch (parse_file_option(args, i, parsed.files, err)) {
-        case OptionParse::taken:
-            continue;
-        case OptionParse::failed:
-            return k_failure;
-        case OptionParse::not_this_option:
-            break;
-        }
-        if (arg == "--tds-sans-sio2") {
-            parsed.tds_without_sio2 = true;
-            continue;
-        }
-        if (arg == "--cf") {
-            parsed.concentration_factors = true;
-            continue;
-        }
-        bool known = false;
-        for (const std::string_view name : {"--db", "--model", "--mode", "--tc", "--hco3", "--alu",
-                                            "--factors", "--bca", "--seed", "--runs"}) {
-            if (!is_option(arg, name))
-                continue;
-            known = true;
-            const std::optional<std::string> value = option_value(args, i, name);
-            if (!value)
-                return usage_error(err, "option " + std::string(name) + " needs a value");
-            const auto bad = [&] {
-                return usage_error(err, "option " + std::string(name) + ": wrong value \"" +
-                                            *value + "\"");
-            };
-            if (name == "--db") {
-                if (value->empty())
-                    return bad();
-                parsed.database = *value;
-            } else if (name == "--model") {
-                if (!(parsed.model = parse_integer(*value, 0, 4)))
-                    return bad();
-            } else if (name == "--mode") {
-                if (*value != "avec" && *value != "sans")
-                    return bad();
-                parsed.with_h = *value == "avec";
-            } else if (name == "--tc") {
-                if (!est_nombre(*value))
-                    return bad();
-                parsed.temperature = *value;
-            } else if (name == "--hco3") {
-                if (!(parsed.hco3 = parse_integer(*value, 0, 4)))
-                    return bad();
-            } else if (name == "--alu") {
-                if (!(parsed.alu = parse_integer(*value, 0, 3)))
-                    return bad();
-            } else if (name == "--factors") {
-                parsed.factors = *value;
-            } else if (name == "--bca") {
-                parsed.bca = *value;
-            } else if (name == "--seed") {
-                if (!(parsed.seed = parse_integer<std::uint64_t>(*value, 0, UINT64_MAX)))
-                    return bad();
-            } else if (name == "--runs") {
-                const std::optional<int> runs = parse_integer(*value, 1, 1000);
-                if (!runs)
-                    return bad();
-                parsed.runs = *runs;
-            }
-            break;
-        }
-        if (known)
-            continue;
-        if (!take_input(arg, parsed.files, err))
-            return k_failure;
+    CommandLine command_line([&](const std::string& arg) { take_input(arg, parsed.files, err); });
+    add_help_option(command_line, out);
+    add_file_options(command_line, parsed.files, err);
+    command_line.switch_option("--tds-sans-sio2", [&] { parsed.tds_without_sio2 = true; });
+    command_line.switch_option("--cf", [&] { parsed.concentration_factors = true; });
+    // Each value option: its name and what it makes of its value, false for a wrong one.
+    const std::pair<std::string_view, std::function<bool(const std::string&)>> value_options[] = {
+        {"--db",
+         [&](const std::string& value) {
+             parsed.database = value;
+             return !value.empty();
+         }},
+        {"--model",
+         [&](const std::string& value) {
+             return static_cast<bool>(parsed.model = parse_integer(value, 0, 4));
+         }},
+        {"--mode",
+         [&](const std::string& value) {
+             parsed.with_h = value == "avec";
+             return value == "avec" || value == "sans";
+         }},
+        {"--tc",
+         [&](const std::string& value) {
+             parsed.temperature = value;
+             return est_nombre(value);
+         }},
+        {"--hco3",
+         [&](const std::string& value) {
+             return static_cast<bool>(parsed.hco3 = parse_integer(value, 0, 4));
+         }},
+        {"--alu",
+         [&](const std::string& value) {
+             return static_cast<bool>(parsed.alu = parse_integer(value, 0, 3));
+         }},
+        {"--factors",
+         [&](const std::string& value) {
+             parsed.factors = value;
+             return true;
+         }},
+        {"--bca",
+         [&](const std::string& value) {
+             parsed.bca = value;
+             return true;
+         }},
+        {"--seed",
+         [&](const std::string& value) {
+             return static_cast<bool>(parsed.seed =
+                                          parse_integer<std::uint64_t>(value, 0, UINT64_MAX));
+         }},
+        {"--runs",
+         [&](const std::string& value) {
+             const std::optional<int> runs = parse_integer(value, 1, 1000);
+             parsed.runs = runs.value_or(parsed.runs);
+             return runs.has_value();
+         }},
+    };
+    for (const auto& entry : value_options) {
+        const std::string option(entry.first);
+        const auto& take = entry.second;
+        command_line.value_option(option, true, "option " + option + " needs a value",
+                                  [&err, &take, option](const std::string& value) {
+                                      if (!take(value))
+                                          stop_with_usage_error(err, "option " + option +
+                                                                         ": wrong value \"" +
+                                                                         value + "\"");
+                                  });
     }
+    if (const std::optional<int> stopped = command_line.parse(args, err))
+        return *stopped;
     if ((parsed.alu ? 1 : 0) + (parsed.factors ? 1 : 0) + (parsed.bca ? 1 : 0) > 1)
         return usage_error(err, "--alu, --factors and --bca exclude one another");
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/command_line.h"
 #include "cli/convert.h"
 #include "core/document.h"
 #include "io/data_file.h"
@@ -25,10 +26,6 @@ void report_warnings(std::ostream& err, const std::string& file,
 /// Writes a usage error and returns the failure status.
 int usage_error(std::ostream& err, std::string_view message);
 
-enum class OptionParse { not_this_option, taken, failed };
-/// Takes "--settings FILE" or "--settings=FILE" at args[i].
-OptionParse parse_settings_option(const std::vector<std::string>& args, std::size_t& i,
-                                  std::optional<std::string>& file, std::ostream& err);
 /// The arguments every file command takes: INPUT, -o OUTPUT, --sep and --settings.
 struct FileArguments {
     std::string input;
@@ -36,11 +33,15 @@ struct FileArguments {
     std::optional<char> separator;
     std::optional<std::string> settings_file;
 };
-/// Takes args[i] when it is -o, --sep or --settings (with its value).
-OptionParse parse_file_option(const std::vector<std::string>& args, std::size_t& i,
-                              FileArguments& parsed, std::ostream& err);
-/// Takes an argument that is no option as the input; false after a reported usage error.
-bool take_input(const std::string& arg, FileArguments& parsed, std::ostream& err);
+/// Adds "-h" and "--help", which write the usage text to out and end with success.
+void add_help_option(CommandLine& command_line, std::ostream& out);
+/// Adds "--settings FILE" (also "--settings=FILE").
+void add_settings_option(CommandLine& command_line, std::optional<std::string>& file,
+                         std::ostream& err);
+/// Adds -o, --sep and --settings.
+void add_file_options(CommandLine& command_line, FileArguments& parsed, std::ostream& err);
+/// Takes an argument that is no option as the input; a usage error ends the parsing.
+void take_input(const std::string& arg, FileArguments& parsed, std::ostream& err);
 /// Checks the input and output names, reads the settings and sets the decimal separator;
 /// nullopt after a reported failure.
 std::optional<CliSettings> prepare_files(const FileArguments& parsed, std::string_view command,

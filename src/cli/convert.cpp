@@ -4,13 +4,10 @@
 #ifdef OSTREVA_CLI_DRAW
 #include "cli/draw.h"
 #endif
-#include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/document.h"
 #include "core/numbers.h"
 #include "io/data_file.h"
-#include "io/qzd.h"
-#include "io/tsv_table.h"
 
 #include <algorithm>
 #include <array>
@@ -169,32 +166,23 @@ int usage_error(std::ostream& err, std::string_view message) {
     return k_failure;
 }
 
-// Takes "--settings FILE" or "--settings=FILE" at args[i]; a usage error is written to err.
-OptionParse parse_settings_option(const std::vector<std::string>& args, std::size_t& i,
-                                  std::optional<std::string>& file, std::ostream& err) {
-    const std::string& arg = args[i];
-    if (arg != "--settings" && !arg.starts_with("--settings="))
-        return OptionParse::not_this_option;
-    std::string value;
-    if (arg == "--settings") {
-        if (i + 1 >= args.size()) {
-            usage_error(err, "option --settings needs a file name");
-            return OptionParse::failed;
-        }
-        value = args[++i];
-    } else {
-        value = arg.substr(11);
-    }
-    if (value.empty()) {
-        usage_error(err, "option --settings needs a file name");
-        return OptionParse::failed;
-    }
-    if (file) {
-        usage_error(err, "option --settings given twice");
-        return OptionParse::failed;
-    }
-    file = value;
-    return OptionParse::taken;
+void add_help_option(CommandLine& command_line, std::ostream& out) {
+    command_line.switch_option("-h,--help", [&out] {
+        out << k_usage;
+        throw CommandStop{0};
+    });
+}
+
+void add_settings_option(CommandLine& command_line, std::optional<std::string>& file,
+                         std::ostream& err) {
+    command_line.value_option(
+        "--settings", true, "option --settings needs a file name", [&](const std::string& value) {
+            if (value.empty())
+                stop_with_usage_error(err, "option --settings needs a file name");
+            if (file)
+                stop_with_usage_error(err, "option --settings given twice");
+            file = value;
+        });
 }
 
 // The settings file named on the command line must be there; the program folder's may be
@@ -226,24 +214,15 @@ std::optional<CliSettings> load_settings(const std::optional<std::string>& named
 int run_settings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                  const AppFolders& folders) {
     std::optional<std::string> named;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            out << k_usage;
-            return 0;
-        }
-        switch (parse_settings_option(args, i, named, err)) {
-        case OptionParse::taken:
-            continue;
-        case OptionParse::failed:
-            return k_failure;
-        case OptionParse::not_this_option:
-            break;
-        }
+    CommandLine command_line([&](const std::string& arg) {
         if (arg.size() > 1 && arg.front() == '-')
-            return usage_error(err, "unknown option \"" + arg + "\"");
-        return usage_error(err, "unexpected argument \"" + arg + "\"");
-    }
+            stop_with_usage_error(err, "unknown option \"" + arg + "\"");
+        stop_with_usage_error(err, "unexpected argument \"" + arg + "\"");
+    });
+    add_help_option(command_line, out);
+    add_settings_option(command_line, named, err);
+    if (const std::optional<int> stopped = command_line.parse(args, err))
+        return *stopped;
     const std::optional<CliSettings> settings = load_settings(named, folders, err);
     if (!settings)
         return k_failure;
@@ -302,129 +281,81 @@ bool readable_kind(FileKind kind) {
 // returned.
 std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs,
                                    std::ostream& err) {
-    const std::filesystem::path path(input);
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(status)) {
+    // The name is taken as it is: the path rules of the program's command line (stripped
+    // quotes, the reserved start-up name) have no place in a batch conversion.
+    const OpenedFile file = open_data_file(input);
+    switch (file.failure) {
+    case OpenFailure::none:
+        break;
+    case OpenFailure::missing:
         report(err, input, "no such file");
         return std::nullopt;
-    }
-    if (std::filesystem::is_directory(status)) {
+    case OpenFailure::folder:
         report(err, input, "is a folder, not a file");
         return std::nullopt;
-    }
-    FileError read_error;
-    const std::optional<std::string> bytes = read_file(path, read_error);
-    if (!bytes) {
-        report(err, input, read_error.message.empty() ? "cannot be read" : read_error.message);
+    case OpenFailure::not_regular:
+    case OpenFailure::too_large:
+    case OpenFailure::unreadable:
+        report(err, input, file.error);
         return std::nullopt;
     }
-    if (bytes->empty()) {
+    if (file.bytes.empty()) {
         report(err, input, "empty file");
         return std::nullopt;
     }
-
-    if (file_kind(path) == FileKind::tsv_table) {
-        // A text table never holds a NUL byte; one means the file is not text at all.
-        if (bytes->find('\0') != std::string::npos) {
-            report(err, input, "not a tab-separated text table (binary data)");
-            return std::nullopt;
-        }
-        TsvRead read = read_tsv(*bytes, {});
-        report_warnings(err, input, read.warnings);
-        if (!read.ok) {
-            report(err, input, read.error.empty() ? "not a readable table" : read.error);
-            return std::nullopt;
-        }
-        return std::move(read.document);
-    }
-
-    // The bytes go straight to the parser: the path rules of the program's command line
-    // (stripped quotes, the reserved start-up name) have no place in a batch conversion.
-    QzdRead read = parse_qzd(*bytes, true, new_document(), dialogs, input);
-    if (!read.ok) {
-        report_warnings(err, input, read.warnings);
-        report(err, input, read.error.empty() ? "not a readable data file" : read.error);
+    // A text table never holds a NUL byte; one means the file is not text at all.
+    if (file.kind == FileKind::tsv_table && file.bytes.find('\0') != std::string::npos) {
+        report(err, input, "not a tab-separated text table (binary data)");
         return std::nullopt;
     }
-    if (cut_off_data_file(*bytes)) {
-        report_warnings(err, input, read.warnings);
+
+    DocumentRead read = read_document(file, ReadMode::full, new_document(), dialogs, {});
+    report_warnings(err, input, read.warnings);
+    if (!read.ok()) {
+        report(err, input, read.error);
+        return std::nullopt;
+    }
+    if (file.kind != FileKind::tsv_table && cut_off_data_file(file.bytes)) {
         report(err, input, "truncated: the data file stops before its ~END line");
         return std::nullopt;
     }
-    report_warnings(err, input, read.warnings);
     return std::move(read.document);
 }
 
 bool write_output(const std::string& output, const Document& document, std::ostream& err) {
-    const std::filesystem::path path(output);
-    if (file_kind(path) == FileKind::tsv_table) {
-        const FileError error = write_file_atomically(path, write_tsv(document.table));
-        if (error) {
-            report(err, output, error.message);
-            return false;
-        }
-        return true;
-    }
-    const WriteReport written = ecrire_qzd(path, document);
+    const Outcome written = write_data_file(output, document);
     report_warnings(err, output, written.warnings);
-    if (!written.ok) {
-        report(err, output, written.error.empty() ? "cannot be written" : written.error);
+    if (!written.ok()) {
+        report(err, output, written.error);
         return false;
     }
     return true;
 }
 
-OptionParse parse_file_option(const std::vector<std::string>& args, std::size_t& i,
-                              FileArguments& parsed, std::ostream& err) {
-    const std::string& arg = args[i];
-    const OptionParse settings = parse_settings_option(args, i, parsed.settings_file, err);
-    if (settings != OptionParse::not_this_option)
-        return settings;
-    if (arg == "-o" || arg == "--output") {
-        if (i + 1 >= args.size() || args[i + 1].empty()) {
-            usage_error(err, "option -o needs a file name");
-            return OptionParse::failed;
-        }
-        if (!parsed.output.empty()) {
-            usage_error(err, "option -o given twice");
-            return OptionParse::failed;
-        }
-        parsed.output = args[++i];
-        return OptionParse::taken;
-    }
-    if (arg == "--sep" || arg.starts_with("--sep=")) {
-        std::string value;
-        if (arg == "--sep") {
-            if (i + 1 >= args.size()) {
-                usage_error(err, "option --sep needs , or .");
-                return OptionParse::failed;
-            }
-            value = args[++i];
-        } else {
-            value = arg.substr(6);
-        }
-        parsed.separator = parse_separator(value);
-        if (!parsed.separator) {
-            usage_error(err, "option --sep takes , or . (not \"" + value + "\")");
-            return OptionParse::failed;
-        }
-        return OptionParse::taken;
-    }
-    return OptionParse::not_this_option;
+void add_file_options(CommandLine& command_line, FileArguments& parsed, std::ostream& err) {
+    add_settings_option(command_line, parsed.settings_file, err);
+    command_line.value_option("-o,--output", false, "option -o needs a file name",
+                              [&](const std::string& value) {
+                                  if (value.empty())
+                                      stop_with_usage_error(err, "option -o needs a file name");
+                                  if (!parsed.output.empty())
+                                      stop_with_usage_error(err, "option -o given twice");
+                                  parsed.output = value;
+                              });
+    command_line.value_option(
+        "--sep", true, "option --sep needs , or .", [&](const std::string& value) {
+            parsed.separator = parse_separator(value);
+            if (!parsed.separator)
+                stop_with_usage_error(err, "option --sep takes , or . (not \"" + value + "\")");
+        });
 }
 
-bool take_input(const std::string& arg, FileArguments& parsed, std::ostream& err) {
-    if (arg.size() > 1 && arg.front() == '-') {
-        usage_error(err, "unknown option \"" + arg + "\"");
-        return false;
-    }
-    if (!parsed.input.empty()) {
-        usage_error(err, "unexpected argument \"" + arg + "\"");
-        return false;
-    }
+void take_input(const std::string& arg, FileArguments& parsed, std::ostream& err) {
+    if (arg.size() > 1 && arg.front() == '-')
+        stop_with_usage_error(err, "unknown option \"" + arg + "\"");
+    if (!parsed.input.empty())
+        stop_with_usage_error(err, "unexpected argument \"" + arg + "\"");
     parsed.input = arg;
-    return true;
 }
 
 std::optional<CliSettings> prepare_files(const FileArguments& parsed, std::string_view command,
@@ -461,23 +392,11 @@ std::optional<CliSettings> prepare_files(const FileArguments& parsed, std::strin
 int run_convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 const AppFolders& folders) {
     FileArguments parsed;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            out << k_usage;
-            return 0;
-        }
-        switch (parse_file_option(args, i, parsed, err)) {
-        case OptionParse::taken:
-            continue;
-        case OptionParse::failed:
-            return k_failure;
-        case OptionParse::not_this_option:
-            break;
-        }
-        if (!take_input(arg, parsed, err))
-            return k_failure;
-    }
+    CommandLine command_line([&](const std::string& arg) { take_input(arg, parsed, err); });
+    add_help_option(command_line, out);
+    add_file_options(command_line, parsed, err);
+    if (const std::optional<int> stopped = command_line.parse(args, err))
+        return *stopped;
     // No setting of a conversion comes from the file; reading it makes a wrong --settings fail
     // before any work, as it does for the calculation.
     if (!prepare_files(parsed, "convert", folders, err))

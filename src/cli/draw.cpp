@@ -403,57 +403,31 @@ constexpr std::array<std::string_view, 14> k_value_options = {
 constexpr std::array<std::string_view, 4> k_switch_options = {"--sans-no3", "--circle-area",
                                                               "--dashes", "--compact"};
 
-enum class Parse { done, help, failed };
-
-Parse parse_arguments(const std::vector<std::string>& args, DrawArguments& parsed,
-                      std::ostream& err) {
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help")
-            return Parse::help;
-        switch (parse_file_option(args, i, parsed.files, err)) {
-        case OptionParse::taken:
-            continue;
-        case OptionParse::failed:
-            return Parse::failed;
-        case OptionParse::not_this_option:
-            break;
-        }
-        if (std::find(k_switch_options.begin(), k_switch_options.end(), arg) !=
-            k_switch_options.end()) {
-            parsed.options.push_back({arg, {}});
-            continue;
-        }
-        bool known = false;
-        for (const std::string_view option : k_value_options) {
-            const bool joined =
-                arg.size() > option.size() && arg.starts_with(option) && arg[option.size()] == '=';
-            if (arg != option && !joined)
-                continue;
-            known = true;
-            std::string value;
-            if (joined) {
-                value = arg.substr(option.size() + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                usage_error(err, "option " + std::string(option) + " needs a value");
-                return Parse::failed;
-            }
-            parsed.options.push_back({std::string(option), value});
-            break;
-        }
-        if (known)
-            continue;
+// The options are kept as given, to be taken once the diagram is known; nullopt when every
+// argument was taken, else the exit status.
+std::optional<int> parse_arguments(const std::vector<std::string>& args, DrawArguments& parsed,
+                                   std::ostream& out, std::ostream& err) {
+    CommandLine command_line([&](const std::string& arg) {
         // The first plain word names the diagram, the second the input.
-        if (parsed.diagram_name.empty() && !(arg.size() > 1 && arg.front() == '-')) {
+        if (parsed.diagram_name.empty() && !(arg.size() > 1 && arg.front() == '-'))
             parsed.diagram_name = arg;
-            continue;
-        }
-        if (!take_input(arg, parsed.files, err))
-            return Parse::failed;
+        else
+            take_input(arg, parsed.files, err);
+    });
+    add_help_option(command_line, out);
+    add_file_options(command_line, parsed.files, err);
+    for (const std::string_view option : k_switch_options) {
+        const std::string name(option);
+        command_line.switch_option(name, [&parsed, name] { parsed.options.push_back({name, {}}); });
     }
-    return Parse::done;
+    for (const std::string_view option : k_value_options) {
+        const std::string name(option);
+        command_line.value_option(name, true, "option " + name + " needs a value",
+                                  [&parsed, name](const std::string& value) {
+                                      parsed.options.push_back({name, value});
+                                  });
+    }
+    return command_line.parse(args, err);
 }
 
 // Numbers the rows asked for 1, 2, 3... in the diagram's column of the drawn copy, the other
@@ -566,10 +540,10 @@ int export_drawing(const DrawArguments& parsed, PictureFormat format, QSize size
         report(err, parsed.files.input, refused);
         return k_failure;
     }
-    const PictureError error =
+    const Outcome exported =
         export_picture(draw, QFile::decodeName(QByteArray::fromStdString(output)), format, size);
-    if (error) {
-        report(err, output, error.message.toStdString());
+    if (!exported.ok()) {
+        report(err, output, exported.error);
         return k_failure;
     }
     if (const std::string refused = drawing_error(); !refused.empty()) {
@@ -665,15 +639,8 @@ int draw_stiff(const DrawArguments& parsed, PictureFormat format, Document& docu
 int run_draw(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const AppFolders& folders) {
     DrawArguments parsed;
-    switch (parse_arguments(args, parsed, err)) {
-    case Parse::help:
-        out << k_usage;
-        return 0;
-    case Parse::failed:
-        return k_failure;
-    case Parse::done:
-        break;
-    }
+    if (const std::optional<int> stopped = parse_arguments(args, parsed, out, err))
+        return *stopped;
     if (parsed.diagram_name.empty())
         return usage_error(err, "draw needs a diagram (" + word_list(k_diagrams) +
                                     ") and an input file");

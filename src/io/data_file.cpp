@@ -1,8 +1,49 @@
 #include "io/data_file.h"
 
+#include "core/atomic_file.h"
+#include "io/qzd.h"
+#include "io/tsv_table.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 namespace ostreva {
+
+namespace {
+
+// Worded as the reading of core's files words its failures.
+std::string cannot_read(const std::filesystem::path& path, const std::string& why) {
+    return "Cannot read \"" + path.string() + "\": " + why + ".";
+}
+
+struct Check {
+    OpenFailure failure = OpenFailure::none;
+    std::string why;
+};
+
+Check check(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (!fs::exists(status))
+        return {OpenFailure::missing, error ? error.message() : std::strerror(ENOENT)};
+    if (fs::is_directory(status))
+        return {OpenFailure::folder, "it is a folder"};
+    if (!fs::is_regular_file(status))
+        return {OpenFailure::not_regular, "it is not a regular file"};
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error)
+        return {OpenFailure::unreadable, error.message()};
+    if (size > k_max_data_file_bytes)
+        return {OpenFailure::too_large, "it is larger than 1 GiB"};
+    return {};
+}
+
+} // namespace
 
 FileKind file_kind(const std::filesystem::path& path) {
     // Only the file name's own extension counts: a folder such as "x.txt.d" says nothing about
@@ -22,6 +63,54 @@ FileKind file_kind(const std::filesystem::path& path) {
     if (extension == "tsv")
         return FileKind::tsv_table;
     return FileKind::unknown;
+}
+
+std::string unquoted_name(std::string_view name) {
+    if (name.starts_with('"'))
+        name.remove_prefix(1);
+    if (name.ends_with('"'))
+        name.remove_suffix(1);
+    return std::string(name);
+}
+
+OpenFailure check_data_file(const std::filesystem::path& path) {
+    return check(path).failure;
+}
+
+OpenedFile open_data_file(const std::filesystem::path& path) {
+    OpenedFile file;
+    file.name = path.string();
+    file.kind = file_kind(path);
+    Check checked = check(path);
+    if (checked.failure != OpenFailure::none) {
+        file.failure = checked.failure;
+        file.error = cannot_read(path, checked.why);
+        return file;
+    }
+    FileError error;
+    std::optional<std::string> bytes = read_file(path, error);
+    if (!bytes) {
+        file.failure = OpenFailure::unreadable;
+        file.error = error.message;
+        return file;
+    }
+    file.bytes = std::move(*bytes);
+    return file;
+}
+
+DocumentRead read_document(const OpenedFile& file, ReadMode mode, const Document& current,
+                           UserDialogs& dialogs, const std::vector<std::string>& extra_columns) {
+    if (file.kind == FileKind::tsv_table)
+        return read_tsv(file.bytes, extra_columns);
+    return parse_qzd(file.bytes, mode == ReadMode::full, current, dialogs, file.name);
+}
+
+Outcome write_data_file(const std::filesystem::path& path, const Document& document) {
+    if (file_kind(path) == FileKind::tsv_table) {
+        const FileError error = write_file_atomically(path, write_tsv(document.table));
+        return {error.message, {}};
+    }
+    return ecrire_qzd(path, document);
 }
 
 } // namespace ostreva

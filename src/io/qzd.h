@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/document.h"
+#include "core/outcome.h"
+#include "io/data_file.h"
 
 #include <filesystem>
 #include <string>
@@ -11,16 +13,9 @@ namespace ostreva {
 
 struct UserDialogs;
 
-/// Outcome of reading a data file. When `ok` is false, `error` is what the user must be told and
-/// the document must be left as it was.
-struct QzdRead {
-    bool ok = false;
-    Document document;
-    std::string error;
-    std::vector<std::string> warnings;
-    /// The path names a text table (".txt", ".csv"), which the text import reads instead.
-    bool text_table = false;
-};
+/// Outcome of reading a data file. When it failed, `error` is what the user must be told and the
+/// document must be left as it was.
+using QzdRead = DocumentRead;
 
 /// Reads a data file's content (Windows-1252 bytes, CR LF or LF) into a fresh table on a copy
 /// of `current`; with `full` on, the groups, colours, window settings and labels too.
@@ -29,7 +24,11 @@ struct QzdRead {
 /// Same, naming the file as `file_name` in the messages.
 [[nodiscard]] QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current,
                                 UserDialogs& dialogs, std::string_view file_name);
-/// Reads a data file from disk: the path rules, the missing-file and foreign-file messages.
+/// The message for a data file that is not there, naming it as `file`.
+std::string missing_file_message(std::string_view file);
+
+/// Reads a data file from disk, the quotes around its name dropped: the missing-file and
+/// foreign-file messages.
 [[nodiscard]] QzdRead lire_qzd(const std::string& path, bool full, const Document& current,
                                UserDialogs& dialogs);
 
@@ -44,19 +43,11 @@ struct QzdBytes {
 };
 QzdBytes qzd_bytes(const Document& document);
 
-struct WriteReport {
-    bool ok = false;
-    std::string error;
-    std::vector<std::string> warnings;
-};
 /// Writes the data file atomically (temporary file, then rename).
-[[nodiscard]] WriteReport ecrire_qzd(const std::filesystem::path& path, const Document& document);
+[[nodiscard]] Outcome ecrire_qzd(const std::filesystem::path& path, const Document& document);
 
 /// Outcome of appending the rows of a data file to the current table.
-struct MergeReport {
-    bool ok = false;
-    std::string error;
-    std::vector<std::string> warnings;
+struct MergeReport : Outcome {
     std::string first_line; // the file's heading line, shown as the window caption
     int rows_added = 0;
 };

@@ -1,4 +1,3 @@
-#include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/comma_text.h"
 #include "core/language.h"
@@ -663,41 +662,26 @@ QzdRead parse_qzd(std::string_view bytes, bool full, const Document& current, Us
         if (full)
             reader.read_settings(current);
     }
-    result.ok = true;
     return result;
+}
+
+std::string missing_file_message(std::string_view file) {
+    return "Le fichier <" + std::string(file) + "> " + "\n" +
+           " n'existe pas ( problème de plusieurs caractères espace consécutifs ? )" + "\n" +
+           "  ->  Tentez l'ouverture par le menu ou les boutons";
 }
 
 QzdRead lire_qzd(const std::string& path, bool full, const Document& current,
                  UserDialogs& dialogs) {
+    const OpenedFile file = open_data_file(unquoted_name(path));
     QzdRead result;
-    if (path == "z_exe.qzd")
-        return result;
-
-    std::string_view name = path;
-    if (name.starts_with('"'))
-        name.remove_prefix(1);
-    if (name.ends_with('"'))
-        name.remove_suffix(1);
-    const std::string file(name);
-
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) {
-        result.error = "Le fichier <" + file + "> " + "\n" +
-                       " n'existe pas ( problème de plusieurs caractères espace consécutifs ? )" +
-                       "\n" + "  ->  Tentez l'ouverture par le menu ou les boutons";
-        return result;
-    }
-    if (file_kind(file) == FileKind::text_table) {
-        result.text_table = true;
-        return result;
-    }
-    FileError read_error;
-    const std::optional<std::string> bytes = read_file(file, read_error);
-    if (!bytes) {
-        result.error = read_error.message;
-        return result;
-    }
-    return parse_qzd(*bytes, full, current, dialogs, file);
+    if (file.failure == OpenFailure::missing)
+        result.error = missing_file_message(file.name);
+    else if (!file.ok())
+        result.error = file.error;
+    else
+        result = parse_qzd(file.bytes, full, current, dialogs, file.name);
+    return result;
 }
 
 MergeReport lire_donnees_seules_bytes(std::string_view bytes, AnalysisTable& table) {
@@ -716,7 +700,6 @@ MergeReport lire_donnees_seules_bytes(std::string_view bytes, AnalysisTable& tab
                        "en première ligne, il n'y pas <n,Nom,Libellé,Groupe...(1)";
         return report;
     }
-    report.ok = true;
     report.first_line = std::string(without_trailing_cr_blanks(lines[0]));
 
     std::vector<std::string> file_headings = split_comma_text(lines[0]);
@@ -769,14 +752,13 @@ MergeReport lire_donnees_seules_bytes(std::string_view bytes, AnalysisTable& tab
 }
 
 MergeReport lire_donnees_seules(const std::filesystem::path& path, AnalysisTable& table) {
-    FileError error;
-    const std::optional<std::string> bytes = read_file(path, error);
-    if (!bytes) {
+    const OpenedFile file = open_data_file(path);
+    if (!file.ok()) {
         MergeReport report;
-        report.error = error.message;
+        report.error = file.error;
         return report;
     }
-    return lire_donnees_seules_bytes(*bytes, table, path.string());
+    return lire_donnees_seules_bytes(file.bytes, table, file.name);
 }
 
 } // namespace ostreva

@@ -209,14 +209,13 @@ QzdBytes qzd_bytes(const Document& document) {
     return {std::move(encoded.bytes), encoded.unmappable};
 }
 
-WriteReport ecrire_qzd(const std::filesystem::path& path, const Document& document) {
-    WriteReport report;
+Outcome ecrire_qzd(const std::filesystem::path& path, const Document& document) {
+    Outcome report;
     const QzdBytes bytes = qzd_bytes(document);
     if (const FileError error = write_file_atomically(path, bytes.bytes)) {
         report.error = error.message;
         return report;
     }
-    report.ok = true;
     if (bytes.unmappable > 0) {
         char buffer[16];
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, bytes.unmappable).ptr;

@@ -230,7 +230,6 @@ TsvRead read_tsv(std::string_view text, const std::vector<std::string>& extra_co
                 grid.cell(r, n) = format_fixe(4, 0, r);
     }
     result.document.table.analysis_count = rows;
-    result.ok = true;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/document.h"
+#include "io/data_file.h"
 
 #include <string>
 #include <string_view>
@@ -8,12 +9,8 @@
 
 namespace ostreva {
 
-struct TsvRead {
-    bool ok = false;
-    Document document;
-    std::string error;
-    std::vector<std::string> warnings;
-};
+/// Outcome of reading a tab-separated table.
+using TsvRead = DocumentRead;
 
 /// Reads a UTF-8 tab-separated table (first line headings) onto the canonical layout of a new
 /// table: each column under its heading, unknown headings appended as extra columns; cells

@@ -61,7 +61,7 @@ BackupOutcome offer_backup(const fs::path& backup, const Document& current, User
     }
     QzdRead read = lire_qzd(backup.string(), true, current, dialogs);
     // The backup stays for another try: it may be the only copy of the last session's work.
-    if (!read.ok)
+    if (!read.ok())
         return failure(read.error + "\r\r" + texte_langue(k_backup_kept));
     return {BackupResult::read, std::move(read.document), {}};
 }
@@ -71,8 +71,8 @@ BackupOutcome write_backup(const fs::path& backup, const Document& current) {
         return {BackupResult::skipped, std::nullopt, {}};
     // The copy is a safety net, written whole or not at all; characters Windows-1252 cannot
     // hold are no reason to keep the table out of it.
-    const WriteReport report = ecrire_qzd(backup, current);
-    if (!report.ok)
+    const Outcome report = ecrire_qzd(backup, current);
+    if (!report.ok())
         return failure(report.error);
     return {BackupResult::written, std::nullopt, {}};
 }

@@ -1,6 +1,7 @@
 #include "ui/constants_window.h"
 
 #include "chem/constants.h"
+#include "chem/elements.h"
 #include "chem/wateq4f.h"
 #include "core/atomic_file.h"
 #include "core/codec.h"
@@ -9,10 +10,12 @@
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "store/calc_settings.h"
+#include "ui/constants_model.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/workspace.h"
+#include "ui/periodic_table_view.h"
+#include "ui/physical_constants_view.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -25,7 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -85,8 +87,6 @@ constexpr const char* k_ions_taken = "les modifications éventuelles sont prises
 constexpr const char* k_comma_source = "de wateq4f_comma.dat";
 
 const QColor k_window_colour(20, 184, 115);
-const QColor k_aqua(0, 255, 255);
-const QColor k_lime(0, 255, 0);
 
 QString qt(const std::string& text) {
     return QString::fromStdString(text);
@@ -138,282 +138,7 @@ TextGrid ion_grid_of(const IonTable& ions) {
     return grid;
 }
 
-struct Element {
-    int z;
-    const char* symbol;
-    const char* mass; // standard atomic weight, g/mol; [mass number] for elements without one
-};
-
-// IUPAC abridged standard atomic weights; the mass number of the longest-lived isotope in
-// brackets for elements with no stable isotope.
-constexpr Element k_elements[] = {
-    {1, "H", "1.008"},    {2, "He", "4.0026"},  {3, "Li", "6.94"},    {4, "Be", "9.0122"},
-    {5, "B", "10.81"},    {6, "C", "12.011"},   {7, "N", "14.007"},   {8, "O", "15.999"},
-    {9, "F", "18.998"},   {10, "Ne", "20.180"}, {11, "Na", "22.990"}, {12, "Mg", "24.305"},
-    {13, "Al", "26.982"}, {14, "Si", "28.085"}, {15, "P", "30.974"},  {16, "S", "32.06"},
-    {17, "Cl", "35.45"},  {18, "Ar", "39.95"},  {19, "K", "39.098"},  {20, "Ca", "40.078"},
-    {21, "Sc", "44.956"}, {22, "Ti", "47.867"}, {23, "V", "50.942"},  {24, "Cr", "51.996"},
-    {25, "Mn", "54.938"}, {26, "Fe", "55.845"}, {27, "Co", "58.933"}, {28, "Ni", "58.693"},
-    {29, "Cu", "63.546"}, {30, "Zn", "65.38"},  {31, "Ga", "69.723"}, {32, "Ge", "72.630"},
-    {33, "As", "74.922"}, {34, "Se", "78.971"}, {35, "Br", "79.904"}, {36, "Kr", "83.798"},
-    {37, "Rb", "85.468"}, {38, "Sr", "87.62"},  {39, "Y", "88.906"},  {40, "Zr", "91.224"},
-    {41, "Nb", "92.906"}, {42, "Mo", "95.95"},  {43, "Tc", "[98]"},   {44, "Ru", "101.07"},
-    {45, "Rh", "102.91"}, {46, "Pd", "106.42"}, {47, "Ag", "107.87"}, {48, "Cd", "112.41"},
-    {49, "In", "114.82"}, {50, "Sn", "118.71"}, {51, "Sb", "121.76"}, {52, "Te", "127.60"},
-    {53, "I", "126.90"},  {54, "Xe", "131.29"}, {55, "Cs", "132.91"}, {56, "Ba", "137.33"},
-    {57, "La", "138.91"}, {58, "Ce", "140.12"}, {59, "Pr", "140.91"}, {60, "Nd", "144.24"},
-    {61, "Pm", "[145]"},  {62, "Sm", "150.36"}, {63, "Eu", "151.96"}, {64, "Gd", "157.25"},
-    {65, "Tb", "158.93"}, {66, "Dy", "162.50"}, {67, "Ho", "164.93"}, {68, "Er", "167.26"},
-    {69, "Tm", "168.93"}, {70, "Yb", "173.05"}, {71, "Lu", "174.97"}, {72, "Hf", "178.49"},
-    {73, "Ta", "180.95"}, {74, "W", "183.84"},  {75, "Re", "186.21"}, {76, "Os", "190.23"},
-    {77, "Ir", "192.22"}, {78, "Pt", "195.08"}, {79, "Au", "196.97"}, {80, "Hg", "200.59"},
-    {81, "Tl", "204.38"}, {82, "Pb", "207.2"},  {83, "Bi", "208.98"}, {84, "Po", "[209]"},
-    {85, "At", "[210]"},  {86, "Rn", "[222]"},  {87, "Fr", "[223]"},  {88, "Ra", "[226]"},
-    {89, "Ac", "[227]"},  {90, "Th", "232.04"}, {91, "Pa", "231.04"}, {92, "U", "238.03"},
-    {93, "Np", "[237]"},  {94, "Pu", "[244]"},  {95, "Am", "[243]"},  {96, "Cm", "[247]"},
-    {97, "Bk", "[247]"},  {98, "Cf", "[251]"},  {99, "Es", "[252]"},  {100, "Fm", "[257]"},
-    {101, "Md", "[258]"}, {102, "No", "[259]"}, {103, "Lr", "[266]"}, {104, "Rf", "[267]"},
-    {105, "Db", "[268]"}, {106, "Sg", "[269]"}, {107, "Bh", "[270]"}, {108, "Hs", "[269]"},
-    {109, "Mt", "[278]"}, {110, "Ds", "[281]"}, {111, "Rg", "[282]"}, {112, "Cn", "[285]"},
-    {113, "Nh", "[286]"}, {114, "Fl", "[289]"}, {115, "Mc", "[290]"}, {116, "Lv", "[293]"},
-    {117, "Ts", "[294]"}, {118, "Og", "[294]"},
-};
-
-enum class Block { s, p, d, f };
-
-struct Place {
-    int row = 0;    // 0 to 6 the periods, 8 and 9 the lanthanides and actinides
-    int column = 0; // 0 to 17, the group less one
-    Block block = Block::s;
-};
-
-// Where an element sits in the 18-column layout with the f block set apart below.
-Place place_of(int z) {
-    static constexpr int k_period_start[] = {1, 3, 11, 19, 37, 55, 87, 119};
-    int period = 0;
-    while (z >= k_period_start[period + 1])
-        ++period;
-    const int index = z - k_period_start[period];
-    const int length = k_period_start[period + 1] - k_period_start[period];
-    if (period == 0)
-        return {0, z == 1 ? 0 : 17, z == 1 ? Block::s : Block::p};
-    if (index < 2)
-        return {period, index, Block::s};
-    if (length == 8)
-        return {period, index + 10, Block::p};
-    if (length == 18)
-        return {period, index, index < 12 ? Block::d : Block::p};
-    // Periods of 32: La..Lu and Ac..Lr go to the f rows, the rest continues from group 4.
-    if (index < 17)
-        return {period + 3, index + 1, Block::f};
-    const int column = index - 14;
-    return {period, column, column < 12 ? Block::d : Block::p};
-}
-
-QColor block_colour(Block block) {
-    switch (block) {
-    case Block::s:
-        return {255, 204, 204};
-    case Block::p:
-        return {255, 255, 204};
-    case Block::d:
-        return {204, 229, 255};
-    case Block::f:
-        return {214, 245, 214};
-    }
-    return Qt::white;
-}
-
 } // namespace
-
-class ConstantsWindow::Model final : public QAbstractTableModel {
-public:
-    Model(Workspace& workspace, QObject* parent)
-        : QAbstractTableModel(parent), m_workspace(workspace) {
-        m_columns = find_constant_columns(grid());
-    }
-
-    std::function<void()> on_edit;
-
-    const TextGrid& grid() const { return m_workspace.constants.grid; }
-    const ConstantColumns& columns() const { return m_columns; }
-    bool editable() const { return m_editable; }
-    void set_editable(bool editable) { m_editable = editable; }
-
-    void reset() {
-        beginResetModel();
-        m_columns = find_constant_columns(grid());
-        endResetModel();
-    }
-    void values_changed() {
-        if (rowCount() > 0 && columnCount() > 0)
-            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : std::max(0, grid().row_count() - 1);
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : grid().col_count();
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid())
-            return {};
-        const int row = index.row() + 1;
-        const int column = index.column();
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            return qt(grid_cell(grid(), row, column));
-        case Qt::BackgroundRole:
-            if (const QColor colour = background(row, column); colour.isValid())
-                return colour;
-            return {};
-        case Qt::ForegroundRole:
-            return QColor(Qt::black);
-        default:
-            return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (role != Qt::DisplayRole)
-            return {};
-        if (orientation == Qt::Horizontal)
-            return qt(grid_cell(grid(), 0, section));
-        return section + 1;
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override {
-        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-        if (index.isValid() && m_editable && !is_result_column(index.column()))
-            flags |= Qt::ItemIsEditable;
-        return flags;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
-            return false;
-        const int row = index.row() + 1;
-        std::string text = std_text(value.toString());
-        if (grid_cell(grid(), row, index.column()) == text)
-            return true;
-        m_workspace.constants.grid.set(row, index.column(), std::move(text));
-        if (index.column() == m_columns.short_name || index.column() == m_columns.name)
-            m_columns = find_constant_columns(grid());
-        Q_EMIT dataChanged(index, index);
-        if (on_edit)
-            on_edit();
-        return true;
-    }
-
-private:
-    // The window writes these at every evaluation: a typed value would not last.
-    bool is_result_column(int column) const {
-        return column == m_columns.log_k_t || column == m_columns.k_t;
-    }
-
-    QColor background(int row, int column) const {
-        // The species part only: the first mineral after it is no species.
-        const int last_species = m_workspace.constants.last_species_row;
-        if (column < 3 && row <= last_species)
-            return k_aqua;
-        const bool a_empty = trim_view(grid_cell(grid(), row, m_columns.a)).empty();
-        const bool dh_empty = trim_view(grid_cell(grid(), row, m_columns.dh)).empty();
-        const bool log_k25_empty = trim_view(grid_cell(grid(), row, m_columns.log_k25)).empty();
-        if (a_empty && !dh_empty) {
-            if (column == m_columns.log_k_t || column == m_columns.dh)
-                return k_aqua;
-        } else if (dh_empty && !log_k25_empty) {
-            if (column == m_columns.log_k_t)
-                return k_lime;
-        }
-        return {};
-    }
-
-    Workspace& m_workspace;
-    ConstantColumns m_columns;
-    bool m_editable = false;
-};
-
-class ConstantsWindow::PeriodicTableView final : public QWidget {
-public:
-    explicit PeriodicTableView(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("PeriodicTable"));
-        setMinimumSize(540, 300);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        constexpr double k_columns = 18;
-        constexpr double k_rows = 9.5; // seven periods, a half-row gap, the two f rows
-        const double w = (width() - 8) / k_columns;
-        const double h = (height() - 8) / k_rows;
-        QFont small = font();
-        small.setPointSizeF(std::max(5.0, h * 0.16));
-        QFont big = font();
-        big.setBold(true);
-        big.setPointSizeF(std::max(6.0, h * 0.3));
-        for (const Element& element : k_elements) {
-            const Place place = place_of(element.z);
-            const double y = 4 + (place.row < 7 ? place.row : place.row - 0.5) * h;
-            const QRectF cell(4 + place.column * w, y, w - 1, h - 1);
-            painter.fillRect(cell, block_colour(place.block));
-            painter.setPen(Qt::darkGray);
-            painter.drawRect(cell);
-            painter.setPen(Qt::black);
-            painter.setFont(small);
-            painter.drawText(cell.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop,
-                             QString::number(element.z));
-            painter.drawText(cell.adjusted(1, 1, -1, -1), Qt::AlignHCenter | Qt::AlignBottom,
-                             QString::fromLatin1(element.mass));
-            painter.setFont(big);
-            painter.drawText(cell, Qt::AlignCenter, QString::fromLatin1(element.symbol));
-        }
-    }
-};
-
-class ConstantsWindow::PhysicalConstantsView final : public QWidget {
-public:
-    explicit PhysicalConstantsView(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("Image_constantes"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        static constexpr const char* k_lines[] = {
-            "R = 8.314462618 J/(mol.K) = 1.987204 cal/(mol.K)",
-            "F = 96485.33212 C/mol",
-            "NA = 6.02214076E23 /mol",
-            "k = 1.380649E-23 J/K",
-            "e = 1.602176634E-19 C",
-            "h = 6.62607015E-34 J.s",
-            "0 °C = 273.15 K",
-            "1 cal = 4.184 J",
-            "ln(10).R.T/F (25 °C) = 0.059159 V",
-            "pKw (25 °C) = 13.995",
-            "Vm (0 °C, 101.325 kPa) = 22.413969 L/mol",
-        };
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(255, 255, 235));
-        painter.setPen(QPen(Qt::darkBlue, 2));
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
-        QFont font = this->font();
-        font.setPointSize(10);
-        painter.setFont(font);
-        const int line_height = painter.fontMetrics().height() + 4;
-        int y = 14;
-        for (const char* line : k_lines) {
-            painter.drawText(QRect(14, y, width() - 28, line_height), Qt::AlignLeft,
-                             QString::fromUtf8(line));
-            y += line_height;
-        }
-    }
-};
 
 ConstantsWindow::ConstantsWindow(Workspace& workspace, const AppFolders& folders,
                                  UserDialogs& dialogs, CaptionRegistry& captions, QWidget* parent)
@@ -429,7 +154,7 @@ ConstantsWindow::ConstantsWindow(Workspace& workspace, const AppFolders& folders
     setPalette(palette);
     setAutoFillBackground(true);
 
-    m_model = new Model(m_workspace, this);
+    m_model = new ConstantsModel(m_workspace, this);
     m_model->on_edit = [this] { table_edited(); };
 
     auto* layout = new QHBoxLayout(this);

@@ -24,6 +24,9 @@ class QTableWidget;
 namespace ostreva {
 
 class CaptionRegistry;
+class ConstantsModel;
+class PeriodicTableView;
+class PhysicalConstantsView;
 struct UserDialogs;
 struct Workspace;
 
@@ -81,10 +84,6 @@ protected:
     void done(int result) override;
 
 private:
-    class Model;
-    class PeriodicTableView;
-    class PhysicalConstantsView;
-
     QWidget* build_ion_side(QWidget* parent);
     QWidget* build_table_side(QWidget* parent);
     QWidget* build_search(QWidget* parent);
@@ -132,7 +131,7 @@ private:
     UserDialogs& m_dialogs;
     CaptionRegistry& m_captions;
     DocumentOpener m_opener;
-    Model* m_model = nullptr;
+    ConstantsModel* m_model = nullptr;
     bool m_filling_ions = false;
     bool m_ions_edited = false;
     bool m_taking_ions = false;

@@ -6,7 +6,7 @@
 #include "ui/kit/document_session.h"
 #include "ui/kit/message_dialog.h"
 #include "ui/kit/table_host.h"
-#include "ui/startup.h"
+#include "ui/session_host.h"
 
 #include <QMainWindow>
 #include <QStringList>

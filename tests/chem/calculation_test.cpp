@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,6 @@
 
 namespace ostreva {
 namespace {
-
-struct RecordingDialogs final : UserDialogs {
-    std::vector<std::string> messages;
-    std::vector<std::string> questions;
-    bool answer = true;
-    void inform(const std::string& text) override { messages.push_back(text); }
-    bool confirm(const std::string& text) override {
-        questions.push_back(text);
-        return answer;
-    }
-    std::string choose(const std::string&, const std::string& text,
-                       const std::vector<std::string>& buttons) override {
-        questions.push_back(text);
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-};
 
 // Asks to stop once `rows` rows have been computed: the run asks once before its first row and
 // then after every row.
@@ -54,7 +39,7 @@ struct Calculation {
     CalcOptions options;
     ConstantsTable constants = builtin_constants(true);
     IonTable ions = table_ions_defaut();
-    RecordingDialogs dialogs;
+    ScriptedDialogs dialogs;
     NoProgress progress;
 
     explicit Calculation(int rows) {
@@ -104,7 +89,7 @@ TEST(Calculation, BalancesTwoIonsWithoutHydronium) {
         EXPECT_EQ(c.cell(1, heading), text) << heading;
     EXPECT_EQ(field(c.cell(1, "H3O+"), 1), "0");
     EXPECT_EQ(field(c.cell(1, "OH-"), 1), "0");
-    EXPECT_EQ(c.dialogs.messages, std::vector<std::string>{});
+    EXPECT_EQ(c.dialogs.informed(), std::vector<std::string>{});
 }
 
 TEST(Calculation, KeepsTheValuesTheRowWroteAsTheyStandBeforeTheirActivityFields) {
@@ -357,11 +342,11 @@ TEST(Calculation, ShowsAWrongPhOnceAndSumsUpTheOthers) {
         c.cell(r, "pH") = ph[r - 1];
     }
     const RunSummary summary = c.run();
-    ASSERT_EQ(c.dialogs.messages.size(), 2U);
-    EXPECT_EQ(c.dialogs.messages[0], "la ligne n° 1 contient un pH erroné de 15");
-    EXPECT_NE(c.dialogs.messages[1].find("2 "), std::string::npos);
-    EXPECT_NE(c.dialogs.messages[1].find("3, 4"), std::string::npos);
-    EXPECT_EQ(summary.messages, std::vector<std::string>{c.dialogs.messages[1]});
+    ASSERT_EQ(c.dialogs.informed().size(), 2U);
+    EXPECT_EQ(c.dialogs.informed()[0], "la ligne n° 1 contient un pH erroné de 15");
+    EXPECT_NE(c.dialogs.informed()[1].find("2 "), std::string::npos);
+    EXPECT_NE(c.dialogs.informed()[1].find("3, 4"), std::string::npos);
+    EXPECT_EQ(summary.messages, std::vector<std::string>{c.dialogs.informed()[1]});
 }
 
 TEST(Calculation, NoPhMessageWhileTheFrequencyPanelIsShown) {
@@ -370,7 +355,7 @@ TEST(Calculation, NoPhMessageWhileTheFrequencyPanelIsShown) {
     c.fill(1, calcium_chloride);
     c.cell(1, "pH") = "15";
     (void)c.run();
-    EXPECT_TRUE(c.dialogs.messages.empty());
+    EXPECT_TRUE(c.dialogs.informed().empty());
 }
 
 TEST(Calculation, GathersTheConversionErrorsOfTheRun) {
@@ -381,13 +366,13 @@ TEST(Calculation, GathersTheConversionErrorsOfTheRun) {
         c.cell(r, "Na") = "1.234,5";
     }
     const RunSummary summary = c.run();
-    ASSERT_EQ(c.dialogs.messages.size(), 2U);
-    EXPECT_NE(c.dialogs.messages[0].find("Erreur de conversion"), std::string::npos);
-    EXPECT_NE(c.dialogs.messages[1].find("2, 3"), std::string::npos);
+    ASSERT_EQ(c.dialogs.informed().size(), 2U);
+    EXPECT_NE(c.dialogs.informed()[0].find("Erreur de conversion"), std::string::npos);
+    EXPECT_NE(c.dialogs.informed()[1].find("2, 3"), std::string::npos);
     EXPECT_EQ(summary.messages.size(), 1U);
     // the reporter is the run's only while it runs
     (void)lire_nombre("1.234,5");
-    EXPECT_EQ(c.dialogs.messages.size(), 2U);
+    EXPECT_EQ(c.dialogs.informed().size(), 2U);
 }
 
 TEST(Calculation, AsksForAMissingColumnOrCreatesIt) {
@@ -399,11 +384,11 @@ TEST(Calculation, AsksForAMissingColumnOrCreatesIt) {
             TextGrid& grid = c.document.table.grid;
             grid.cell(0, indice_grid(grid, "cCALC")) = "";
             c.document.table.creation_mode = creation;
-            c.dialogs.answer = go_on;
+            c.dialogs.unscripted_confirm = go_on;
             c.options.with_h = false;
             c.fill(1, calcium_chloride);
             const RunSummary summary = c.run();
-            EXPECT_EQ(c.dialogs.questions.size(), creation ? 0U : 1U);
+            EXPECT_EQ(c.dialogs.questions().size(), creation ? 0U : 1U);
             EXPECT_EQ(summary.quit_requested, !creation && !go_on);
             EXPECT_EQ(indice_grid(grid, "cCALC") >= 0, creation);
             EXPECT_EQ(c.cell(1, "Balance"), !creation && !go_on ? "" : "+0%");

@@ -10,7 +10,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
-#include "support/silent_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -430,7 +430,7 @@ TEST(BcaCorrection, SeededBlurIsReproducible) {
 
 RunSummary run(Sample& b) {
     NoProgress progress;
-    SilentDialogs dialogs;
+    ScriptedDialogs dialogs;
     return calcul_general(b.document, b.options, b.constants, b.ions, progress, dialogs);
 }
 

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "io/qzd.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -143,23 +145,16 @@ void expect_same_document(const Document& expected, const Document& actual) {
 
 // Reads a data file the way the program does, failing the test when it cannot.
 Document read_back(const std::string& path) {
-    struct Silent final : UserDialogs {
-        void inform(const std::string&) override {}
-        bool confirm(const std::string&) override { return true; }
-        std::string choose(const std::string&, const std::string&,
-                           const std::vector<std::string>& buttons) override {
-            return buttons.empty() ? std::string() : buttons.front();
-        }
-    } dialogs;
+    ScriptedDialogs dialogs;
     QzdRead read = parse_qzd(read_bytes(path), true, new_document(), dialogs);
-    EXPECT_TRUE(read.ok) << path << ": " << read.error;
+    EXPECT_TRUE(read.ok()) << path << ": " << read.error;
     return std::move(read.document);
 }
 
 std::string write_rich_file(const TempFolder& folder, const std::string& name) {
     const std::string path = folder / name;
-    const WriteReport written = ecrire_qzd(path, rich_document());
-    EXPECT_TRUE(written.ok) << written.error;
+    const Outcome written = ecrire_qzd(path, rich_document());
+    EXPECT_TRUE(written.ok()) << written.error;
     return path;
 }
 
@@ -316,6 +311,64 @@ TEST(CommandLine, AnswersUsageErrorsWithStatusTwo) {
         EXPECT_NE(result.out.find(c.in_out), std::string::npos) << result.out;
         EXPECT_NE(result.err.find(c.in_err), std::string::npos) << result.err;
     }
+}
+
+// Forms an option parser may read in its own way: each keeps the meaning and the message it
+// always had, and the first wrong argument is the one told.
+TEST(CommandLine, TellsTheFirstWrongArgumentInItsOwnWords) {
+    struct WordsCase {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<WordsCase> cases = {
+        {"short option with its value glued",
+         {"convert", "a.qzd", "-ob.qzd"},
+         "unknown option \"-ob.qzd\""},
+        {"-o takes no equals sign",
+         {"convert", "a.qzd", "--output=b.qzd"},
+         "unknown option \"--output=b.qzd\""},
+        {"empty joined value",
+         {"convert", "a.qzd", "-o", "b.qzd", "--sep="},
+         "option --sep takes , or . (not \"\")"},
+        {"empty joined settings",
+         {"convert", "a.qzd", "-o", "b.qzd", "--settings=", "--sep", "."},
+         "option --settings needs a file name"},
+        {"double dash", {"convert", "--", "a.qzd"}, "unknown option \"--\""},
+        {"negative number", {"convert", "-5"}, "unknown option \"-5\""},
+        {"switch with a value", {"calc", "a.qzd", "--cf=1"}, "unknown option \"--cf=1\""},
+        {"a value that looks like an option",
+         {"calc", "a.qzd", "--db", "--model", "--model", "9"},
+         "option --model: wrong value \"9\""},
+        {"unknown before a wrong value",
+         {"calc", "a.qzd", "--bogus", "--model", "9"},
+         "unknown option \"--bogus\""},
+        {"wrong value before an unknown",
+         {"calc", "a.qzd", "--model", "9", "--bogus"},
+         "option --model: wrong value \"9\""},
+        {"second input before a missing value",
+         {"convert", "a.qzd", "b.qzd", "--sep"},
+         "unexpected argument \"b.qzd\""},
+        {"missing value at the end", {"calc", "a.qzd", "--runs"}, "option --runs needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun result = run(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err,
+                  "ostreva-cli: " + std::string(c.message) + "\nTry 'ostreva-cli --help'.\n");
+    }
+}
+
+TEST(Convert, RefusesAPipeRatherThanWaitOnIt) {
+    const TempFolder folder;
+    const std::string pipe = folder / "tube.qzd";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const CliRun result = run({"convert", pipe, "-o", folder / "out.tsv"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "ostreva-cli: " + pipe + ": Cannot read \"" + pipe +
+                              "\": it is not a regular file.\n");
+    EXPECT_FALSE(fs::exists(folder / "out.tsv"));
 }
 
 // Sets environment variables for one test and restores them afterwards.

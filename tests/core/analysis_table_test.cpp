@@ -1,5 +1,6 @@
 #include "core/analysis_table.h"
 #include "core/user_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,25 +12,6 @@
 
 namespace ostreva {
 namespace {
-
-// Answers confirm() from a script and records every question.
-struct ScriptedDialogs final : UserDialogs {
-    std::vector<bool> answers;
-    std::vector<std::string> questions;
-    void inform(const std::string& text) override { questions.push_back(text); }
-    bool confirm(const std::string& text) override {
-        questions.push_back(text);
-        const bool answer = answers.empty() ? true : answers.front();
-        if (!answers.empty())
-            answers.erase(answers.begin());
-        return answer;
-    }
-    std::string choose(const std::string&, const std::string& text,
-                       const std::vector<std::string>& buttons) override {
-        questions.push_back(text);
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-};
 
 TEST(Vocabulary, NewTableHasTheCanonicalLayout) {
     const AnalysisTable table = new_analysis_table({"Ba", "U"});
@@ -139,7 +121,7 @@ TEST(IndiceGrid, CreationModeReusesOnlyATrulyEmptyColumn) {
         EXPECT_EQ(table.grid.col_count(), c.col_count);
         EXPECT_EQ(table.grid.cell(0, c.expected), " FI"); // written as requested
         EXPECT_EQ(table.grid.cell(2, 1), c.data_in_first_blank ? "12.5" : "");
-        EXPECT_TRUE(dialogs.questions.empty());
+        EXPECT_TRUE(dialogs.calls.empty());
         EXPECT_EQ(indice_grid(table, "FI", dialogs).index, c.expected); // found next time
     }
 }
@@ -154,19 +136,19 @@ TEST(IndiceGrid, WithoutCreationModeAsksWhetherToGoOn) {
         AnalysisTable table = new_analysis_table({});
         const AnalysisTable before = table;
         ScriptedDialogs dialogs;
-        dialogs.answers = {c.answer};
+        dialogs.confirmations = {c.answer};
         const ColumnLookup found = indice_grid(table, "Ba", dialogs);
         EXPECT_EQ(found.index, -1);
         EXPECT_EQ(found.quit_requested, c.quit);
-        ASSERT_EQ(dialogs.questions.size(), 1u);
-        EXPECT_EQ(dialogs.questions[0], missing_column_question(113, "Ba"));
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].text, missing_column_question(113, "Ba"));
         EXPECT_EQ(table, before);
     }
     AnalysisTable table = new_analysis_table({});
     ScriptedDialogs dialogs;
     EXPECT_EQ(indice_grid(table, "Ca", dialogs).index, 28);
     EXPECT_EQ(indice_grid(table, " ", dialogs).index, -1);
-    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 TEST(IndiceGrid, QuestionTextIsTheProgramsOwn) {

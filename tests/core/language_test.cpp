@@ -1,4 +1,5 @@
 #include "core/language.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +24,6 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
-
-struct RecordingDialogs final : UserDialogs {
-    struct Asked {
-        std::string title, text;
-    };
-    std::vector<Asked> asked;
-    void inform(const std::string& text) override { asked.push_back({"", text}); }
-    bool confirm(const std::string& text) override {
-        asked.push_back({"", text});
-        return true;
-    }
-    std::string choose(const std::string& title, const std::string& text,
-                       const std::vector<std::string>& buttons) override {
-        asked.push_back({title, text});
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-};
 
 const fs::path k_shipped_folder = OSTREVA_LANGUAGE_DIR;
 constexpr const char* k_shipped_files[] = {"Ostreva_lng.fr.txt", "Ostreva_lng.en.txt",
@@ -204,9 +188,9 @@ TEST_F(ChargeLangue, LoadsTheFileOverItsBase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LanguageTexts texts;
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         EXPECT_TRUE(texts.charge_langue(m_folder, c.setting, c.with_numbers, dialogs));
-        EXPECT_TRUE(dialogs.asked.empty());
+        EXPECT_TRUE(dialogs.calls.empty());
         EXPECT_EQ(texts.texte_langue(c.n), c.expected);
     }
 }
@@ -229,14 +213,14 @@ TEST_F(ChargeLangue, MissingFileIsReportedAndKeepsThePreviousTexts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LanguageTexts texts;
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs;
         // a short list, so that English read before the failure could not pass for it
         ASSERT_TRUE(texts.charge_langue(m_folder, "Ostreva_lng.es.txt", false, dialogs));
         EXPECT_FALSE(texts.charge_langue(c.folder, c.setting, false, dialogs));
         const std::string path = (c.folder / c.missing).string();
-        ASSERT_EQ(dialogs.asked.size(), 1u);
-        EXPECT_EQ(dialogs.asked[0].title, "fichier langage <" + path + "> introuvable");
-        EXPECT_EQ(dialogs.asked[0].text, path);
+        ASSERT_EQ(dialogs.calls.size(), 1u);
+        EXPECT_EQ(dialogs.calls[0].title, "fichier langage <" + path + "> introuvable");
+        EXPECT_EQ(dialogs.calls[0].text, path);
         EXPECT_EQ(texts.texte_langue(3), "Grupos");
         EXPECT_EQ(texts.size(), 4);
     }

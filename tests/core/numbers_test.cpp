@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
 
 #include <gtest/gtest.h>
@@ -12,24 +13,13 @@
 namespace ostreva {
 namespace {
 
-// Sets the process-wide separator for one test and puts the default back afterwards.
-struct RecordingDialogs final : UserDialogs {
-    std::vector<std::string> messages;
-    void inform(const std::string& text) override { messages.push_back(text); }
-    bool confirm(const std::string&) override { return true; }
-    std::string choose(const std::string&, const std::string&,
-                       const std::vector<std::string>& buttons) override {
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-};
-
 class ReporterScope {
 public:
     ReporterScope() { set_number_error_reporter(&dialogs); }
     ~ReporterScope() { set_number_error_reporter(nullptr); }
     ReporterScope(const ReporterScope&) = delete;
     ReporterScope& operator=(const ReporterScope&) = delete;
-    RecordingDialogs dialogs;
+    ScriptedDialogs dialogs;
 };
 
 const std::string k_zeros_100(100, '0');
@@ -89,7 +79,7 @@ TEST(NumbersRead, ReadsCellsInBothSeparatorConventions) {
         SeparatorScope separator(c.separator);
         ReporterScope reporter;
         EXPECT_EQ(lire_nombre(c.text), c.expected);
-        EXPECT_EQ(reporter.dialogs.messages.size(), c.reported ? 1U : 0U);
+        EXPECT_EQ(reporter.dialogs.informed().size(), c.reported ? 1U : 0U);
     }
 }
 
@@ -109,8 +99,8 @@ TEST(NumbersRead, ReportsTheTextItCouldNotConvert) {
         SeparatorScope separator(c.separator);
         ReporterScope reporter;
         EXPECT_EQ(lire_nombre(c.text), 0);
-        ASSERT_EQ(reporter.dialogs.messages.size(), 1U);
-        EXPECT_EQ(reporter.dialogs.messages[0], c.message);
+        ASSERT_EQ(reporter.dialogs.informed().size(), 1U);
+        EXPECT_EQ(reporter.dialogs.informed()[0], c.message);
     }
     // Without a reporter the failure still reads as 0.
     EXPECT_EQ(lire_nombre("1E"), 0);

@@ -262,7 +262,8 @@ TEST(Painting, LabelBoxIsWhiteUnderTheTextWhenOpaque) {
             QPainter painter(&image);
             begin_drawing(painter, k_frame, true, QFont());
             set_font_height(painter, 30);
-            ecrire_etiquette(painter, 20, 20, c.opaque, Qt::red, c.angle_tenths, "___");
+            ecrire_etiquette(painter, 20, 20, c.opaque, Qt::red, c.angle_tenths,
+                             QStringLiteral("___"));
             EXPECT_EQ(painter.compositionMode(), QPainter::RasterOp_SourceAndDestination);
         }
         EXPECT_EQ(pixel(image, c.probe.x(), c.probe.y()), c.expected);
@@ -350,7 +351,7 @@ TEST(Painting, TextPlacedAgainstItsPoint) {
             begin_drawing(painter, k_frame, false, QFont());
             set_font_height(painter, 20);
             painter.setPen(Qt::black);
-            texte_xy(painter, k_frame, 500, 500, "MMM", c.horizontal, c.vertical);
+            texte_xy(painter, k_frame, 500, 500, QStringLiteral("MMM"), c.horizontal, c.vertical);
         }
         EXPECT_TRUE(has_colour_in(image, c.inked, Qt::black));
         EXPECT_FALSE(has_colour_in(image, c.blank, Qt::black));

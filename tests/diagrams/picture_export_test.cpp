@@ -133,19 +133,21 @@ TEST(PictureExtension, NamesTheFormatOfAFile) {
 TEST(PictureTarget, AsksOnlyBeforeReplacingAFileTheUserDidNotChoose) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(write_bytes(folder.filePath("plan.jpg"), "old"));
+    ASSERT_TRUE(write_bytes(folder.filePath(QStringLiteral("plan.jpg")), "old"));
 
-    const PictureTarget renamed = picture_target(folder.filePath("plan.old"), PictureFormat::jpeg);
-    EXPECT_EQ(renamed.path, folder.filePath("plan.jpg"));
+    const PictureTarget renamed =
+        picture_target(folder.filePath(QStringLiteral("plan.old")), PictureFormat::jpeg);
+    EXPECT_EQ(renamed.path, folder.filePath(QStringLiteral("plan.jpg")));
     EXPECT_TRUE(renamed.replaces_unconfirmed);
 
     const PictureTarget confirmed =
-        picture_target(folder.filePath("plan.jpg"), PictureFormat::jpeg);
-    EXPECT_EQ(confirmed.path, folder.filePath("plan.jpg"));
+        picture_target(folder.filePath(QStringLiteral("plan.jpg")), PictureFormat::jpeg);
+    EXPECT_EQ(confirmed.path, folder.filePath(QStringLiteral("plan.jpg")));
     EXPECT_FALSE(confirmed.replaces_unconfirmed);
 
-    const PictureTarget fresh = picture_target(folder.filePath("other"), PictureFormat::jpeg);
-    EXPECT_EQ(fresh.path, folder.filePath("other.jpg"));
+    const PictureTarget fresh =
+        picture_target(folder.filePath(QStringLiteral("other")), PictureFormat::jpeg);
+    EXPECT_EQ(fresh.path, folder.filePath(QStringLiteral("other.jpg")));
     EXPECT_FALSE(fresh.replaces_unconfirmed);
 }
 
@@ -168,8 +170,8 @@ TEST(ExportPicture, WritesBitmapsDrawnOnWhite) {
         const QString path = folder.filePath(QString::fromLatin1(c.file_name));
         ASSERT_TRUE(write_bytes(path, "an older picture"));
         BlockDrawing drawing;
-        const PictureError error = export_picture(drawing.routine(), path, c.format, k_size);
-        ASSERT_FALSE(error) << error.message.toStdString();
+        const Outcome exported = export_picture(drawing.routine(), path, c.format, k_size);
+        ASSERT_TRUE(exported.ok()) << exported.error;
         EXPECT_EQ(drawing.calls, std::vector<QSize>{k_size});
 
         QImageReader reader(path);
@@ -188,10 +190,10 @@ TEST(ExportPicture, WritesBitmapsDrawnOnWhite) {
 TEST(ExportPicture, WritesAnSvgOfThePictureSize) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath("picture.svg");
+    const QString path = folder.filePath(QStringLiteral("picture.svg"));
     BlockDrawing drawing;
-    const PictureError error = export_picture(drawing.routine(), path, PictureFormat::svg, k_size);
-    ASSERT_FALSE(error) << error.message.toStdString();
+    const Outcome exported = export_picture(drawing.routine(), path, PictureFormat::svg, k_size);
+    ASSERT_TRUE(exported.ok()) << exported.error;
     EXPECT_EQ(drawing.calls, std::vector<QSize>{k_size});
 
     QSvgRenderer renderer(path);
@@ -214,11 +216,10 @@ TEST(ExportPicture, WritesAPdfOfOnePageThePictureSize) {
     // 1051 × 1502 is the upright A4 Stiff picture; 300 × 200 lies on its side
     for (const QSize size : {k_size, QSize(1051, 1502)}) {
         SCOPED_TRACE(size.width());
-        const QString path = folder.filePath("picture.pdf");
+        const QString path = folder.filePath(QStringLiteral("picture.pdf"));
         BlockDrawing drawing;
-        const PictureError error =
-            export_picture(drawing.routine(), path, PictureFormat::pdf, size);
-        ASSERT_FALSE(error) << error.message.toStdString();
+        const Outcome exported = export_picture(drawing.routine(), path, PictureFormat::pdf, size);
+        ASSERT_TRUE(exported.ok()) << exported.error;
         EXPECT_EQ(drawing.calls, std::vector<QSize>{size});
 
         const QByteArray pdf = file_bytes(path);
@@ -238,33 +239,36 @@ TEST(ExportPicture, WritesAPdfOfOnePageThePictureSize) {
 TEST(ExportPicture, FailsWithoutDamagingAnExistingFile) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString existing = folder.filePath("kept.png");
+    const QString existing = folder.filePath(QStringLiteral("kept.png"));
     ASSERT_TRUE(write_bytes(existing, "the previous picture"));
     BlockDrawing drawing;
 
-    const PictureError missing_folder = export_picture(
-        drawing.routine(), folder.filePath("missing/picture.png"), PictureFormat::png, k_size);
-    EXPECT_TRUE(missing_folder);
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath("missing")));
+    const Outcome missing_folder =
+        export_picture(drawing.routine(), folder.filePath(QStringLiteral("missing/picture.png")),
+                       PictureFormat::png, k_size);
+    EXPECT_FALSE(missing_folder.ok());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("missing"))));
 
     BlockDrawing unused;
-    const PictureError no_size =
+    const Outcome no_size =
         export_picture(unused.routine(), existing, PictureFormat::png, QSize(0, 200));
-    EXPECT_TRUE(no_size);
+    EXPECT_EQ(no_size.error, "The picture has no size.");
     EXPECT_TRUE(unused.calls.empty()) << "nothing drawn on an empty surface";
 
-    ASSERT_TRUE(QDir(folder.path()).mkdir("a folder"));
-    EXPECT_TRUE(
-        export_picture(drawing.routine(), folder.filePath("a folder"), PictureFormat::svg, k_size));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("a folder")));
+    EXPECT_FALSE(export_picture(drawing.routine(), folder.filePath(QStringLiteral("a folder")),
+                                PictureFormat::svg, k_size)
+                     .ok());
 
     EXPECT_EQ(file_bytes(existing), QByteArray("the previous picture"));
-    EXPECT_EQ(folder_entries(folder.path()), (QStringList{"a folder", "kept.png"}));
+    EXPECT_EQ(folder_entries(folder.path()),
+              (QStringList{QStringLiteral("a folder"), QStringLiteral("kept.png")}));
 }
 
 TEST(ExportPicture, FailsInAReadOnlyFolder) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString existing = folder.filePath("kept.svg");
+    const QString existing = folder.filePath(QStringLiteral("kept.svg"));
     ASSERT_TRUE(write_bytes(existing, "the previous picture"));
     ASSERT_TRUE(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
     struct Restore {
@@ -277,17 +281,17 @@ TEST(ExportPicture, FailsInAReadOnlyFolder) {
         GTEST_SKIP() << "this user writes into read-only folders";
 
     BlockDrawing drawing;
-    const PictureError error =
+    const Outcome exported =
         export_picture(drawing.routine(), existing, PictureFormat::svg, k_size);
-    EXPECT_TRUE(error);
+    EXPECT_FALSE(exported.ok());
     EXPECT_EQ(file_bytes(existing), QByteArray("the previous picture"));
 }
 
 TEST(PictureMimeData, HoldsAnSvgAndAPngOfThePicture) {
     BlockDrawing drawing;
-    PictureError error{QStringLiteral("not cleared")};
-    const std::unique_ptr<QMimeData> data = picture_mime_data(drawing.routine(), k_size, error);
-    ASSERT_FALSE(error) << error.message.toStdString();
+    Outcome drawn{"not cleared", {}};
+    const std::unique_ptr<QMimeData> data = picture_mime_data(drawing.routine(), k_size, drawn);
+    ASSERT_TRUE(drawn.ok()) << drawn.error;
     ASSERT_NE(data, nullptr);
 
     QSvgRenderer renderer(data->data(QStringLiteral("image/svg+xml")));
@@ -303,8 +307,8 @@ TEST(PictureMimeData, HoldsAnSvgAndAPngOfThePicture) {
     ASSERT_TRUE(data->hasImage());
     EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), k_size);
 
-    EXPECT_EQ(picture_mime_data(drawing.routine(), QSize(), error), nullptr);
-    EXPECT_TRUE(error);
+    EXPECT_EQ(picture_mime_data(drawing.routine(), QSize(), drawn), nullptr);
+    EXPECT_EQ(drawn.error, "The picture has no size.");
 }
 
 TEST(PreviewImage, ShowsThePictureDrawnAtItsOwnSizeScaled) {

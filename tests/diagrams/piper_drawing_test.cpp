@@ -8,8 +8,9 @@
 #include "diagrams/piper/drawing.h"
 #include "io/qzd.h"
 #include "support/gui_environment.h"
+#include "support/sample_table.h"
+#include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
-#include "support/silent_dialogs.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -53,10 +54,7 @@ protected:
     // The cells hold mg/L: each meq/L value is turned back through the ion table.
     int add_sample(const Meq& meq, const std::string& group = "1",
                    const std::string& piper_cell = "", const std::string& name = "Forage") {
-        TextGrid& grid = m_document.table.grid;
-        const int row = ++m_document.table.analysis_count;
-        if (grid.row_count() <= row)
-            grid.set_row_count(row + 1);
+        const int row = add_analysis(m_document.table);
         const auto put = [&](const char* heading, double value) {
             if (value == 0)
                 return;
@@ -258,10 +256,10 @@ TEST_F(PiperDrawingTest, EachArrangementFollowsTheTernaryProjection) {
 }
 
 TEST_F(PiperDrawingTest, EveryExampleAnalysisLiesWithinAThousandthOfTheStandardProjection) {
-    SilentDialogs dialogs;
+    ScriptedDialogs dialogs;
     const QzdRead read =
         lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(), dialogs);
-    ASSERT_TRUE(read.ok);
+    ASSERT_TRUE(read.ok());
     m_document = read.document;
     const TextGrid& grid = m_document.table.grid;
     ASSERT_GT(m_document.table.analysis_count, 40);

@@ -4,6 +4,7 @@
 #include "diagrams/framework/colours.h"
 #include "diagrams/schoeller/drawing.h"
 #include "support/gui_environment.h"
+#include "support/sample_table.h"
 #include "support/separator_scope.h"
 
 #include <QBuffer>
@@ -33,15 +34,9 @@ class SchoellerDrawingTest : public testing::Test {
 protected:
     int add_sample(std::vector<std::pair<const char*, const char*>> cells, const char* slot,
                    const char* name = "Source") {
-        TextGrid& grid = m_document.table.grid;
-        const int row = ++m_document.table.analysis_count;
-        if (grid.row_count() <= row)
-            grid.set_row_count(row + 1);
         cells.emplace_back("Schoeller", slot);
         cells.emplace_back("Nom", name);
-        for (const auto& [heading, text] : cells)
-            grid.set(row, indice_grid(grid, heading), text);
-        return row;
+        return add_analysis(m_document.table, cells);
     }
 
     static std::vector<std::pair<const char*, const char*>> without(const char* heading) {

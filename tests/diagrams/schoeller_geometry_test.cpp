@@ -2,6 +2,7 @@
 #include "core/document.h"
 #include "core/ions.h"
 #include "diagrams/schoeller/geometry.h"
+#include "support/sample_table.h"
 #include "support/separator_scope.h"
 
 #include <gtest/gtest.h>
@@ -115,13 +116,7 @@ TEST(SchoellerGeometry, ScaleMustRunFromAboveZeroToAboveTheMinimum) {
 class SchoellerPointsTest : public testing::Test {
 protected:
     int add_row(const std::vector<std::pair<const char*, const char*>>& cells) {
-        TextGrid& grid = m_document.table.grid;
-        const int row = ++m_document.table.analysis_count;
-        if (grid.row_count() <= row)
-            grid.set_row_count(row + 1);
-        for (const auto& [heading, text] : cells)
-            grid.set(row, indice_grid(grid, heading), text);
-        return row;
+        return add_analysis(m_document.table, cells);
     }
 
     SchoellerSample points(int row, std::optional<double> empty_cell = std::nullopt) const {

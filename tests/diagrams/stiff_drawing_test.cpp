@@ -6,6 +6,7 @@
 #include "diagrams/framework/colours.h"
 #include "diagrams/stiff/drawing.h"
 #include "support/gui_environment.h"
+#include "support/sample_table.h"
 #include "support/separator_scope.h"
 
 #include <QBuffer>
@@ -41,10 +42,7 @@ protected:
     // The cells hold mg/L: each meq/L value is turned back through the ion table. The "Stiff"
     // cell gets the slot number.
     int add_sample(const Meq& meq, int slot, const std::string& group = "1") {
-        TextGrid& grid = m_document.table.grid;
-        const int row = ++m_document.table.analysis_count;
-        if (grid.row_count() <= row)
-            grid.set_row_count(row + 1);
+        const int row = add_analysis(m_document.table);
         const auto put = [&](const char* heading, double value) {
             const double charge = std::abs(propriete_ion(m_ions, 'Q', heading));
             set(row, heading, general_form(mmol_to_mg(m_ions, heading, value / charge)));

@@ -1,6 +1,18 @@
+#include "core/document.h"
 #include "io/data_file.h"
+#include "io/qzd.h"
+#include "io/tsv_table.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
 
 namespace ostreva {
 namespace {
@@ -28,6 +40,101 @@ TEST(FileKind, DecidedByTheFileNamesExtensionOnly) {
     for (const auto& c : kind_cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(file_kind(c.path), c.kind);
+    }
+}
+
+TEST(UnquotedName, DropsOneQuoteAtEachEndOnly) {
+    EXPECT_EQ(unquoted_name("\"/d/a b.qzd\""), "/d/a b.qzd");
+    EXPECT_EQ(unquoted_name("\"/d/a.qzd"), "/d/a.qzd");
+    EXPECT_EQ(unquoted_name("/d/a.qzd\""), "/d/a.qzd");
+    EXPECT_EQ(unquoted_name("/d/\"x\".qzd"), "/d/\"x\".qzd");
+    EXPECT_EQ(unquoted_name("\"\"a\"\""), "\"a\"");
+    EXPECT_EQ(unquoted_name("\""), "");
+}
+
+class OpenDataFile : public testing::Test {
+protected:
+    std::string file(const std::string& name, const std::string& bytes) {
+        const std::string path = m_folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    TempFolder m_folder{"ostreva_open_data_file_"};
+};
+
+TEST_F(OpenDataFile, ReadsAWholeFileWithItsKind) {
+    const std::string path = file("a.TSV", std::string("n\tNom\r\n1\t\0x\r\n", 13));
+    const OpenedFile opened = open_data_file(path);
+    ASSERT_TRUE(opened.ok()) << opened.error;
+    EXPECT_EQ(opened.name, path);
+    EXPECT_EQ(opened.kind, FileKind::tsv_table);
+    EXPECT_EQ(opened.bytes, std::string("n\tNom\r\n1\t\0x\r\n", 13));
+    EXPECT_EQ(check_data_file(path), OpenFailure::none);
+}
+
+TEST_F(OpenDataFile, RefusesWhatIsNoRegularFileUnread) {
+    const std::string missing = m_folder / "absent.qzd";
+    const std::string folder = m_folder / "dossier.qzd";
+    std::filesystem::create_directory(folder);
+    const std::string pipe = m_folder / "tube.qzd";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    struct Case {
+        const std::string& path;
+        OpenFailure failure;
+        std::string error;
+    };
+    // A pipe would block the read until a writer comes: it must be refused before opening.
+    const Case cases[] = {
+        {missing, OpenFailure::missing,
+         "Cannot read \"" + missing + "\": No such file or directory."},
+        {folder, OpenFailure::folder, "Cannot read \"" + folder + "\": it is a folder."},
+        {pipe, OpenFailure::not_regular, "Cannot read \"" + pipe + "\": it is not a regular file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(check_data_file(c.path), c.failure);
+        const OpenedFile opened = open_data_file(c.path);
+        EXPECT_FALSE(opened.ok());
+        EXPECT_EQ(opened.failure, c.failure);
+        EXPECT_EQ(opened.error, c.error);
+        EXPECT_EQ(opened.bytes, "");
+    }
+}
+
+TEST_F(OpenDataFile, RefusesAFileOverTheBound) {
+    // A sparse file: its size is past the bound without taking room on the disk.
+    const std::string path = file("grand.qzd", "");
+    std::filesystem::resize_file(path, k_max_data_file_bytes + 1);
+    const OpenedFile opened = open_data_file(path);
+    EXPECT_EQ(opened.failure, OpenFailure::too_large);
+    EXPECT_EQ(opened.error, "Cannot read \"" + path + "\": it is larger than 1 GiB.");
+    EXPECT_TRUE(opened.bytes.empty());
+
+    std::filesystem::resize_file(path, k_max_data_file_bytes);
+    EXPECT_EQ(check_data_file(path), OpenFailure::none);
+}
+
+TEST_F(OpenDataFile, ReadsAndWritesEachKindInItsFormat) {
+    Document document = new_document();
+    document.table.grid.set_row_count(2);
+    document.table.analysis_count = 1;
+    document.table.grid.cell(1, 1) = "Source été";
+    ScriptedDialogs dialogs;
+    for (const char* name : {"copie.qzd", "copie.tsv", "copie.bak"}) {
+        SCOPED_TRACE(name);
+        const std::string path = m_folder / name;
+        const Outcome written = write_data_file(path, document);
+        ASSERT_TRUE(written.ok()) << written.error;
+        const OpenedFile opened = open_data_file(path);
+        ASSERT_TRUE(opened.ok()) << opened.error;
+        // The tab-separated table is UTF-8, the data file Windows-1252 with its sections.
+        const bool tsv = file_kind(path) == FileKind::tsv_table;
+        EXPECT_EQ(opened.bytes, tsv ? write_tsv(document.table) : qzd_bytes(document).bytes);
+        const DocumentRead read =
+            read_document(opened, ReadMode::full, new_document(), dialogs, {});
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.document.table.analysis_count, 1);
+        EXPECT_EQ(read.document.table.grid.cell(1, 1), "Source été");
     }
 }
 

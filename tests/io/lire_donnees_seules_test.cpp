@@ -1,6 +1,7 @@
 #include "core/analysis_table.h"
 #include "core/numbers.h"
 #include "io/qzd.h"
+#include "support/sample_table.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,7 @@ namespace {
 
 // A table of two analyses whose last column is the extra column "Remarque".
 AnalysisTable current_table() {
-    AnalysisTable table = new_analysis_table({"Remarque"});
-    table.grid.set_row_count(3);
-    table.analysis_count = 2;
-    table.grid.set(1, 1, "Ancien 1");
-    table.grid.set(2, 1, "Ancien 2");
-    return table;
+    return SampleTable({"Nom"}, {{"Ancien 1"}, {"Ancien 2"}}).table({"Remarque"});
 }
 
 int column(const AnalysisTable& table, const char* heading) {
@@ -37,7 +33,7 @@ TEST(LireDonneesSeules, PlacesEveryItemUnderItsOwnHeadingUpToTheLastColumn) {
                               "~\r\n"
                               "ignor\xE9,1,Apr\xE8s\r\n";
     const MergeReport report = lire_donnees_seules_bytes(bytes, table);
-    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_TRUE(report.ok()) << report.error;
     EXPECT_EQ(report.first_line, "Remarque,Ca,n,Nom,Libellé,Inconnue,\" Date \"");
     EXPECT_EQ(report.rows_added, 2);
     EXPECT_EQ(table.analysis_count, 4);
@@ -64,7 +60,7 @@ TEST(LireDonneesSeules, RefusesAFileWithoutHeadingsAndLeavesTheTable) {
         SCOPED_TRACE(bytes);
         AnalysisTable table = current_table();
         const MergeReport report = lire_donnees_seules_bytes(bytes, table, "b.qzd");
-        EXPECT_FALSE(report.ok);
+        EXPECT_FALSE(report.ok());
         EXPECT_EQ(report.error, "Le fichier b.qzd semble ne pas avoir été créé avec Ostreva \n\r"
                                 "en première ligne, il n'y pas <n,Nom,Libellé,Groupe...(1)");
         EXPECT_TRUE(table == current_table());
@@ -77,7 +73,7 @@ TEST(LireDonneesSeules, StopsAtTheLargestTable) {
     table.analysis_count = k_max_analyses - 1;
     const MergeReport report =
         lire_donnees_seules_bytes("n,Nom,Libell\xE9\r\n1,A\r\n2,B\r\n3,C\r\n", table);
-    ASSERT_TRUE(report.ok);
+    ASSERT_TRUE(report.ok());
     EXPECT_EQ(report.rows_added, 1);
     EXPECT_EQ(table.analysis_count, k_max_analyses);
     EXPECT_EQ(table.grid.row_count(), k_max_analyses + 1);
@@ -93,11 +89,11 @@ TEST(LireDonneesSeules, ReadsAFileFromDisk) {
     AnalysisTable table = current_table();
     const MergeReport report = lire_donnees_seules(path, table);
     std::filesystem::remove(path);
-    ASSERT_TRUE(report.ok) << report.error;
+    ASSERT_TRUE(report.ok()) << report.error;
     EXPECT_EQ(table.grid.cell(3, 1), "Puits");
 
     const MergeReport missing = lire_donnees_seules(path, table);
-    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.ok());
     EXPECT_FALSE(missing.error.empty());
 }
 

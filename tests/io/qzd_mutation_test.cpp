@@ -2,6 +2,7 @@
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
 #include "support/crlf_lines.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,6 @@
 
 namespace ostreva {
 namespace {
-
-struct AnsweringDialogs final : UserDialogs {
-    std::mt19937* random = nullptr;
-    void inform(const std::string&) override {}
-    bool confirm(const std::string&) override { return true; }
-    std::string choose(const std::string&, const std::string&,
-                       const std::vector<std::string>& buttons) override {
-        return buttons.empty() ? std::string() : buttons[(*random)() % buttons.size()];
-    }
-};
 
 // A small document with something in every section.
 Document seed_document() {
@@ -131,7 +122,7 @@ private:
 };
 
 void expect_invariants(const QzdRead& result) {
-    if (!result.ok) {
+    if (!result.ok()) {
         EXPECT_FALSE(result.error.empty());
         return;
     }
@@ -164,13 +155,14 @@ void expect_invariants(const QzdRead& result) {
 TEST(QzdMutation, DamagedFilesNeverBreakTheReaderOrItsInvariants) {
     const std::string valid = qzd_bytes(seed_document()).bytes;
     std::mt19937 random(20240611); // fixed seed: a failure is reproduced by running again
-    AnsweringDialogs dialogs;
-    dialogs.random = &random;
+    ScriptedDialogs dialogs{[&random](const std::vector<std::string>& buttons) {
+        return buttons.empty() ? std::string() : buttons[random() % buttons.size()];
+    }};
     Mutator mutator(random);
     const Document current = seed_document();
 
     const QzdRead empty = parse_qzd("", true, current, dialogs);
-    EXPECT_FALSE(empty.ok);
+    EXPECT_FALSE(empty.ok());
 
     int accepted = 0;
     // each round applies one to six line mutations, and a byte mutation one time in three
@@ -182,7 +174,7 @@ TEST(QzdMutation, DamagedFilesNeverBreakTheReaderOrItsInvariants) {
         expect_invariants(result);
         if (::testing::Test::HasFatalFailure())
             return;
-        if (!result.ok)
+        if (!result.ok())
             continue;
         ++accepted;
         if (round % 4 != 0)
@@ -191,7 +183,7 @@ TEST(QzdMutation, DamagedFilesNeverBreakTheReaderOrItsInvariants) {
         const QzdRead again = parse_qzd(qzd_bytes(result.document).bytes, full, current, dialogs);
         const TextGrid& grid = result.document.table.grid;
         if (grid.cell(0, 0) == "n" && grid.cell(0, 1) == "Nom" && grid.cell(0, 2) == "Libellé") {
-            ASSERT_TRUE(again.ok) << again.error;
+            ASSERT_TRUE(again.ok()) << again.error;
             EXPECT_EQ(again.document.table.analysis_count, result.document.table.analysis_count);
         }
     }

@@ -3,6 +3,7 @@
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
 #include "support/crlf_lines.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,21 +17,6 @@
 
 namespace ostreva {
 namespace {
-
-struct ScriptedDialogs final : UserDialogs {
-    std::string answer = "N";
-    std::vector<std::string> asked; // title and text of every question
-    void inform(const std::string& text) override { asked.push_back(text); }
-    bool confirm(const std::string& text) override {
-        asked.push_back(text);
-        return true;
-    }
-    std::string choose(const std::string& title, const std::string& text,
-                       const std::vector<std::string>&) override {
-        asked.push_back(title + "|" + text);
-        return answer;
-    }
-};
 
 // Index of a section's name line (in Windows-1252) in the lines of a file.
 std::size_t index_of(const std::vector<std::string>& lines, const std::string& name) {
@@ -75,7 +61,7 @@ std::vector<std::string> file_lines() {
 }
 
 QzdRead read(const std::string& bytes, bool full = true) {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::always("N")};
     return parse_qzd(bytes, full, current_document(), dialogs, "essai.qzd");
 }
 
@@ -90,7 +76,7 @@ TEST(ParseQzd, ReadsAFixtureWithCrLfAndWindows1252Bytes) {
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_NE(bytes.find("Libell\xE9\r\n"), std::string::npos); // the fixture is what it says
     const QzdRead result = read(bytes);
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.ok()) << result.error;
     const TextGrid& grid = result.document.table.grid;
     EXPECT_EQ(result.document.table.analysis_count, 2);
     EXPECT_EQ(grid.row_count(), 3);
@@ -121,7 +107,7 @@ TEST(ParseQzd, ReadsOlderLayout) {
     for (const auto& c : older_layout_cases) {
         SCOPED_TRACE(c.name);
         const QzdRead result = read(c.bytes);
-        ASSERT_TRUE(result.ok) << result.error;
+        ASSERT_TRUE(result.ok()) << result.error;
         const AnalysisTable& table = result.document.table;
         EXPECT_EQ(table.analysis_count, c.analyses);
         EXPECT_EQ(table.grid.row_count(), std::max(c.analyses + 1, 2));
@@ -135,7 +121,7 @@ TEST(ParseQzd, ReadsOlderLayout) {
 
 TEST(ParseQzd, RefusesAForeignFileWithTheProgramsMessage) {
     const QzdRead result = read("bonjour\r\n\r\nau revoir\r\n");
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, "Le fichier essai.qzd semble ne pas avoir été créé avec Ostreva \n\r"
                             "en première ligne, il n'y pas <n,Nom,Libellé...(2)");
 }
@@ -162,7 +148,7 @@ TEST(ParseQzd, RefusesFilesWhoseTableCannotBeRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QzdRead result = read(c.bytes);
-        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.ok());
         EXPECT_NE(result.error.find(c.in_message), std::string::npos) << result.error;
     }
 }
@@ -172,7 +158,7 @@ TEST(ParseQzd, AcceptsTheLargestTable) {
     for (int r = 1; r <= 10500; ++r)
         bytes += "1,x\r\n";
     const QzdRead result = read(bytes);
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_EQ(result.document.table.analysis_count, 10500);
     EXPECT_EQ(result.document.table.grid.cell(10500, 1), "x");
 }
@@ -182,7 +168,7 @@ TEST(ParseQzd, ClipsACountThatRunsPastTheEndOfTheFile) {
     const std::size_t colours = index_of(lines, "~COULEURS DES GROUPES");
     lines.resize(colours + 2 + 4); // groups 1 and 2 complete, then the end of the file
     const QzdRead result = read(crlf_joined(lines));
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_TRUE(any_warning_holds(result, "~COULEURS DES GROUPES"));
     const GroupColourTable& read_colours = result.document.couleurs_groupes;
     EXPECT_EQ(read_colours[1], (GroupColours{1, 101}));
@@ -192,7 +178,7 @@ TEST(ParseQzd, ClipsACountThatRunsPastTheEndOfTheFile) {
     std::vector<std::string> huge = file_lines();
     huge[index_of(huge, "~DONNEES") + 1] = "999999999";
     const QzdRead swallowed = read(crlf_joined(huge));
-    ASSERT_TRUE(swallowed.ok) << swallowed.error;
+    ASSERT_TRUE(swallowed.ok()) << swallowed.error;
     // every line after the count became a row; the heading row is the first of them
     EXPECT_EQ(swallowed.document.table.analysis_count, static_cast<int>(huge.size()) - 3);
     EXPECT_TRUE(any_warning_holds(swallowed, "~DONNEES"));
@@ -206,7 +192,7 @@ TEST(ParseQzd, AnAbsentSectionKeepsItsSettingsAndTheNextOnesAreStillFound) {
         lines.erase(at, at + 2 + declared);
     }
     const QzdRead result = read(crlf_joined(lines));
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.ok()) << result.error;
     const Document& document = result.document;
     EXPECT_EQ(document.piper.title, "Piper actuel"); // "~PIPER_tableau" is not "~PIPER"
     EXPECT_EQ(document.stiff.place_title, "Stiff actuel");
@@ -221,7 +207,7 @@ TEST(ParseQzd, ANonIntegerLineSkipsTheRestOfItsSectionWithAWarning) {
     const std::size_t colours = index_of(lines, "~COULEURS DES GROUPES");
     lines[colours + 2 + 4] = "12a"; // fill colour of group 3, line colours + 7 counted from 1
     const QzdRead result = read(crlf_joined(lines));
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_TRUE(
         any_warning_holds(result, "~COULEURS DES GROUPES, ligne " + std::to_string(colours + 7)));
     EXPECT_EQ(result.document.couleurs_groupes[2], (GroupColours{2, 102}));
@@ -240,7 +226,7 @@ TEST(ParseQzd, SkipsALabelWhoseIndexIsOutsideTheLabelTable) {
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(labels + 1), records.begin(),
                  records.end());
     const QzdRead result = read(crlf_joined(lines));
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result.ok()) << result.error;
     EXPECT_TRUE(any_warning_holds(result, "~& piper étiquettes xy_i_A"));
     const LabelTable& table = result.document.piper_labels_a;
     EXPECT_EQ(table.size(), static_cast<std::size_t>(k_label_entries) + 1);
@@ -251,7 +237,7 @@ TEST(ParseQzd, SkipsALabelWhoseIndexIsOutsideTheLabelTable) {
 
 TEST(ParseQzd, AFullReadClearsTheLabelsOfThePreviousTable) {
     const QzdRead result = read(qzd_bytes(file_document()).bytes);
-    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.document.piper_labels_c[50], LabelEntry{});
     EXPECT_TRUE(result.document.piper_labels_a[1].moved);
 }
@@ -269,9 +255,9 @@ TEST(ParseQzd, BuildsAFreshTableAndWidensItForLongerRows) {
     for (int c = 1; c < columns + 2; ++c)
         wide_row += "," + std::to_string(c);
     const std::string bytes = "n,Nom,Libell\xE9,Date\r\n" + wide_row + "\r\n2,B\r\n";
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::always("N")};
     const QzdRead result = parse_qzd(bytes, true, current, dialogs);
-    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(result.ok());
     const TextGrid& grid = result.document.table.grid;
     EXPECT_EQ(grid.col_count(), columns + 2);
     EXPECT_EQ(grid.row_count(), 3);
@@ -284,14 +270,14 @@ TEST(ParseQzd, BuildsAFreshTableAndWidensItForLongerRows) {
 
 TEST(ParseQzd, WithTheFullFlagOffTakesOnlyTheTable) {
     const Document current = current_document();
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::always("N")};
     const QzdRead result = parse_qzd(qzd_bytes(file_document()).bytes, false, current, dialogs);
-    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.document.table.grid.cell(2, 1), "Source");
     Document expected = current;
     expected.table = result.document.table;
     EXPECT_TRUE(result.document == expected);
-    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 struct XyLabelCase {
@@ -314,7 +300,7 @@ TEST(ParseQzd, TakesTheXyLabelsOnlyForTheSameQuantities) {
         lines[labels + 2] = c.x_quantity;
         lines[labels + 3] = c.y_quantity;
         const QzdRead result = read(crlf_joined(lines));
-        ASSERT_TRUE(result.ok);
+        ASSERT_TRUE(result.ok());
         EXPECT_EQ(result.document.xy_labels[2].moved, c.taken);
     }
 }
@@ -338,16 +324,15 @@ TEST(ParseQzd, AsksBeforeReplacingGroupsWithLegends) {
         SCOPED_TRACE(c.name);
         Document current = new_document();
         current.groups.set(1, 1, c.current_legend);
-        ScriptedDialogs dialogs;
-        dialogs.answer = c.answer;
+        ScriptedDialogs dialogs{ScriptedDialogs::always(c.answer)};
         const QzdRead result = parse_qzd(qzd_bytes(file_document()).bytes, true, current, dialogs);
-        ASSERT_TRUE(result.ok);
+        ASSERT_TRUE(result.ok());
         EXPECT_EQ(result.document.groups.cell(1, 1), c.legend_after);
         const std::vector<std::string> expected_questions =
             c.asked ? std::vector<std::string>{"Groupes|\r\r" +
                                                texte_langue(k_keep_groups_question_text)}
                     : std::vector<std::string>{};
-        EXPECT_EQ(dialogs.asked, expected_questions);
+        EXPECT_EQ(dialogs.lines("|"), expected_questions);
     }
 }
 
@@ -360,31 +345,21 @@ protected:
     }
     TempFolder m_temp{"ostreva_lire_qzd_"};
     const std::filesystem::path& m_folder = m_temp.path();
-    ScriptedDialogs m_dialogs;
+    ScriptedDialogs m_dialogs{ScriptedDialogs::always("N")};
 };
 
 TEST_F(LireQzd, FollowsThePathRules) {
-    const QzdRead reserved = lire_qzd("z_exe.qzd", true, new_document(), m_dialogs);
-    EXPECT_FALSE(reserved.ok);
-    EXPECT_EQ(reserved.error, "");
-    EXPECT_FALSE(reserved.text_table);
-
     const QzdRead quoted = lire_qzd("\"" + file("a b.qzd") + "\"", true, new_document(), m_dialogs);
-    EXPECT_TRUE(quoted.ok) << quoted.error;
+    EXPECT_TRUE(quoted.ok()) << quoted.error;
 
     // the extension decides, not a ".txt" somewhere in the name
-    EXPECT_TRUE(lire_qzd(file("notes.txt.qzd"), true, new_document(), m_dialogs).ok);
-
-    const QzdRead text = lire_qzd(file("table.CSV"), true, new_document(), m_dialogs);
-    EXPECT_FALSE(text.ok);
-    EXPECT_TRUE(text.text_table);
-    EXPECT_EQ(text.error, "");
+    EXPECT_TRUE(lire_qzd(file("notes.txt.qzd"), true, new_document(), m_dialogs).ok());
 }
 
 TEST_F(LireQzd, NamesAMissingFile) {
     const std::string path = (m_folder / "absent.qzd").string();
     const QzdRead result = lire_qzd("\"" + path + "\"", true, new_document(), m_dialogs);
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, "Le fichier <" + path +
                                 "> \n n'existe pas ( problème de plusieurs caractères espace "
                                 "consécutifs ? )\n  ->  Tentez l'ouverture par le menu ou les "

@@ -1,6 +1,7 @@
 #include "core/document.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,6 @@
 
 namespace ostreva {
 namespace {
-
-struct ScriptedDialogs final : UserDialogs {
-    std::vector<std::string> asked;
-    void inform(const std::string& text) override { asked.push_back(text); }
-    bool confirm(const std::string& text) override {
-        asked.push_back(text);
-        return true;
-    }
-    std::string choose(const std::string& title, const std::string& text,
-                       const std::vector<std::string>&) override {
-        asked.push_back(title + text);
-        return "N";
-    }
-};
 
 // An empty cell is written as nothing and read back as one blank; a document that is to come
 // back unchanged holds the blank already.
@@ -91,7 +78,7 @@ Document rich_document() {
 }
 
 QzdRead read_back(const std::string& bytes) {
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::always("N")};
     return parse_qzd(bytes, true, new_document(), dialogs);
 }
 
@@ -101,7 +88,7 @@ TEST(QzdRoundTrip, EveryFieldComesBackAndIsWrittenAgainByteForByte) {
     EXPECT_EQ(written.unmappable, 0);
 
     const QzdRead read = read_back(written.bytes);
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_TRUE(read.warnings.empty());
     const Document& back = read.document;
     // field by field, so that a failure names the field instead of dumping two documents
@@ -184,7 +171,7 @@ TEST(QzdRoundTrip, CellTextsSurviveOrComeBackAsTheFormatAllows) {
         document.piper.title = c.written;
         const QzdBytes bytes = qzd_bytes(document);
         const QzdRead read = read_back(bytes.bytes);
-        ASSERT_TRUE(read.ok);
+        ASSERT_TRUE(read.ok());
         EXPECT_EQ(read.document.table.grid.cell(1, 1), c.read);
         EXPECT_EQ(read.document.table.grid.cell(1, 2), "after");
         EXPECT_EQ(read.document.table.analysis_count, 1);
@@ -216,7 +203,7 @@ TEST(QzdRoundTrip, EmptyCellsKeepTheFileSizeOverReadingAndSaving) {
     document.table.analysis_count = 1;
     const std::string first = qzd_bytes(document).bytes;
     const QzdRead read = read_back(first);
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.document.table.grid.cell(1, 2), " "); // an empty item reads as one blank
     EXPECT_EQ(qzd_bytes(read.document).bytes, first);    // and is written as nothing again
 }
@@ -228,7 +215,7 @@ TEST(QzdRoundTrip, LabelMarkersAreOneCharacterWithoutControls) {
         document.table.analysis_count = 1;
         document.piper_labels_l[1] = {1, 2, 3, 4, c.marker, true};
         const QzdRead read = read_back(qzd_bytes(document).bytes);
-        ASSERT_TRUE(read.ok);
+        ASSERT_TRUE(read.ok());
         const LabelEntry expected{1, 2, 3, 4, c.read, true};
         EXPECT_EQ(read.document.piper_labels_l[1], expected);
     }
@@ -258,8 +245,8 @@ TEST_F(EcrireQzd, WritesTheBytesAndWarnsOfCharactersWindows1252Lacks) {
     Document document = new_document();
     document.piper.title = "Ω";
     const std::filesystem::path path = m_folder / "a.qzd";
-    const WriteReport report = ecrire_qzd(path, document);
-    ASSERT_TRUE(report.ok) << report.error;
+    const Outcome report = ecrire_qzd(path, document);
+    ASSERT_TRUE(report.ok()) << report.error;
     ASSERT_EQ(report.warnings.size(), 1u);
     EXPECT_NE(report.warnings[0].find('1'), std::string::npos);
     std::ifstream in(path, std::ios::binary);
@@ -268,8 +255,8 @@ TEST_F(EcrireQzd, WritesTheBytesAndWarnsOfCharactersWindows1252Lacks) {
 }
 
 TEST_F(EcrireQzd, ReportsAFailedWriteAsAFailure) {
-    const WriteReport report = ecrire_qzd(m_folder / "no such folder" / "a.qzd", new_document());
-    EXPECT_FALSE(report.ok);
+    const Outcome report = ecrire_qzd(m_folder / "no such folder" / "a.qzd", new_document());
+    EXPECT_FALSE(report.ok());
     EXPECT_FALSE(report.error.empty());
 }
 

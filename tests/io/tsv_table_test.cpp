@@ -27,7 +27,7 @@ TEST(ReadTsv, PutsEachColumnUnderItsHeading) {
     // BOM, CR LF, blank-padded heading, an empty line and the final line end are all accepted.
     const TsvRead read =
         read_tsv("\xEF\xBB\xBFNom\t Ca \tpH\r\nF 1\t46.3\t7.47\r\n\r\nF 2\t\t7.1\r\n", {});
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.document.table.analysis_count, 2);
     EXPECT_EQ(read.document.table.grid.row_count(), 3);
     EXPECT_EQ(read.document.table.grid.col_count(), layout_columns());
@@ -43,13 +43,13 @@ TEST(ReadTsv, PutsEachColumnUnderItsHeading) {
 
 TEST(ReadTsv, KeepsTheNumbersOfAnNColumn) {
     const TsvRead read = read_tsv("n\tNom\n17\tA\n", {});
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(cell(read, 1, "n"), "17");
 }
 
 TEST(ReadTsv, HeadingOnlyGivesAnEmptyTableOfTwoRows) {
     const TsvRead read = read_tsv("Nom\tCa\n", {});
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.document.table.analysis_count, 0);
     EXPECT_EQ(read.document.table.grid.row_count(), 2);
 }
@@ -59,7 +59,7 @@ TEST(ReadTsv, NeverDropsAColumn) {
     // 7 Extra (an extra column of the layout)
     const TsvRead read =
         read_tsv("Nom\tZz\tCa\t\tCa\t\tExtra\nA\tz1\t40\tloose\t41\t\te1\n", {"Extra"});
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << read.error;
     const TextGrid& grid = read.document.table.grid;
     const int end = layout_columns({"Extra"});
     ASSERT_EQ(grid.col_count(), end + 3); // Zz, the headless column, the second Ca
@@ -93,7 +93,7 @@ TEST(ReadTsv, UnescapesCells) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TsvRead read = read_tsv("Nom\n" + std::string(c.field) + "\n", {});
-        ASSERT_TRUE(read.ok) << read.error;
+        ASSERT_TRUE(read.ok()) << read.error;
         EXPECT_EQ(cell(read, 1, "Nom"), c.cell);
     }
 }
@@ -118,13 +118,13 @@ TEST(ReadTsv, RefusesBadTables) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TsvRead read = read_tsv(c.text, {});
-        EXPECT_FALSE(read.ok);
+        EXPECT_FALSE(read.ok());
         EXPECT_NE(read.error.find(c.message_part), std::string::npos) << read.error;
     }
     std::string most = "Nom\n";
     for (int i = 0; i < k_max_analyses; ++i)
         most += "x\n";
-    EXPECT_TRUE(read_tsv(most, {}).ok);
+    EXPECT_TRUE(read_tsv(most, {}).ok());
 }
 
 TEST(WriteTsv, WritesHeadingsAndAnalysesWithEscapes) {
@@ -147,10 +147,10 @@ TEST(WriteTsv, SecondRoundTripIsStable) {
                              "\r\n"
                              "é°\t\\\\\t\t\tC:\\x\r\n";
     const TsvRead first = read_tsv(text, {"Extra"});
-    ASSERT_TRUE(first.ok) << first.error;
+    ASSERT_TRUE(first.ok()) << first.error;
     const std::string written = write_tsv(first.document.table);
     const TsvRead second = read_tsv(written, {"Extra"});
-    ASSERT_TRUE(second.ok) << second.error;
+    ASSERT_TRUE(second.ok()) << second.error;
     EXPECT_EQ(second.document.table, first.document.table);
     EXPECT_EQ(write_tsv(second.document.table), written);
 }
@@ -169,7 +169,7 @@ TEST(ReadTsv, ReadsTheSharedWaterTables) {
         const auto text = read_file(entry.path(), error);
         ASSERT_TRUE(text) << error.message;
         const TsvRead read = read_tsv(*text, {});
-        ASSERT_TRUE(read.ok) << read.error;
+        ASSERT_TRUE(read.ok()) << read.error;
         EXPECT_GT(read.document.table.analysis_count, 0);
         EXPECT_EQ(read.document.table.grid.col_count(), layout_columns())
             << "every heading of these tables is in the layout";

@@ -5,6 +5,8 @@
 #include "store/backup_store.h"
 #include "store/recent_files.h"
 #include "store/settings_store.h"
+#include "support/sample_table.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -21,33 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers the backup question from a script and writes down what was asked.
-class BackupStoreDialogs final : public UserDialogs {
-public:
-    void inform(const std::string& text) override { informed.push_back(text); }
-    bool confirm(const std::string& text) override {
-        asked.push_back(text);
-        return answer;
-    }
-    std::string choose(const std::string&, const std::string& text,
-                       const std::vector<std::string>& buttons) override {
-        asked.push_back(text);
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-
-    bool answer = false;
-    std::vector<std::string> asked;
-    std::vector<std::string> informed;
-};
-
 Document one_analysis(const std::string& name) {
-    Document document = new_document();
-    document.table.grid.set_row_count(2);
-    document.table.analysis_count = 1;
-    document.table.grid.set(1, 0, "1");
-    document.table.grid.set(1, 1, name);
-    document.table.grid.set(1, indice_grid(document.table.grid, "Ca"), "41");
-    return document;
+    return SampleTable({"n", "Nom", "Ca"}, {{"1", name, "41"}}).document();
 }
 
 std::string file_bytes(const fs::path& path) {
@@ -58,7 +35,7 @@ std::string file_bytes(const fs::path& path) {
 struct BackupBench {
     TempFolder temp{"ostreva_backup_"};
     AppFolders folders{temp.path(), temp.path()};
-    BackupStoreDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::Unscripted::no_first_button};
     fs::path backup = temp.path() / "~ostreva.qzd";
 };
 
@@ -70,7 +47,7 @@ TEST(BackupTable, SauvegardeWritesATableWithAnAnalysisAndReadsBackTheSame) {
     EXPECT_EQ(written.result, BackupResult::written);
     // The backup is a data file like any other: the reader gives back the table written.
     const QzdRead read = lire_qzd(bench.backup.string(), true, new_document(), bench.dialogs);
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << read.error;
     EXPECT_EQ(read.document.table.grid.cell(1, 1), "Source du Lez");
     EXPECT_EQ(read.document.table.analysis_count, 1);
 }
@@ -106,13 +83,13 @@ TEST(BackupTable, EntreeAsksWithThePathAndReadsOrDeletesTheBackup) {
                                    bench.dialogs)
                       .result,
                   BackupResult::written);
-        bench.dialogs.answer = yes;
+        bench.dialogs.unscripted_confirm = yes;
         BackupOutcome outcome =
             sauvegarde_table(BackupMode::entree, bench.folders, new_document(), bench.dialogs);
         // The question as the start-up offer words it: 864, two blanks, path, 865.
-        ASSERT_EQ(bench.dialogs.asked.size(), 1u);
-        EXPECT_EQ(bench.dialogs.asked[0], texte_langue(864) + "  " + bench.backup.string() +
-                                              "\r\r" + texte_langue(865) + "\r");
+        ASSERT_EQ(bench.dialogs.questions().size(), 1u);
+        EXPECT_EQ(bench.dialogs.questions()[0], texte_langue(864) + "  " + bench.backup.string() +
+                                                    "\r\r" + texte_langue(865) + "\r");
         if (yes) {
             EXPECT_EQ(outcome.result, BackupResult::read);
             ASSERT_TRUE(outcome.document.has_value());
@@ -131,13 +108,13 @@ TEST(BackupTable, EntreeWithoutBackupAsksNothing) {
     const BackupOutcome outcome =
         sauvegarde_table(BackupMode::entree, bench.folders, new_document(), bench.dialogs);
     EXPECT_EQ(outcome.result, BackupResult::absent);
-    EXPECT_TRUE(bench.dialogs.asked.empty());
+    EXPECT_TRUE(bench.dialogs.questions().empty());
 }
 
 TEST(BackupTable, AnUnreadableBackupIsKeptForAnotherTry) {
     BackupBench bench;
     std::ofstream(bench.backup, std::ios::binary) << "not a data file\r\n";
-    bench.dialogs.answer = true;
+    bench.dialogs.unscripted_confirm = true;
     const BackupOutcome outcome =
         sauvegarde_table(BackupMode::entree, bench.folders, new_document(), bench.dialogs);
     EXPECT_EQ(outcome.result, BackupResult::failed);

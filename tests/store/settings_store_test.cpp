@@ -1,6 +1,7 @@
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
 #include "store/settings_store.h"
+#include "support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +50,6 @@ protected:
     fs::path m_folder;
     AppFolders m_folders;
     fs::path m_file;
-};
-
-struct RecordingDialogs final : UserDialogs {
-    std::vector<std::string> told;
-    void inform(const std::string& text) override { told.push_back(text); }
-    bool confirm(const std::string&) override { return true; }
-    std::string choose(const std::string&, const std::string&,
-                       const std::vector<std::string>& buttons) override {
-        return buttons.empty() ? std::string() : buttons.front();
-    }
 };
 
 TEST(SettingLine, ReadsTheValueByTheFileRules) {
@@ -278,18 +269,18 @@ TEST_F(SettingsStore, UnreadableFileIsNeverOverwritten) {
 
 TEST_F(SettingsStore, StrictLookupNeverWritesAndNamesAMissingFile) {
     const fs::path ini = m_folder / "oreHplus.ini";
-    RecordingDialogs dialogs;
+    ScriptedDialogs dialogs;
     EXPECT_EQ(lire_parametre_strict(ini, "serveur", dialogs), "");
-    ASSERT_EQ(dialogs.told.size(), 1U);
-    EXPECT_EQ(dialogs.told[0],
+    ASSERT_EQ(dialogs.informed().size(), 1U);
+    EXPECT_EQ(dialogs.informed()[0],
               "oreHplus.ini introuvable (L371)\n\ndans " + program_folder() + "\n\n (serveur)");
     EXPECT_FALSE(fs::exists(ini));
 
     std::ofstream(ini, std::ios::binary) << "serveur = obs ; principal\r\n";
-    dialogs.told.clear();
+    dialogs.forget_informed();
     EXPECT_EQ(lire_parametre_strict(ini, "serveur", dialogs), "obs   principal");
     EXPECT_EQ(lire_parametre_strict(ini, "port", dialogs), "");
-    EXPECT_TRUE(dialogs.told.empty());
+    EXPECT_TRUE(dialogs.informed().empty());
     std::ifstream in(ini, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "serveur = obs ; principal\r\n");
 }

@@ -2,6 +2,7 @@
 
 #include "core/user_dialogs.h"
 #include "store/app_folders.h"
+#include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/table/calculation_panel.h"
 
@@ -9,36 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace ostreva {
-
-/// Dialogs that record what was said and asked and answer questions from a script (No once
-/// the script is used up); a choice takes the first button.
-struct CalcTestDialogs final : UserDialogs {
-    std::vector<std::string> informed;
-    std::vector<std::string> asked;
-    std::vector<std::string> chosen;
-    std::deque<bool> answers;
-
-    void inform(const std::string& text) override { informed.push_back(text); }
-    bool confirm(const std::string& text) override {
-        asked.push_back(text);
-        if (answers.empty())
-            return false;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::string choose(const std::string&, const std::string& text,
-                       const std::vector<std::string>& buttons) override {
-        chosen.push_back(text);
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-};
 
 /// A window holding the calculation panel's widgets, a grid over its document, and two probes
 /// (a field and a button) that show whether user input reached them. Every run goes through
@@ -72,7 +48,7 @@ public:
         return summary;
     }
 
-    CalcTestDialogs scripted;
+    ScriptedDialogs scripted{ScriptedDialogs::Unscripted::no_first_button};
     CalculationPanel* panel = nullptr;
     QLineEdit* probe_field = nullptr;
     QPushButton* probe_button = nullptr;

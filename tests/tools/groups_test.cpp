@@ -1,7 +1,7 @@
 #include "core/language.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
-#include "support/silent_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "tools/group_questions.h"
 #include "tools/groups.h"
 
@@ -537,10 +537,10 @@ TEST(GroupQuestions, ComposeTheDialogsFromTheFrenchTexts) {
 }
 
 TEST(GroupsOnExampleTable, BuildsLegendsAssignsAndUndoes) {
-    SilentDialogs dialogs;
+    ScriptedDialogs dialogs;
     const QzdRead read =
         lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(), dialogs);
-    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_TRUE(read.ok()) << read.error;
     Document document = read.document;
     ASSERT_EQ(document.table.analysis_count, 43);
     GroupUndo undo;

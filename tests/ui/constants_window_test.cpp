@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
 #include "support/temp_folder.h"
 #include "ui/constants_window.h"
@@ -38,35 +39,6 @@ namespace ostreva {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Records what the window says and asks; questions are answered with the scripted letters
-// ("O" yes), an empty script answers Cancel and No.
-struct RecordingDialogs final : UserDialogs {
-    std::vector<std::string> informed;
-    std::vector<std::string> confirmed;
-    std::vector<std::string> chosen_titles;
-    std::deque<std::string> answers;
-
-    void inform(const std::string& text) override { informed.push_back(text); }
-    bool confirm(const std::string& text) override {
-        confirmed.push_back(text);
-        return next() == "O";
-    }
-    std::string choose(const std::string& title, const std::string&,
-                       const std::vector<std::string>&) override {
-        chosen_titles.push_back(title);
-        return next();
-    }
-
-private:
-    std::string next() {
-        if (answers.empty())
-            return "E";
-        std::string letter = answers.front();
-        answers.pop_front();
-        return letter;
-    }
-};
 
 std::string content(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -107,7 +79,7 @@ protected:
     TempFolder m_temp;
     Workspace m_workspace;
     AppFolders m_folders;
-    RecordingDialogs m_dialogs;
+    ScriptedDialogs m_dialogs = ScriptedDialogs::letter_script();
     CaptionRegistry m_captions;
     std::unique_ptr<ConstantsWindow> m_window;
 };
@@ -264,15 +236,15 @@ TEST_F(ConstantsWindowTest, SaveWritesTheTableTheLoaderReadsBack) {
 
     for (const char* refusal : {"N", "E"}) {
         SCOPED_TRACE(refusal);
-        m_dialogs.answers = {refusal};
+        m_dialogs.choices = {refusal};
         QTest::mouseClick(child<QPushButton>("Button4"), Qt::LeftButton);
         EXPECT_FALSE(fs::exists(file));
     }
 
-    m_dialogs.answers = {"O"};
+    m_dialogs.choices = {"O"};
     QTest::mouseClick(child<QPushButton>("Button4"), Qt::LeftButton);
-    EXPECT_EQ(m_dialogs.chosen_titles.back(), texte_langue(524));
-    EXPECT_TRUE(m_dialogs.informed.empty());
+    EXPECT_EQ(m_dialogs.chosen().back().title, texte_langue(524));
+    EXPECT_TRUE(m_dialogs.informed().empty());
     ASSERT_TRUE(fs::exists(file));
 
     const ConstantsLoad load = load_constants(m_temp.path());
@@ -300,8 +272,8 @@ TEST_F(ConstantsWindowTest, FailedSaveIsToldAndKeepsThePreviousFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         make_window(c.folder);
-        m_dialogs.informed.clear();
-        m_dialogs.answers = {"O"};
+        m_dialogs.forget_informed();
+        m_dialogs.choices = {"O"};
         const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit old_limit{};
         ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
@@ -314,10 +286,10 @@ TEST_F(ConstantsWindowTest, FailedSaveIsToldAndKeepsThePreviousFile) {
         ::setrlimit(RLIMIT_FSIZE, &old_limit);
         std::signal(SIGXFSZ, old_handler);
 
-        ASSERT_EQ(m_dialogs.informed.size(), 1u);
-        EXPECT_NE(m_dialogs.informed.front().find(std::string(k_wateq4f_comma_file)),
+        ASSERT_EQ(m_dialogs.informed().size(), 1u);
+        EXPECT_NE(m_dialogs.informed().front().find(std::string(k_wateq4f_comma_file)),
                   std::string::npos)
-            << m_dialogs.informed.front();
+            << m_dialogs.informed().front();
         EXPECT_EQ(content(m_temp.path() / std::string(k_wateq4f_comma_file)), previous);
         EXPECT_FALSE(fs::exists(m_temp.path() / "absent"));
         EXPECT_TRUE(child<QLabel>("Label7")->text().isEmpty()) << "still the built-in table";
@@ -334,13 +306,13 @@ TEST_F(ConstantsWindowTest, CopiesHeadingAndSelectedCellsAfterConfirmation) {
     selection.select(model->index(6, log_k25), model->index(6, log_k25));
     table()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 
-    m_dialogs.answers = {"N"};
+    m_dialogs.choices = {"N"};
     QTest::mouseClick(child<QPushButton>("Button3"), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
-    m_dialogs.answers = {"O"};
+    m_dialogs.choices = {"O"};
     QTest::mouseClick(child<QPushButton>("Button3"), Qt::LeftButton);
-    EXPECT_EQ(m_dialogs.confirmed.back(), texte_langue(513));
+    EXPECT_EQ(m_dialogs.confirmed().back(), texte_langue(513));
     // Rows 4 and 7 (calcite, gypse) by the columns of either selected cell, from the built-in
     // rows.
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
@@ -356,8 +328,8 @@ TEST_F(ConstantsWindowTest, IonGridEditsReachTheIonTableOnEnter) {
     grid->item(ca - 1, 1)->setText(QStringLiteral("40"));
     QTest::keyClick(grid, Qt::Key_Return);
 
-    ASSERT_EQ(m_dialogs.informed.size(), 1u);
-    EXPECT_EQ(m_dialogs.informed.front(), "les modifications éventuelles sont prises en compte");
+    ASSERT_EQ(m_dialogs.informed().size(), 1u);
+    EXPECT_EQ(m_dialogs.informed().front(), "les modifications éventuelles sont prises en compte");
     EXPECT_EQ(m_workspace.ions.entries[static_cast<std::size_t>(ca)].molar_mass, 40);
     EXPECT_EQ(m_workspace.ions.entries[static_cast<std::size_t>(ca)].charge, 2);
     EXPECT_EQ(changed.count(), 1);
@@ -379,18 +351,18 @@ TEST_F(ConstantsWindowTest, ReferenceDocumentsOpenFromTheProgramFolder) {
     EXPECT_TRUE(m_window->open_reference_document(k_c14_document));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.back(), c14);
-    EXPECT_TRUE(m_dialogs.informed.empty());
+    EXPECT_TRUE(m_dialogs.informed().empty());
 
     QTest::mouseClick(child<QPushButton>("Button_isotopes"), Qt::LeftButton);
     EXPECT_EQ(opened.size(), 1u) << "a missing document is not handed to the launcher";
-    ASSERT_EQ(m_dialogs.informed.size(), 1u);
-    EXPECT_EQ(m_dialogs.informed.back(),
+    ASSERT_EQ(m_dialogs.informed().size(), 1u);
+    EXPECT_EQ(m_dialogs.informed().back(),
               "<" + (m_temp.path() / "isotopes.txt").string() + "> introuvable");
 
     opener_works = false;
     EXPECT_FALSE(m_window->open_reference_document(k_c14_document));
-    ASSERT_EQ(m_dialogs.informed.size(), 2u);
-    EXPECT_NE(m_dialogs.informed.back().find(c14.toStdString()), std::string::npos);
+    ASSERT_EQ(m_dialogs.informed().size(), 2u);
+    EXPECT_NE(m_dialogs.informed().back().find(c14.toStdString()), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/language.h"
 #include "core/user_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/editor_launcher.h"
@@ -22,19 +23,6 @@ namespace ostreva {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Writes down the questions of the language menu and answers each with its first button.
-class LanguageMenuDialogs final : public UserDialogs {
-public:
-    void inform(const std::string& text) override { titles.push_back(text); }
-    bool confirm(const std::string&) override { return false; }
-    std::string choose(const std::string& title, const std::string&,
-                       const std::vector<std::string>& buttons) override {
-        titles.push_back(title);
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-    std::vector<std::string> titles;
-};
 
 void write_file(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -85,7 +73,7 @@ protected:
     TempFolder m_folder{"ostreva_language_menu_"};
     LanguageTexts m_texts;
     CaptionRegistry m_captions;
-    LanguageMenuDialogs m_dialogs;
+    ScriptedDialogs m_dialogs{ScriptedDialogs::Unscripted::no_first_button};
     EditorLauncher m_editor{m_dialogs};
     QStringList m_started;
     QWidget m_window;
@@ -117,7 +105,7 @@ TEST_F(LanguageMenuTest, ChecksTheChosenLanguageAndShowsItsTexts) {
         EXPECT_EQ(m_reported.back(), c.langage);
         EXPECT_EQ(m_menu->language(), c.langage);
     }
-    EXPECT_TRUE(m_dialogs.titles.empty());
+    EXPECT_TRUE(m_dialogs.calls.empty());
 }
 
 TEST_F(LanguageMenuTest, WithNumbersEveryCaptionStartsWithItsNumber) {
@@ -168,8 +156,9 @@ TEST_F(LanguageMenuTest, AFailedChoiceKeepsTheLanguageShown) {
     fs::remove(m_folder.path() / "Ostreva_lng.de.txt");
     m_menu->german()->trigger();
     const std::string missing = (m_folder.path() / "Ostreva_lng.de.txt").string();
-    EXPECT_EQ(m_dialogs.titles,
-              std::vector<std::string>{"fichier langage <" + missing + "> introuvable"});
+    EXPECT_EQ(m_dialogs.calls,
+              (std::vector<ScriptedDialogs::Call>{
+                  {"fichier langage <" + missing + "> introuvable", missing, {"K"}}}));
     EXPECT_EQ(checked(), QStringList{QStringLiteral("Anglais1")});
     EXPECT_EQ(m_quit->text(), QStringLiteral("&Quit"));
     EXPECT_EQ(m_menu->language(), "Ostreva_lng.en.txt");

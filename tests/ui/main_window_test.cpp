@@ -6,12 +6,15 @@
 #include "core/user_dialogs.h"
 #include "diagrams/framework/drawing_size.h"
 #include "io/qzd.h"
+#include "support/sample_table.h"
+#include "support/scripted_dialogs.h"
 #include "ui/diagrams/diagram_window.h"
 #include "ui/diagrams/piper_window.h"
 #include "ui/diagrams/schoeller_window.h"
 #include "ui/diagrams/stiff_window.h"
 #include "ui/language_menu.h"
 #include "ui/main_window.h"
+#include "ui/startup_sequence.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/file_commands.h"
 
@@ -45,18 +48,11 @@ namespace {
 
 // A small document: two analyses, one of them with a name too long for its column's sample.
 Document small_document(int rows = 2) {
-    Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(rows + 1);
-    table.analysis_count = rows;
-    const int ca = indice_grid(table.grid, "Ca");
-    for (int row = 1; row <= rows; ++row) {
-        table.grid.set(row, 0, std::to_string(row));
-        table.grid.set(row, 1, "Forage " + std::to_string(row));
-        table.grid.set(row, ca, "41.3");
-    }
-    table.grid.set(1, 1, "Source des Aulnes");
-    return document;
+    SampleTable sample({"n", "Nom", "Ca"});
+    for (int row = 1; row <= rows; ++row)
+        sample.row({std::to_string(row),
+                    row == 1 ? "Source des Aulnes" : "Forage " + std::to_string(row), "41.3"});
+    return sample.document();
 }
 
 QTableView* grid_of(MainWindow& window) {
@@ -116,28 +112,11 @@ TEST(MainWindow, KeepsNumberAndNameInPlaceWhenScrollingSideways) {
     EXPECT_EQ(top_left.row(), grid->indexAt(QPoint(grid->columnWidth(0) + 2, 2)).row());
 }
 
-// Answers the window's questions from a script and keeps what it was told.
-struct WindowTestDialogs final : UserDialogs {
-    std::vector<std::string> told;
-    std::vector<std::string> answers; // taken in order; "E" once they run out
-    void inform(const std::string& text) override { told.push_back(text); }
-    bool confirm(const std::string& text) override { return choose({}, text, {"O", "N"}) == "O"; }
-    std::string choose(const std::string&, const std::string& text,
-                       const std::vector<std::string>&) override {
-        told.push_back(text);
-        if (answers.empty())
-            return "E";
-        std::string answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    }
-};
-
 TEST(MainWindow, OpensADataFileAndKeepsTheTableWhenAFileCannotBeRead) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString good = folder.filePath(QStringLiteral("puits.qzd"));
-    ASSERT_TRUE(ecrire_qzd(good.toStdString(), small_document()).ok);
+    ASSERT_TRUE(ecrire_qzd(good.toStdString(), small_document()).ok());
     QFile junk_file(folder.filePath(QStringLiteral("junk.qzd")));
     ASSERT_TRUE(junk_file.open(QIODevice::WriteOnly));
     junk_file.write("\x01\x02\x03 not a table\r\n");
@@ -145,7 +124,7 @@ TEST(MainWindow, OpensADataFileAndKeepsTheTableWhenAFileCannotBeRead) {
 
     const AppFolders folders{folder.path().toStdString(), folder.path().toStdString()};
     MainWindow window(folders);
-    WindowTestDialogs dialogs;
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
     window.set_user_dialogs(dialogs);
     ASSERT_TRUE(window.open_file(good));
     EXPECT_EQ(grid_of(window)->model()->rowCount(), 2);
@@ -158,12 +137,12 @@ TEST(MainWindow, OpensADataFileAndKeepsTheTableWhenAFileCannotBeRead) {
 
     const Document before = window.document();
     const QString title = window.windowTitle();
-    dialogs.answers = {"O", "O"}; // replace the table, whatever is asked
+    dialogs.choices = {"O", "O"}; // replace the table, whatever is asked
     EXPECT_FALSE(window.open_file(junk_file.fileName()));
     EXPECT_FALSE(window.open_file(folder.filePath(QStringLiteral("absent.qzd"))));
     EXPECT_TRUE(window.document() == before);
     EXPECT_EQ(window.windowTitle(), title);
-    EXPECT_FALSE(dialogs.told.empty());
+    EXPECT_FALSE(dialogs.calls.empty());
 }
 
 // What a new user does first: open the example, type a calcium value, compute, save and read
@@ -173,7 +152,7 @@ TEST(MainWindow, TypedValueRecomputesTheBalanceAndSurvivesSavingAndReading) {
     ASSERT_TRUE(folder.isValid());
     const QString example = QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd");
     const AppFolders folders{folder.path().toStdString(), folder.path().toStdString()};
-    WindowTestDialogs dialogs;
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
     MainWindow window(folders);
     window.set_user_dialogs(dialogs);
     window.show();
@@ -325,7 +304,7 @@ TEST(MainWindow, RelabelsEveryControlInEachLanguageAndBack) {
     ASSERT_TRUE(folder.isValid());
     const AppFolders folders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()};
     MainWindow window(folders);
-    WindowTestDialogs dialogs;
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
     window.set_user_dialogs(dialogs);
     const std::map<QString, QString> french = window_captions(window);
     EXPECT_GT(french.size(), 150u);
@@ -379,7 +358,7 @@ TEST(MainWindow, OpensThePiperDiagramInPlaceOfTheTableZoomsItAndComesBack) {
     const AppFolders folders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()};
     const QString backup = folder.filePath(QStringLiteral("~ostreva.qzd"));
     MainWindow window(folders);
-    WindowTestDialogs dialogs;
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
     window.set_user_dialogs(dialogs);
     ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
     window.show();
@@ -437,7 +416,7 @@ TEST(MainWindow, OpensEveryPageOfItsListFromItsButtonAndMenuEntryAndComesBack) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
-    WindowTestDialogs dialogs;
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
     window.set_user_dialogs(dialogs);
     ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
     window.show();
@@ -486,7 +465,7 @@ TEST(MainWindow, ShowsThePiperDiagramBesideTheTableFollowingTheCurrentRow) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
-    WindowTestDialogs dialogs;
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
     window.set_user_dialogs(dialogs);
     ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
     window.resize(1500, 900);
@@ -522,7 +501,7 @@ TEST(MainWindow, KeepsAChangedTableInTheBackupForTheNextStart) {
     Document changed;
     {
         MainWindow window(folders);
-        WindowTestDialogs dialogs;
+        ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
         window.set_user_dialogs(dialogs);
         ASSERT_TRUE(window.open_file(example));
         window.grid().set_current_cell(2, 1);
@@ -537,8 +516,8 @@ TEST(MainWindow, KeepsAChangedTableInTheBackupForTheNextStart) {
     } // the window goes without its exit sequence, as with a killed process
 
     MainWindow next(folders);
-    WindowTestDialogs dialogs;
-    dialogs.answers = {"O"}; // read the backup back
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
+    dialogs.choices = {"O"}; // read the backup back
     next.set_user_dialogs(dialogs);
     EXPECT_EQ(StartupSequence(next).traite_parametre({QStringLiteral("ostreva")}),
               StartOutcome::backup_read);

@@ -28,11 +28,13 @@ constexpr int k_largest_bitmap_side = 32767;
 
 struct Bytes {
     QByteArray data;
-    PictureError error;
+    std::string error;
 };
 
-PictureError drawing_error(const char* format) {
-    return {QStringLiteral("Cannot draw the picture as %1.").arg(QLatin1String(format))};
+std::string drawing_error(const char* format) {
+    return QStringLiteral("Cannot draw the picture as %1.")
+        .arg(QLatin1String(format))
+        .toStdString();
 }
 
 bool paint_on(QPaintDevice& device, const DrawRoutine& draw, QSize size) {
@@ -109,15 +111,16 @@ QImage white_image(QSize size) {
     return image;
 }
 
-PictureError too_large(QSize size) {
-    return {QStringLiteral("The picture of %1 × %2 pixels is too large.")
-                .arg(size.width())
-                .arg(size.height())};
+std::string too_large(QSize size) {
+    return QStringLiteral("The picture of %1 × %2 pixels is too large.")
+        .arg(size.width())
+        .arg(size.height())
+        .toStdString();
 }
 
 struct BitmapResult {
     QImage image;
-    PictureError error;
+    std::string error;
 };
 
 BitmapResult bitmap(const DrawRoutine& draw, QSize size) {
@@ -135,14 +138,15 @@ Bytes encoded(const QImage& image, const char* format, int quality) {
     QBuffer buffer(&result.data);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format, quality) ||
         result.data.isEmpty())
-        result.error = {
-            QStringLiteral("Cannot encode the picture as %1.").arg(QLatin1String(format))};
+        result.error = QStringLiteral("Cannot encode the picture as %1.")
+                           .arg(QLatin1String(format))
+                           .toStdString();
     return result;
 }
 
 Bytes bitmap_bytes(const DrawRoutine& draw, QSize size, const char* format, int quality) {
     BitmapResult drawn = bitmap(draw, size);
-    if (drawn.error)
+    if (!drawn.error.empty())
         return {{}, drawn.error};
     return encoded(drawn.image, format, quality);
 }
@@ -160,7 +164,7 @@ Bytes picture_bytes(const DrawRoutine& draw, PictureFormat format, QSize size) {
     case PictureFormat::bmp:
         return bitmap_bytes(draw, size, "BMP", -1);
     }
-    return {{}, {QStringLiteral("Unknown picture format.")}};
+    return {{}, "Unknown picture format."};
 }
 
 // Only a dot in the file name itself starts an extension: not one in a folder's name, nor the
@@ -171,8 +175,8 @@ qsizetype extension_dot(const QString& path) {
     return dot > name_start ? dot : -1;
 }
 
-PictureError no_size() {
-    return {QStringLiteral("The picture has no size.")};
+std::string no_size() {
+    return "The picture has no size.";
 }
 
 } // namespace
@@ -240,44 +244,42 @@ PictureTarget picture_target(const QString& confirmed_path, PictureFormat format
     return target;
 }
 
-PictureError export_picture(const DrawRoutine& draw, const QString& path, PictureFormat format,
-                            QSize size) {
+Outcome export_picture(const DrawRoutine& draw, const QString& path, PictureFormat format,
+                       QSize size) {
     assert(draw);
     if (size.isEmpty())
-        return no_size();
+        return {no_size(), {}};
     const Bytes picture = picture_bytes(draw, format, size);
-    if (picture.error)
-        return picture.error;
+    if (!picture.error.empty())
+        return {picture.error, {}};
     const std::filesystem::path target(QFile::encodeName(path).toStdString());
     const FileError written = write_file_atomically(
         target,
         std::string_view(picture.data.constData(), static_cast<std::size_t>(picture.data.size())));
-    if (written)
-        return {QString::fromStdString(written.message)};
-    return {};
+    return {written.message, {}};
 }
 
 std::unique_ptr<QMimeData> picture_mime_data(const DrawRoutine& draw, QSize size,
-                                             PictureError& error) {
+                                             Outcome& outcome) {
     assert(draw);
-    error = {};
+    outcome = {};
     if (size.isEmpty()) {
-        error = no_size();
+        outcome.error = no_size();
         return nullptr;
     }
     const Bytes svg = svg_bytes(draw, size);
-    if (svg.error) {
-        error = svg.error;
+    if (!svg.error.empty()) {
+        outcome.error = svg.error;
         return nullptr;
     }
     const BitmapResult drawn = bitmap(draw, size);
-    if (drawn.error) {
-        error = drawn.error;
+    if (!drawn.error.empty()) {
+        outcome.error = drawn.error;
         return nullptr;
     }
     const Bytes png = encoded(drawn.image, "PNG", -1);
-    if (png.error) {
-        error = png.error;
+    if (!png.error.empty()) {
+        outcome.error = png.error;
         return nullptr;
     }
     auto data = std::make_unique<QMimeData>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/outcome.h"
+
 #include <QImage>
 #include <QMimeData>
 #include <QSize>
@@ -17,12 +19,6 @@ namespace ostreva {
 using DrawRoutine = std::function<void(QPainter& painter, int width, int height)>;
 
 enum class PictureFormat { svg, pdf, png, jpeg, bmp };
-
-/// What went wrong with a picture; an empty message means success.
-struct PictureError {
-    QString message;
-    explicit operator bool() const { return !message.isEmpty(); }
-};
 
 /// Reference width of the Stiff and Stabler pictures against a reference height of 39720,
 /// keeping the aspect of their last screen drawing of w0 × h0 pixels; 39720 when there is none.
@@ -54,13 +50,13 @@ PictureTarget picture_target(const QString& confirmed_path, PictureFormat format
 
 /// Draws the picture at size and writes it to path in format, through a temporary file in the
 /// same folder renamed over the target, so that a failed export leaves an existing file intact.
-[[nodiscard]] PictureError export_picture(const DrawRoutine& draw, const QString& path,
-                                          PictureFormat format, QSize size);
+[[nodiscard]] Outcome export_picture(const DrawRoutine& draw, const QString& path,
+                                     PictureFormat format, QSize size);
 
 /// Clipboard content of the picture at size: an SVG ("image/svg+xml") and a PNG image; null
-/// with the reason in error when either cannot be drawn.
+/// with the reason in outcome when either cannot be drawn.
 [[nodiscard]] std::unique_ptr<QMimeData> picture_mime_data(const DrawRoutine& draw, QSize size,
-                                                           PictureError& error);
+                                                           Outcome& outcome);
 
 /// The picture drawn at size and shown at scale (a white image of size × scale pixels); a null
 /// image when it cannot be drawn.

@@ -239,13 +239,13 @@ void ExportWindow::show_size() {
 }
 
 bool ExportWindow::copy_to_clipboard() {
-    PictureError error;
+    Outcome drawn;
     std::unique_ptr<QMimeData> mime =
-        picture_mime_data(m_diagram->drawing('C'), picture_size(), error);
+        picture_mime_data(m_diagram->drawing('C'), picture_size(), drawn);
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!mime || clipboard == nullptr) {
-        report_failure(error ? error.message
-                             : QStringLiteral("Le presse-papier est inaccessible."));
+        report_failure(!drawn.ok() ? QString::fromStdString(drawn.error)
+                                   : QStringLiteral("Le presse-papier est inaccessible."));
         return false;
     }
     clipboard->setMimeData(mime.release());
@@ -270,10 +270,10 @@ bool ExportWindow::save_to_file() {
                             QStringLiteral(" existe déjà. Le remplacer ?"))
                                .toStdString()))
         return false;
-    const PictureError error =
+    const Outcome exported =
         export_picture(m_diagram->drawing('F'), target.path, chosen_format, picture_size());
-    if (error) {
-        report_failure(error.message);
+    if (!exported.ok()) {
+        report_failure(QString::fromStdString(exported.error));
         return false;
     }
     Label3->setText(text(is_vector(chosen_format) ? 641 : 717));

@@ -9,7 +9,6 @@
 #include "core/user_dialogs.h"
 #include "io/data_file.h"
 #include "io/qzd.h"
-#include "io/tsv_table.h"
 #include "store/app_folders.h"
 #include "store/recent_files.h"
 #include "store/settings_store.h"
@@ -37,7 +36,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -59,7 +57,6 @@ constexpr int k_save_entry = 55;
 constexpr int k_text_import_missing = 56;
 constexpr int k_spreadsheet_import_missing = 57;
 constexpr int k_save_failed = 58;
-constexpr int k_read_failed = 59;
 constexpr int k_reserved_list_failed = 60;
 constexpr int k_extra_columns_comment = 61;
 constexpr int k_open_failed = 62;
@@ -321,19 +318,12 @@ bool FileCommands::read_path(const QString& path, bool full) {
     TimedDialogs dialogs(m_host.dialogs());
     const Document& document = m_session.document();
 
-    QString given = path;
-    if (given.startsWith(QLatin1Char('"')))
-        given.remove(0, 1);
-    if (given.endsWith(QLatin1Char('"')))
-        given.chop(1);
+    const QString given = QString::fromStdString(unquoted_name(path.toStdString()));
     const QString file = QFileInfo(given).absoluteFilePath();
     const std::string file_text = file.toStdString();
 
-    std::error_code error;
-    if (given.isEmpty() || !fs::exists(fs::path(file_text), error)) {
-        // The reader words the missing-file message; it reads nothing for a missing file.
-        const QzdRead missing = lire_qzd(file_text, full, document, dialogs);
-        dialogs.inform(missing.error.empty() ? message(k_read_failed, file_text) : missing.error);
+    if (given.isEmpty() || check_data_file(fs::path(file_text)) == OpenFailure::missing) {
+        dialogs.inform(missing_file_message(file_text));
         return false;
     }
     const FileKind kind = file_kind(fs::path(file_text));
@@ -378,64 +368,55 @@ bool FileCommands::read_path(const QString& path, bool full) {
 
 bool FileCommands::replace_document(const QString& file, bool full, UserDialogs& dialogs,
                                     std::vector<std::string>& warnings) {
-    const std::string file_text = file.toStdString();
-    std::optional<Document> read;
-    std::string error;
-    if (file_kind(fs::path(file_text)) == FileKind::tsv_table) {
-        FileError file_error;
-        const std::optional<std::string> bytes = read_file(fs::path(file_text), file_error);
-        if (!bytes) {
-            error = file_error.message;
-        } else {
-            const ExtraColumns extra = lire_colonnes_supplementaires(m_host.folders().writable);
-            TsvRead table = read_tsv(*bytes, extra.headings);
-            warnings = std::move(table.warnings);
-            if (table.ok)
-                read = std::move(table.document);
-            else
-                error = std::move(table.error);
-        }
-    } else {
-        QzdRead data = lire_qzd(file_text, full, m_session.document(), dialogs);
-        warnings = std::move(data.warnings);
-        if (data.ok)
-            read = std::move(data.document);
-        else
-            error = std::move(data.error);
-    }
-    if (!read) {
-        if (!warnings.empty())
-            error += "\r" + joined(warnings);
-        dialogs.inform(error.empty() ? message(k_read_failed, file_text) : error);
+    const OpenedFile opened = open_data_file(fs::path(file.toStdString()));
+    if (!opened.ok()) {
+        dialogs.inform(opened.error);
         return false;
     }
-    read->table.creation_mode = true;
-    m_session.replace_document(std::move(*read));
+    const std::vector<std::string> extra_columns =
+        opened.kind == FileKind::tsv_table
+            ? lire_colonnes_supplementaires(m_host.folders().writable).headings
+            : std::vector<std::string>{};
+    DocumentRead read = read_document(opened, full ? ReadMode::full : ReadMode::table_only,
+                                      m_session.document(), dialogs, extra_columns);
+    warnings = std::move(read.warnings);
+    if (!read.ok()) {
+        std::string error = std::move(read.error);
+        if (!warnings.empty())
+            error += "\r" + joined(warnings);
+        dialogs.inform(error);
+        return false;
+    }
+    read.document.table.creation_mode = true;
+    m_session.replace_document(std::move(read.document));
     m_session.set_modified(false);
     return true;
 }
 
 bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
                                std::vector<std::string>& warnings) {
-    const std::string file_text = file.toStdString();
+    const OpenedFile opened = open_data_file(fs::path(file.toStdString()));
+    if (!opened.ok()) {
+        dialogs.inform(opened.error);
+        return false;
+    }
     const Document& document = m_session.document();
-
     AnalysisTable table = document.table;
-    MergeReport merged = lire_donnees_seules(fs::path(file_text), table);
-    if (!merged.ok) {
+    MergeReport merged = lire_donnees_seules_bytes(opened.bytes, table, opened.name);
+    if (!merged.ok()) {
         // The rows-only reader wants the headings on the first line, but every data file the
         // program saves starts with its "~DONNEES" section: such a file gives its table section.
-        const QzdRead data = lire_qzd(file_text, false, document, dialogs);
-        if (data.ok) {
+        const QzdRead data = parse_qzd(opened.bytes, false, document, dialogs, opened.name);
+        if (data.ok()) {
             table = document.table;
             MergeReport sectioned =
-                lire_donnees_seules_bytes(table_bytes(data.document.table), table, file_text);
-            if (sectioned.ok)
+                lire_donnees_seules_bytes(table_bytes(data.document.table), table, opened.name);
+            if (sectioned.ok())
                 merged = std::move(sectioned);
         }
     }
-    if (!merged.ok) {
-        dialogs.inform(merged.error.empty() ? message(k_read_failed, file_text) : merged.error);
+    if (!merged.ok()) {
+        dialogs.inform(merged.error);
         return false;
     }
     warnings = std::move(merged.warnings);
@@ -485,8 +466,8 @@ void FileCommands::save_command() {
 
 bool FileCommands::save_path(const QString& path) {
     const QString file = QFileInfo(path).absoluteFilePath();
-    const WriteReport report = ecrire_qzd(fs::path(file.toStdString()), m_session.document());
-    if (!report.ok) {
+    const Outcome report = ecrire_qzd(fs::path(file.toStdString()), m_session.document());
+    if (!report.ok()) {
         m_host.dialogs().inform(message(k_save_failed, report.error));
         return false;
     }

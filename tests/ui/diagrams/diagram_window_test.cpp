@@ -1,5 +1,6 @@
 #include "core/language.h"
 #include "core/user_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 #include "ui/diagrams/diagram_window.h"
 #include "ui/diagrams/export_window.h"
@@ -59,26 +60,6 @@ public:
 
 protected:
     void mouse_down(const DiagramMouse& mouse) override { clicks.push_back(mouse); }
-};
-
-struct ScriptedDialogs final : UserDialogs {
-    std::vector<std::string> informed;
-    std::vector<std::string> confirmed;
-    std::deque<bool> answers;
-
-    void inform(const std::string& text) override { informed.push_back(text); }
-    bool confirm(const std::string& text) override {
-        confirmed.push_back(text);
-        if (answers.empty())
-            return false;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    std::string choose(const std::string&, const std::string&,
-                       const std::vector<std::string>& buttons) override {
-        return buttons.empty() ? std::string() : buttons.front();
-    }
 };
 
 // A screen 1000 pixels high gives a base size of 1000 × 27 div 30 = 900 pixels.
@@ -260,7 +241,7 @@ protected:
     }
     QString path(const std::string& name) const { return QString::fromStdString(folder / name); }
 
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::Unscripted::no_first_button};
     ExportWindow export_window;
     TempFolder folder;
     QString chosen_path;
@@ -296,7 +277,7 @@ TEST_F(ExportWindowTest, SavesEachFormatAtThePictureSizeWithoutTouchingTheScreen
         export_window.set_percent(c.percent);
         chosen_path = path(c.typed_name);
         QSignalSpy folder_chosen(&export_window, &ExportWindow::picture_folder_chosen);
-        ASSERT_TRUE(export_window.run_export()) << dialogs.informed.size();
+        ASSERT_TRUE(export_window.run_export()) << dialogs.informed().size();
         EXPECT_FALSE(export_window.isVisible());
         EXPECT_EQ(export_window.result_line(), QString::fromStdString(texte_langue(c.result_text)));
         EXPECT_EQ(export_window.file_line(), QString::fromLatin1(c.written_name));
@@ -325,7 +306,7 @@ TEST_F(ExportWindowTest, SavesEachFormatAtThePictureSizeWithoutTouchingTheScreen
             EXPECT_GT(picture.pixelColor(0, 0).lightness(), 200);
         }
     }
-    EXPECT_TRUE(dialogs.informed.empty());
+    EXPECT_TRUE(dialogs.informed().empty());
     EXPECT_EQ(size.width(), size_before.width());
     EXPECT_EQ(size.height(), size_before.height());
     EXPECT_TRUE(diagram.screen_image() == screen_before);
@@ -397,13 +378,13 @@ TEST_F(ExportWindowTest, AsksBeforeTheExtensionRuleReplacesAnotherFile) {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("old picture");
         }
-        dialogs.confirmed.clear();
-        dialogs.answers = {c.answer};
+        dialogs.forget_confirmed();
+        dialogs.confirmations = {c.answer};
         button("Enregistrer_image")->click();
         export_window.select_format(PictureFormat::png);
         chosen_path = path("plan.old"); // confirmed in the dialog, but "plan.png" is written
         EXPECT_EQ(export_window.run_export(), c.replaced);
-        EXPECT_EQ(dialogs.confirmed.size(), 1U);
+        EXPECT_EQ(dialogs.confirmed().size(), 1U);
         QFile file(existing);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll() != "old picture", c.replaced);
@@ -417,17 +398,17 @@ TEST_F(ExportWindowTest, SaysAFailedSaveAndNeverItsSuccessText) {
     export_window.select_format(PictureFormat::bmp);
     chosen_path = path("missing folder/plan.bmp");
     EXPECT_FALSE(export_window.run_export());
-    EXPECT_EQ(dialogs.informed.size(), 1U);
+    EXPECT_EQ(dialogs.informed().size(), 1U);
     EXPECT_TRUE(export_window.isVisible());
     EXPECT_NE(export_window.result_line(), QString::fromStdString(texte_langue(717)));
     EXPECT_FALSE(export_window.result_line().isEmpty());
 
     // a cancelled save dialog changes nothing and says nothing
     chosen_path.clear();
-    dialogs.informed.clear();
+    dialogs.forget_informed();
     button("Enregistrer_image")->click();
     EXPECT_FALSE(export_window.run_export());
-    EXPECT_TRUE(dialogs.informed.empty());
+    EXPECT_TRUE(dialogs.informed().empty());
     EXPECT_TRUE(export_window.result_line().isEmpty());
     EXPECT_EQ(chooser_titles.back(),
               QString::fromStdString(texte_langue(639)) + QStringLiteral(" *.bmp"));

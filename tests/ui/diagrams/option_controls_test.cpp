@@ -1,4 +1,4 @@
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
 #include "ui/diagrams/option_controls.h"
 
@@ -59,17 +59,17 @@ TEST(NumberFields, HoldOrTellTheUserWhatTheFieldMustHold) {
     for (const FieldCase& c : field_cases) {
         SCOPED_TRACE(c.name);
         edit.setText(QString::fromUtf8(c.text));
-        RecordingDialogs dialogs;
+        ScriptedDialogs dialogs{ScriptedDialogs::Unscripted::no_cancel};
         const bool holds =
             check_number_fields({{&edit, "champ", c.lowest, c.highest, c.rule}}, dialogs);
         const std::string told = c.told;
         EXPECT_EQ(holds, told.empty());
         if (told.empty()) {
-            EXPECT_TRUE(dialogs.informed.empty());
+            EXPECT_TRUE(dialogs.informed().empty());
             continue;
         }
-        ASSERT_EQ(dialogs.informed.size(), 1u);
-        EXPECT_EQ(dialogs.informed[0], told);
+        ASSERT_EQ(dialogs.informed().size(), 1u);
+        EXPECT_EQ(dialogs.informed()[0], told);
         EXPECT_EQ(edit.selectedText(), edit.text()) << "the wrong text is selected for retyping";
     }
 }
@@ -85,15 +85,16 @@ TEST(NumberFields, StopAtTheFirstWrongFieldAndSkipThoseWhoseBoxIsClear) {
         {&spacing, "écart des tirets", 0, 1000, NumberRule::integer},
         {&height, "taille de la légende", 0, 1000, NumberRule::integer},
     };
-    RecordingDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::Unscripted::no_cancel};
     EXPECT_FALSE(check_number_fields(fields, dialogs));
-    ASSERT_EQ(dialogs.informed.size(), 1u);
-    EXPECT_NE(dialogs.informed[0].find("(Edit8)"), std::string::npos) << dialogs.informed[0];
+    ASSERT_EQ(dialogs.informed().size(), 1u);
+    EXPECT_NE(dialogs.informed()[0].find("(Edit8)"), std::string::npos) << dialogs.informed()[0];
 
     empty_cell_used.setChecked(true);
     EXPECT_FALSE(check_number_fields(fields, dialogs));
-    ASSERT_EQ(dialogs.informed.size(), 2u);
-    EXPECT_NE(dialogs.informed[1].find("cellule vide"), std::string::npos) << dialogs.informed[1];
+    ASSERT_EQ(dialogs.informed().size(), 2u);
+    EXPECT_NE(dialogs.informed()[1].find("cellule vide"), std::string::npos)
+        << dialogs.informed()[1];
 }
 
 } // namespace

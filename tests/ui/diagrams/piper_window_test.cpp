@@ -2,7 +2,7 @@
 #include "diagrams/framework/geometry.h"
 #include "diagrams/framework/style_table.h"
 #include "io/qzd.h"
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/diagrams/piper_window.h"
 #include "ui/table/analysis_grid.h"
@@ -30,7 +30,7 @@ namespace {
 
 class PiperTestHost final : public TableTestHost {
 public:
-    RecordingDialogs recorded;
+    ScriptedDialogs recorded{ScriptedDialogs::Unscripted::no_cancel};
     UserDialogs& dialogs() override { return recorded; }
     RunSummary run_calculation(const RunStart&) override { return {}; }
 };
@@ -47,7 +47,7 @@ protected:
     PiperWindow& open_example() {
         QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true,
                                 host.workspace().document, host.recorded);
-        EXPECT_TRUE(read.ok) << read.error;
+        EXPECT_TRUE(read.ok()) << read.error;
         host.workspace().document = std::move(read.document);
         host.table_model().set_document(&host.workspace().document);
         return open_window();
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(PiperWindowTest, TellsOnOpeningWhenNoAnalysisBelongsToAShownGroup) {
     open_example();
-    EXPECT_TRUE(host.recorded.informed.empty()) << "the example's analyses all have a group";
+    EXPECT_TRUE(host.recorded.informed().empty()) << "the example's analyses all have a group";
 
     // The same table without groups: nothing would be drawn, and the user is told why once.
     TextGrid& grid = document().table.grid;
@@ -104,10 +104,10 @@ TEST_F(PiperWindowTest, TellsOnOpeningWhenNoAnalysisBelongsToAShownGroup) {
     for (int row = 1; row <= document().table.analysis_count; ++row)
         grid.set(row, groupe, "");
     window->open_piper();
-    ASSERT_EQ(host.recorded.informed.size(), 1u);
-    EXPECT_EQ(host.recorded.informed[0], texte_langue(449));
+    ASSERT_EQ(host.recorded.informed().size(), 1u);
+    EXPECT_EQ(host.recorded.informed()[0], texte_langue(449));
     child<QPushButton>("Valider")->click();
-    EXPECT_EQ(host.recorded.informed.size(), 1u) << "a redraw does not tell it again";
+    EXPECT_EQ(host.recorded.informed().size(), 1u) << "a redraw does not tell it again";
 }
 
 struct FieldDefault {
@@ -273,17 +273,17 @@ TEST_F(PiperWindowTest, RefusesABadFieldOrStyleValueBeforeDrawingAndSaysWhere) {
         // a change the next drawing would show, so that an unchanged screen means no drawing
         names->setChecked(!names->isChecked());
         c.spoil(*window, document());
-        const std::size_t told = host.recorded.informed.size();
+        const std::size_t told = host.recorded.informed().size();
         window->X_graphe('E');
         EXPECT_EQ(window->screen_image(), before);
-        ASSERT_EQ(host.recorded.informed.size(), told + 1);
-        EXPECT_NE(host.recorded.informed.back().find(c.told), std::string::npos)
-            << host.recorded.informed.back();
-        EXPECT_FALSE(host.recorded.informed.back().empty());
+        ASSERT_EQ(host.recorded.informed().size(), told + 1);
+        EXPECT_NE(host.recorded.informed().back().find(c.told), std::string::npos)
+            << host.recorded.informed().back();
+        EXPECT_FALSE(host.recorded.informed().back().empty());
         c.mend(*window, document());
         window->X_graphe('E');
         EXPECT_NE(window->screen_image(), before);
-        EXPECT_EQ(host.recorded.informed.size(), told + 1);
+        EXPECT_EQ(host.recorded.informed().size(), told + 1);
     }
 }
 
@@ -337,7 +337,7 @@ TEST_F(PiperWindowTest, DraggedLabelStaysWhereItWasPutInsideTheDrawing) {
     // the data file keeps the label where it was put
     QzdRead again =
         parse_qzd(qzd_bytes(document()).bytes, true, new_document(), host.recorded, "copie.qzd");
-    ASSERT_TRUE(again.ok) << again.error;
+    ASSERT_TRUE(again.ok()) << again.error;
     EXPECT_TRUE(again.document.piper_labels_c[1].moved);
     EXPECT_EQ(again.document.piper_labels_c[1].label_x, drags[2].thousandths.x());
     EXPECT_EQ(again.document.piper_labels_c[1].label_y, drags[2].thousandths.y());
@@ -459,10 +459,10 @@ TEST_F(PiperWindowTest, SecondLabelButtonAsksBeforePuttingTheLabelsBack) {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
         host.recorded.confirmations = {yes};
-        host.recorded.asked.clear();
+        host.recorded.forget_questions();
         child<QToolButton>("SpeedButton4")->click();
-        ASSERT_EQ(host.recorded.asked.size(), 1u);
-        EXPECT_EQ(host.recorded.asked.front(), texte_langue(752));
+        ASSERT_EQ(host.recorded.questions().size(), 1u);
+        EXPECT_EQ(host.recorded.questions().front(), texte_langue(752));
         EXPECT_EQ(document().piper_labels_a[2].moved, !yes);
     }
 }

@@ -2,7 +2,8 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "diagrams/framework/geometry.h"
-#include "support/recording_dialogs.h"
+#include "support/sample_table.h"
+#include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
 #include "support/table_test_host.h"
 #include "ui/diagrams/schoeller_window.h"
@@ -32,7 +33,7 @@ namespace {
 
 class SchoellerTestHost final : public TableTestHost {
 public:
-    RecordingDialogs recorded;
+    ScriptedDialogs recorded{ScriptedDialogs::Unscripted::no_cancel};
     UserDialogs& dialogs() override { return recorded; }
     RunSummary run_calculation(const RunStart&) override { return {}; }
 };
@@ -48,14 +49,8 @@ protected:
     SchoellerWindowTest() : separator(','), size(k_screen_height) {}
 
     int add_sample(Cells cells, const char* slot) {
-        TextGrid& grid = document().table.grid;
-        const int row = ++document().table.analysis_count;
-        if (grid.row_count() <= row)
-            grid.set_row_count(row + 1);
         cells.emplace_back("Schoeller", slot);
-        for (const auto& [heading, text] : cells)
-            grid.set(row, indice_grid(grid, heading), text);
-        return row;
+        return add_analysis(document().table, cells);
     }
 
     SchoellerWindow& open_window() {
@@ -199,32 +194,32 @@ TEST_F(SchoellerWindowTest, RefusesABadScaleOrFieldAndKeepsTheScreen) {
         auto* edit = child<QLineEdit>(c.field);
         const QString good = edit->text();
         edit->setText(QString::fromUtf8(c.text));
-        const std::size_t told = host.recorded.informed.size();
+        const std::size_t told = host.recorded.informed().size();
         window->X_graphe('E');
         EXPECT_EQ(window->screen_image(), before);
-        ASSERT_EQ(host.recorded.informed.size(), told + 1);
-        EXPECT_NE(host.recorded.informed.back().find(c.told), std::string::npos)
-            << host.recorded.informed.back();
+        ASSERT_EQ(host.recorded.informed().size(), told + 1);
+        EXPECT_NE(host.recorded.informed().back().find(c.told), std::string::npos)
+            << host.recorded.informed().back();
         edit->setText(good);
         window->X_graphe('E');
         EXPECT_NE(window->screen_image(), before);
-        EXPECT_EQ(host.recorded.informed.size(), told + 1);
+        EXPECT_EQ(host.recorded.informed().size(), told + 1);
     }
 
     // the empty-cell value is read only while its box is ticked; ticking it redraws at once
     child<QLineEdit>("Edit3")->setText(QStringLiteral("rien"));
     window->X_graphe('E');
-    const std::size_t told = host.recorded.informed.size();
+    const std::size_t told = host.recorded.informed().size();
     child<QCheckBox>("CheckBox_vide")->click();
-    EXPECT_EQ(host.recorded.informed.size(), told + 1);
+    EXPECT_EQ(host.recorded.informed().size(), told + 1);
 
     // a style cell of a slot in use that cannot be read is the drawing's own refusal
     child<QCheckBox>("CheckBox_vide")->setChecked(false);
     document().schoeller.style_grid.set(1, 3, "épais");
     window->X_graphe('E');
-    ASSERT_EQ(host.recorded.informed.size(), told + 2);
-    EXPECT_NE(host.recorded.informed.back().find("épaisseur"), std::string::npos)
-        << host.recorded.informed.back();
+    ASSERT_EQ(host.recorded.informed().size(), told + 2);
+    EXPECT_NE(host.recorded.informed().back().find("épaisseur"), std::string::npos)
+        << host.recorded.informed().back();
 }
 
 TEST_F(SchoellerWindowTest, WritesTheValuesReadAfterEachDrawing) {
@@ -234,7 +229,7 @@ TEST_F(SchoellerWindowTest, WritesTheValuesReadAfterEachDrawing) {
     add_sample({{"Na", "2,298977"}}, "2");
     add_sample({{"Ca", "4000"}}, ""); // no slot: not read
     open_window();
-    EXPECT_TRUE(host.recorded.informed.empty());
+    EXPECT_TRUE(host.recorded.informed().empty());
     // shown to four significant digits, so that a sum's last bits do not fill the field
     EXPECT_EQ(child<QLineEdit>("Edit4")->text(), QStringLiteral("2"));
     EXPECT_EQ(child<QLineEdit>("Edit5")->text(), QStringLiteral("0,1"));
@@ -252,8 +247,8 @@ TEST_F(SchoellerWindowTest, WritesTheValuesReadAfterEachDrawing) {
     window->open_schoeller();
     EXPECT_EQ(child<QLineEdit>("Edit4")->text(), QString());
     EXPECT_EQ(child<QLineEdit>("Edit5")->text(), QString());
-    ASSERT_EQ(host.recorded.informed.size(), 1u);
-    EXPECT_EQ(host.recorded.informed[0], texte_langue(550));
+    ASSERT_EQ(host.recorded.informed().size(), 1u);
+    EXPECT_EQ(host.recorded.informed()[0], texte_langue(550));
 }
 
 TEST_F(SchoellerWindowTest, SlotStyleEditsAreKeptInTheDocument) {
@@ -280,11 +275,11 @@ TEST_F(SchoellerWindowTest, SlotStyleEditsAreKeptInTheDocument) {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
         host.recorded.confirmations = {yes};
-        host.recorded.asked.clear();
+        host.recorded.forget_questions();
         style_table()->setCurrentCell(2, 3);
         QTest::keyClick(style_table(), Qt::Key_F9);
-        ASSERT_EQ(host.recorded.asked.size(), 1u);
-        EXPECT_EQ(host.recorded.asked[0], "5" + texte_langue(303));
+        ASSERT_EQ(host.recorded.questions().size(), 1u);
+        EXPECT_EQ(host.recorded.questions()[0], "5" + texte_langue(303));
         EXPECT_EQ(styles.cell(3, 3), yes ? "5" : "3");
         EXPECT_EQ(styles.cell(25, 3), yes ? "5" : "3");
         EXPECT_EQ(styles.cell(1, 3), "3"); // rows above stay

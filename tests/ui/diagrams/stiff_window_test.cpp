@@ -1,7 +1,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "io/qzd.h"
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/diagrams/stiff_window.h"
 
@@ -26,7 +26,7 @@ namespace {
 
 class StiffTestHost final : public TableTestHost {
 public:
-    RecordingDialogs recorded;
+    ScriptedDialogs recorded{ScriptedDialogs::Unscripted::no_cancel};
     UserDialogs& dialogs() override { return recorded; }
     RunSummary run_calculation(const RunStart&) override { return {}; }
 };
@@ -50,7 +50,7 @@ protected:
     void read_example(int numbered) {
         QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true,
                                 host.workspace().document, host.recorded);
-        ASSERT_TRUE(read.ok) << read.error;
+        ASSERT_TRUE(read.ok()) << read.error;
         document() = std::move(read.document);
         host.table_model().set_document(&document());
         TextGrid& grid = document().table.grid;
@@ -178,22 +178,22 @@ TEST_F(StiffWindowTest, RefusesABadScaleAndKeepsTheScreen) {
     ASSERT_FALSE(before.isNull());
     for (const BadScale& c : bad_scales) {
         SCOPED_TRACE(std::string(c.max) + " / " + c.pas);
-        host.recorded.informed.clear();
+        host.recorded.forget_informed();
         edit("Edit2")->setText(QString::fromLatin1(c.max));
         edit("Edit3")->setText(QString::fromLatin1(c.pas));
         child<QPushButton>("Valider")->click();
-        ASSERT_EQ(host.recorded.informed.size(), 1u);
-        EXPECT_NE(host.recorded.informed[0].find(c.field), std::string::npos)
-            << host.recorded.informed[0];
+        ASSERT_EQ(host.recorded.informed().size(), 1u);
+        EXPECT_NE(host.recorded.informed()[0].find(c.field), std::string::npos)
+            << host.recorded.informed()[0];
         EXPECT_EQ(window->screen_image(), before);
     }
     // a spacing below 1 would put every polygon on the same line
     edit("Edit2")->setText(QStringLiteral("3"));
     edit("Edit3")->setText(QStringLiteral("0.5"));
     edit("Edit4")->setText(QStringLiteral("0"));
-    host.recorded.informed.clear();
+    host.recorded.forget_informed();
     press_enter(edit("Edit4"));
-    EXPECT_EQ(host.recorded.informed.size(), 1u);
+    EXPECT_EQ(host.recorded.informed().size(), 1u);
     EXPECT_EQ(window->screen_image(), before);
 }
 
@@ -282,12 +282,12 @@ TEST_F(StiffWindowTest, KeepsTheColoursAndTheTitleInTheDocument) {
 TEST_F(StiffWindowTest, TellsOncePerOpeningThatNoAnalysisIsNumbered) {
     read_example(0);
     open_window();
-    ASSERT_EQ(host.recorded.informed.size(), 1u);
-    EXPECT_EQ(host.recorded.informed[0], texte_langue(819));
+    ASSERT_EQ(host.recorded.informed().size(), 1u);
+    EXPECT_EQ(host.recorded.informed()[0], texte_langue(819));
     child<QPushButton>("Valider")->click();
-    EXPECT_EQ(host.recorded.informed.size(), 1u) << "a redraw does not tell it again";
+    EXPECT_EQ(host.recorded.informed().size(), 1u) << "a redraw does not tell it again";
     window->open_stiff();
-    EXPECT_EQ(host.recorded.informed.size(), 2u) << "the next opening tells it again";
+    EXPECT_EQ(host.recorded.informed().size(), 2u) << "the next opening tells it again";
 }
 
 TEST_F(StiffWindowTest, DrawsTheGraphPaperFromTheGridsEntry) {
@@ -301,10 +301,10 @@ TEST_F(StiffWindowTest, DrawsTheGraphPaperFromTheGridsEntry) {
 
     // a bad spacing is refused before the screen is cleared
     const QImage paper = window->screen_image();
-    host.recorded.informed.clear();
+    host.recorded.forget_informed();
     edit("Edit8")->setText(QStringLiteral("0"));
     press_enter(edit("Edit8"));
-    EXPECT_EQ(host.recorded.informed.size(), 1u);
+    EXPECT_EQ(host.recorded.informed().size(), 1u);
     EXPECT_EQ(window->screen_image(), paper);
 
     child<QToolButton>("SpeedButton1")->click();

@@ -3,7 +3,7 @@
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/style_table.h"
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "ui/diagrams/style_table_editor.h"
 
 #include <QApplication>
@@ -69,7 +69,7 @@ protected:
     }
 
     Document document = new_document();
-    RecordingDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::Unscripted::no_cancel};
     std::optional<Colour> chosen;
     std::vector<Colour> offered;
     std::unique_ptr<StyleTableEditor> editor;
@@ -145,8 +145,8 @@ TEST_F(StyleTableEditorTest, F9CopiesTheCellIntoEveryRowBelowAfterConfirmation) 
 
     dialogs.confirmations = {true};
     press_f9_on(28, style_column::legend);
-    ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0], "Sud" + texte_langue(303));
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0], "Sud" + texte_langue(303));
     EXPECT_EQ(cell(27, style_column::legend), "");
     EXPECT_EQ(cell(29, style_column::legend), "Sud");
     EXPECT_EQ(cell(30, style_column::legend), "Sud");
@@ -155,8 +155,8 @@ TEST_F(StyleTableEditorTest, F9CopiesTheCellIntoEveryRowBelowAfterConfirmation) 
 
     // an empty cell is named "< > "; answering No copies nothing
     press_f9_on(2, style_column::legend);
-    ASSERT_EQ(dialogs.asked.size(), 2u);
-    EXPECT_EQ(dialogs.asked[1], "< > " + texte_langue(303));
+    ASSERT_EQ(dialogs.questions().size(), 2u);
+    EXPECT_EQ(dialogs.questions()[1], "< > " + texte_langue(303));
     EXPECT_EQ(cell(29, style_column::legend), "Sud");
     EXPECT_EQ(changes->count(), 2);
 
@@ -172,8 +172,8 @@ TEST_F(StyleTableEditorTest, F9InThePiperGroupColumnCopiesTheFillColourDown) {
     const GroupColourTable defaults = couleurs_groupes_defaut();
     dialogs.confirmations = {true};
     press_f9_on(28, style_column::group);
-    ASSERT_EQ(dialogs.asked.size(), 1u);
-    EXPECT_EQ(dialogs.asked[0], " couleur");
+    ASSERT_EQ(dialogs.questions().size(), 1u);
+    EXPECT_EQ(dialogs.questions()[0], " couleur");
     for (const int group : {29, 30}) {
         EXPECT_EQ(document.couleurs_groupes[group].fill, defaults[28].fill);
         EXPECT_EQ(document.couleurs_groupes[group].border, defaults[group].border);
@@ -202,20 +202,20 @@ TEST_F(StyleTableEditorTest, TypedNumbersAreCheckedBeforeTheyAreKept) {
     int accepted = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        dialogs.informed.clear();
+        dialogs.forget_informed();
         type_into(1, c.col, QString::fromUtf8(c.typed));
         EXPECT_EQ(cell(1, c.col), c.kept);
         EXPECT_EQ(editor->item(1, c.col)->text().toStdString(), c.kept);
-        EXPECT_EQ(dialogs.informed.size(), c.refused ? 1u : 0u);
+        EXPECT_EQ(dialogs.informed().size(), c.refused ? 1u : 0u);
         if (!c.refused)
             ++accepted;
         EXPECT_EQ(changes->count(), accepted);
     }
     // the message names the column, as the drawing would when it stops on the cell
-    dialogs.informed.clear();
+    dialogs.forget_informed();
     type_into(1, style_column::pen, "z");
-    ASSERT_EQ(dialogs.informed.size(), 1u);
-    EXPECT_NE(dialogs.informed[0].find("épais."), std::string::npos);
+    ASSERT_EQ(dialogs.informed().size(), 1u);
+    EXPECT_NE(dialogs.informed()[0].find("épais."), std::string::npos);
     EXPECT_TRUE(read_style_table(document.piper.style_table));
 }
 

@@ -1,5 +1,6 @@
 #include "core/language.h"
 #include "core/user_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 #include "ui/kit/editor_launcher.h"
 
@@ -19,24 +20,6 @@ namespace ostreva {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Writes down the boxes the launcher shows.
-class EditorLauncherDialogs final : public UserDialogs {
-public:
-    struct Box {
-        std::string title;
-        std::string text;
-        friend bool operator==(const Box&, const Box&) = default;
-    };
-    void inform(const std::string& text) override { boxes.push_back({{}, text}); }
-    bool confirm(const std::string&) override { return false; }
-    std::string choose(const std::string& title, const std::string& text,
-                       const std::vector<std::string>& buttons) override {
-        boxes.push_back({title, text});
-        return buttons.empty() ? std::string() : buttons.front();
-    }
-    std::vector<Box> boxes;
-};
 
 // A file whose name a shell would split at the blanks and stop at the quotes.
 QString awkward_file(const TempFolder& folder) {
@@ -71,7 +54,7 @@ TEST(EditorLauncher, PassesThePathAsOneArgument) {
     const QString path = awkward_file(folder);
     for (const bool with_program : {true, false}) {
         SCOPED_TRACE(with_program ? "editor program" : "desktop launcher");
-        EditorLauncherDialogs dialogs;
+        ScriptedDialogs dialogs{ScriptedDialogs::Unscripted::no_first_button};
         EditorLauncher launcher(dialogs);
         QString program;
         QStringList arguments;
@@ -96,7 +79,7 @@ TEST(EditorLauncher, PassesThePathAsOneArgument) {
             EXPECT_TRUE(url.isLocalFile());
             EXPECT_EQ(url.toLocalFile(), path);
         }
-        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_TRUE(dialogs.calls.empty());
     }
 }
 
@@ -105,7 +88,7 @@ TEST(EditorLauncher, StartsTheEditorProgramWithoutAShell) {
     // receives the whole name as one argument.
     TempFolder folder{"ostreva_editor_"};
     const QString path = awkward_file(folder);
-    EditorLauncherDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::Unscripted::no_first_button};
     EditorLauncher launcher(dialogs);
     launcher.set_editor_program(QStringLiteral("rm"));
 
@@ -114,7 +97,7 @@ TEST(EditorLauncher, StartsTheEditorProgramWithoutAShell) {
     while (QFileInfo::exists(path) && !deadline.hasExpired())
         QThread::msleep(20);
     EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.calls.empty());
 }
 
 TEST(EditorLauncher, ReportsEachFileTheEditorCouldNotOpen) {
@@ -124,7 +107,7 @@ TEST(EditorLauncher, ReportsEachFileTheEditorCouldNotOpen) {
     const QString missing = QString::fromStdString(folder / "absent.txt");
     std::ofstream(opened.toStdString()) << "x";
     std::ofstream(refused.toStdString()) << "x";
-    EditorLauncherDialogs dialogs;
+    ScriptedDialogs dialogs{ScriptedDialogs::Unscripted::no_first_button};
     EditorLauncher launcher(dialogs);
     QStringList started;
     launcher.set_url_opener([&](const QUrl& url) {
@@ -137,9 +120,9 @@ TEST(EditorLauncher, ReportsEachFileTheEditorCouldNotOpen) {
     EXPECT_EQ(started, (QStringList{opened, refused})); // a missing file is not handed on
     const std::string title = texte_langue(k_editor_error_title);
     const std::string text = texte_langue(k_editor_error_text) + " ";
-    EXPECT_EQ(dialogs.boxes,
-              (std::vector<EditorLauncherDialogs::Box>{{title, text + missing.toStdString()},
-                                                       {title, text + refused.toStdString()}}));
+    EXPECT_EQ(dialogs.calls,
+              (std::vector<ScriptedDialogs::Call>{{title, text + missing.toStdString(), {"K"}},
+                                                  {title, text + refused.toStdString(), {"K"}}}));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/language.h"
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/kit/group_choice_window.h"
 
@@ -22,7 +22,7 @@ public:
     UserDialogs& dialogs() override { return scripted; }
     RunSummary run_calculation(const RunStart&) override { return {}; }
 
-    RecordingDialogs scripted;
+    ScriptedDialogs scripted{ScriptedDialogs::Unscripted::no_cancel};
 };
 
 // Analyses named after the rows of the list, with no group.
@@ -117,7 +117,7 @@ TEST(GroupChoiceWindow, ShowsAndHidesTheMarksOfTheCallingDiagram) {
     fixture.window.set_all_marks(true);
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(fixture.cell(row, "Piper"), "CAL") << row;
-    EXPECT_EQ(fixture.host.scripted.asked.back(), texte_langue(1127));
+    EXPECT_EQ(fixture.host.scripted.questions().back(), texte_langue(1127));
 }
 
 } // namespace

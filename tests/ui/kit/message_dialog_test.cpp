@@ -135,7 +135,7 @@ TEST(MessageDialog, AnswersKeysAndIgnoresStrayOnes) {
     const char lower = static_cast<char>(accelerator.toLower().toLatin1());
     const char upper = static_cast<char>(accelerator.toUpper().toLatin1());
     const char before_ampersand = QString::fromStdString(texte_langue(9)).at(0).toLatin1();
-    ASSERT_NE(QChar(before_ampersand).toLower(), accelerator.toLower());
+    ASSERT_NE(QChar::fromLatin1(before_ampersand).toLower(), accelerator.toLower());
 
     struct Key {
         Qt::Key key = Qt::Key_unknown;

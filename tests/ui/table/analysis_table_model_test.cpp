@@ -1,5 +1,6 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "support/sample_table.h"
 #include "ui/kit/document_session.h"
 #include "ui/table/analysis_table_model.h"
 
@@ -20,19 +21,10 @@ namespace {
 
 // The canonical layout with three analyses; the cells are the ones the cases below look for.
 Document three_analyses() {
-    Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(4);
-    table.analysis_count = 3;
-    const int ca = indice_grid(table.grid, "Ca");
-    const char* names[] = {"Source du Pré", "Puits \"Nord\", bis", ""};
-    const char* calcium[] = {"12.5", "", "0,8"};
-    for (int row = 1; row <= 3; ++row) {
-        table.grid.set(row, 0, std::to_string(row));
-        table.grid.set(row, 1, names[row - 1]);
-        table.grid.set(row, ca, calcium[row - 1]);
-    }
-    return document;
+    return SampleTable(
+               {"n", "Nom", "Ca"},
+               {{"1", "Source du Pré", "12.5"}, {"2", "Puits \"Nord\", bis", ""}, {"3", "", "0,8"}})
+        .document();
 }
 
 // Collects what the model tester reports instead of letting it pass unseen.

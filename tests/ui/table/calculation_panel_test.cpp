@@ -412,7 +412,7 @@ TEST_F(CalculationPanelTest, EscapeAsksAndYesStopsTheRunAfterTheCurrentRow) {
         SCOPED_TRACE(c.name);
         make_host();
         host->set_document(many_rows(k_rows));
-        host->scripted.answers = {c.answer};
+        host->scripted.confirmations = {c.answer};
         CalcTestHost* h = host.get();
         host->panel->set_step_hook([h, &c](int row, int) {
             if (row != 10)
@@ -426,7 +426,7 @@ TEST_F(CalculationPanelTest, EscapeAsksAndYesStopsTheRunAfterTheCurrentRow) {
         });
         const RunSummary summary = host->panel->recalcule();
 
-        EXPECT_EQ(host->scripted.asked, std::vector<std::string>{texte_langue(1026)});
+        EXPECT_EQ(host->scripted.confirmed(), std::vector<std::string>{texte_langue(1026)});
         EXPECT_EQ(summary.rows_computed, c.rows_computed);
         EXPECT_EQ(summary.stopped, c.answer);
         EXPECT_FALSE(balance_cell(c.rows_computed).empty());
@@ -493,7 +493,7 @@ TEST_F(CalculationPanelTest, SwitchesAndFieldsAreStoredInTheSettingsFile) {
     EXPECT_EQ(stored(settings::tds_sans_sio2), "true");
     EXPECT_EQ(stored(settings::calcul_facteur_concentration), "true");
     EXPECT_EQ(stored(settings::coef_085_tds_ec), "0.9");
-    EXPECT_TRUE(host->scripted.informed.empty());
+    EXPECT_TRUE(host->scripted.informed().empty());
     action_of(*host, "TDSsansSiO21")->trigger();
     EXPECT_EQ(stored(settings::tds_sans_sio2), "false");
 }
@@ -505,7 +505,7 @@ TEST_F(CalculationPanelTest, ASettingsWriteThatFailsIsToldOnce) {
     action_of(*host, "TDSsansSiO21")->trigger();
     action_of(*host, "TDSsansSiO21")->trigger();
     QTest::keyClick(child<QLineEdit>(*host, "Edit_floutage_gaussien"), Qt::Key_Return);
-    EXPECT_EQ(host->scripted.informed.size(), 1u);
+    EXPECT_EQ(host->scripted.informed().size(), 1u);
 }
 
 } // namespace

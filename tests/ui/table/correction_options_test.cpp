@@ -95,14 +95,14 @@ TEST_F(CorrectionOptionsTest, ConductivityCopyAsksThenCopiesAndOnlyIntoEmptyCell
             set_cell(table, row, "cCALC", row == 1 ? "500" : "600");
             set_cell(table, row, "c25Lab", row == 1 ? "" : "450");
         }));
-        host->scripted.answers = {c.answer};
+        host->scripted.confirmations = {c.answer};
         child<QPushButton>(*host, "Panel70")->click();
         ASSERT_TRUE(child<QWidget>(*host, "Panel_copie_cond")->isVisibleTo(host.get()));
         item_of(*host, "RadioGroup12", 0)->click();
         item_of(*host, "RadioGroup13", c.condition)->click();
         child<QPushButton>(*host, "Button_copie_cond")->click();
 
-        EXPECT_EQ(host->scripted.asked,
+        EXPECT_EQ(host->scripted.confirmed(),
                   std::vector<std::string>{texte_langue(1036) + " " + texte_langue(1029) + "  +  " +
                                            texte_langue(1032 + c.condition) + "  ?"});
         const AnalysisTable& table = host->workspace().document.table;
@@ -111,12 +111,12 @@ TEST_F(CorrectionOptionsTest, ConductivityCopyAsksThenCopiesAndOnlyIntoEmptyCell
         EXPECT_EQ(table.grid.cell(2, lab), c.row2);
         EXPECT_EQ(host->is_modified(), c.copied > 0);
         if (c.answer) {
-            EXPECT_EQ(host->scripted.informed,
+            EXPECT_EQ(host->scripted.informed(),
                       std::vector<std::string>{std::to_string(c.copied) + " " + texte_langue(1037) +
                                                " 2 " + texte_langue(647)});
             EXPECT_FALSE(child<QWidget>(*host, "Panel_copie_cond")->isVisibleTo(host.get()));
         } else {
-            EXPECT_TRUE(host->scripted.informed.empty());
+            EXPECT_TRUE(host->scripted.informed().empty());
         }
         EXPECT_TRUE(host->run_options.empty()); // the copy computes nothing
     }

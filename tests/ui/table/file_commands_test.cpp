@@ -8,6 +8,7 @@
 #include "store/settings_store.h"
 #include "support/crlf_lines.h"
 #include "support/file_test_host.h"
+#include "support/sample_table.h"
 #include "support/temp_folder.h"
 #include "ui/kit/window_look.h"
 #include "ui/main_window.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -47,22 +49,16 @@ void write_bytes(const fs::path& path, const std::string& bytes) {
 
 // A document of `rows` analyses named from a prefix, each with a calcium value.
 Document analyses(const std::string& prefix, int rows) {
-    Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(rows + 1);
-    table.analysis_count = rows;
-    const int ca = indice_grid(table.grid, "Ca");
-    for (int row = 1; row <= rows; ++row) {
-        table.grid.set(row, 0, std::to_string(row));
-        table.grid.set(row, 1, prefix + " " + std::to_string(row));
-        table.grid.set(row, ca, std::to_string(40 + row));
-    }
-    return document;
+    SampleTable sample({"n", "Nom", "Ca"});
+    for (int row = 1; row <= rows; ++row)
+        sample.row(
+            {std::to_string(row), prefix + " " + std::to_string(row), std::to_string(40 + row)});
+    return sample.document();
 }
 
 void write_data_file(const std::string& path, const Document& document) {
     fs::create_directories(fs::path(path).parent_path());
-    ASSERT_TRUE(ecrire_qzd(path, document).ok) << path;
+    ASSERT_TRUE(ecrire_qzd(path, document).ok()) << path;
 }
 
 std::optional<std::string> setting(const AppFolders& folders, std::string_view key) {
@@ -113,7 +109,7 @@ struct Bench {
         ASSERT_TRUE(commands.read_path(QString::fromStdString(file), true));
         host.events.clear();
         host.runs.clear();
-        host.scripted.informed.clear();
+        host.scripted.forget_informed();
     }
     const Document& document() { return host.workspace().document; }
 };
@@ -138,8 +134,8 @@ TEST(FileCommands, OpensIntoAnEmptyTableAndRecordsTheFile) {
     EXPECT_EQ(request.filter.toStdString(), texte_langue(176) +
                                                 " (*.qzd *.txt *.csv);;Texte Tab (*.txt);;" +
                                                 texte_langue(682) + " (*)");
-    EXPECT_TRUE(bench.host.scripted.choices.empty()) << "an empty table is replaced unasked";
-    EXPECT_TRUE(bench.host.scripted.informed.empty());
+    EXPECT_TRUE(bench.host.scripted.chosen().empty()) << "an empty table is replaced unasked";
+    EXPECT_TRUE(bench.host.scripted.informed().empty());
 
     EXPECT_EQ(bench.document().table.analysis_count, 2);
     EXPECT_EQ(bench.document().table.grid.cell(2, 1), "Source 2");
@@ -186,12 +182,12 @@ TEST(FileCommands, AsksWhetherAFileReplacesAFullTableOrIsAppended) {
         write_data_file(new_file, analyses("Nouveau", 2));
         bench.read_first(old_file);
         bench.chosen = {QString::fromStdString(new_file)};
-        bench.host.scripted.answers = {c.answer == 0 ? "E" : texte_langue(c.answer)};
+        bench.host.scripted.choices = {c.answer == 0 ? "E" : texte_langue(c.answer)};
 
         bench.button("Panel12")->click();
 
-        ASSERT_EQ(bench.host.scripted.choices.size(), 1u);
-        const FileTestDialogs::Choice& question = bench.host.scripted.choices[0];
+        ASSERT_EQ(bench.host.scripted.chosen().size(), 1u);
+        const ScriptedDialogs::Call question = bench.host.scripted.chosen()[0];
         EXPECT_EQ(question.title, texte_langue(178));
         EXPECT_EQ(question.text, texte_langue(180) + "\r\r" + texte_langue(181));
         EXPECT_EQ(question.buttons,
@@ -213,7 +209,7 @@ TEST(FileCommands, AsksWhetherAFileReplacesAFullTableOrIsAppended) {
         const std::string recorded = c.new_recorded ? new_file : old_file;
         EXPECT_EQ(read_recent_files(recent_files_file(bench.folders))[0], recorded);
         EXPECT_EQ(setting(bench.folders, "rep_qzd"), folder_of(recorded));
-        EXPECT_TRUE(bench.host.scripted.informed.empty());
+        EXPECT_TRUE(bench.host.scripted.informed().empty());
     }
 }
 
@@ -225,7 +221,7 @@ TEST(FileCommands, TheReadingTimeLeavesOutTheTimeTheUserTakesToAnswer) {
     write_data_file(new_file, analyses("Nouveau", 2));
     bench.read_first(old_file);
     bench.chosen = {QString::fromStdString(new_file)};
-    bench.host.scripted.answers = {texte_langue(182)};
+    bench.host.scripted.choices = {texte_langue(182)};
     constexpr auto k_thinking = std::chrono::milliseconds(300);
     bench.host.scripted.while_asked = [&] { std::this_thread::sleep_for(k_thinking); };
     bench.host.runs.clear();
@@ -269,7 +265,7 @@ TEST(FileCommands, KeepsTheGroupsAsAskedOrWithTheFullFlagOff) {
         write_data_file(file, file_document);
         bench.chosen = {QString::fromStdString(file)};
         if (c.answer != nullptr)
-            bench.host.scripted.answers = {c.answer};
+            bench.host.scripted.choices = {c.answer};
 
         if (QPushButton* button = bench.button(c.command))
             button->click();
@@ -278,7 +274,7 @@ TEST(FileCommands, KeepsTheGroupsAsAskedOrWithTheFullFlagOff) {
 
         ASSERT_EQ(bench.requests.size(), 1u);
         EXPECT_EQ(bench.requests[0].title.toStdString(), texte_langue(c.title));
-        ASSERT_EQ(bench.host.scripted.choices.size(), c.answer != nullptr ? 1u : 0u);
+        ASSERT_EQ(bench.host.scripted.chosen().size(), c.answer != nullptr ? 1u : 0u);
         EXPECT_EQ(bench.document().table.analysis_count, 2);
         EXPECT_EQ(trim(bench.document().groups.cell(1, 1)), c.legend);
         EXPECT_EQ(bench.document().couleurs_groupes[1].fill, c.fill);
@@ -290,6 +286,7 @@ struct FailedReadCase {
     const char* file;    // chosen in the dialog, empty for a cancelled dialog
     const char* content; // written into it, nullptr for none
     bool asked;          // whether it replaces the table is asked before reading it
+    bool pipe = false;   // made a named pipe, which a read would wait on for ever
 };
 
 const FailedReadCase failed_read_cases[] = {
@@ -298,6 +295,7 @@ const FailedReadCase failed_read_cases[] = {
     {"foreign file, read in place of the table", "etranger.qzd", "bonjour\r\n", true},
     {"text table", "tableau.txt", "Nom\tCa\r\nA\t12\r\n", false},
     {"comma table in upper case", "TABLEAU.CSV", "Nom;Ca\r\nA;12\r\n", false},
+    {"named pipe", "tube.qzd", nullptr, true, true},
 };
 
 TEST(FileCommands, AReadThatFailsChangesNothing) {
@@ -315,6 +313,9 @@ TEST(FileCommands, AReadThatFailsChangesNothing) {
         const std::string file = *c.file == '\0' ? std::string() : bench.path(c.file);
         if (c.content != nullptr)
             write_bytes(file, c.content);
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        }
         bench.chosen = {QString::fromStdString(file)};
 
         bench.button("Panel12")->click();
@@ -322,17 +323,17 @@ TEST(FileCommands, AReadThatFailsChangesNothing) {
         EXPECT_TRUE(bench.document() == before);
         EXPECT_TRUE(bench.host.is_modified());
         EXPECT_TRUE(bench.host.events.empty());
-        EXPECT_EQ(bench.host.scripted.choices.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(bench.host.scripted.chosen().size(), c.asked ? 1u : 0u);
         EXPECT_EQ(bench.commands.current_path().toStdString(), old_file);
         EXPECT_EQ(bench.host.windowTitle(), title_before);
         EXPECT_EQ(file_bytes(settings_file(bench.folders)), settings_before);
         EXPECT_EQ(file_bytes(recent_files_file(bench.folders)), recent_before);
         if (file.empty()) {
-            EXPECT_TRUE(bench.host.scripted.informed.empty());
+            EXPECT_TRUE(bench.host.scripted.informed().empty());
         } else {
-            ASSERT_EQ(bench.host.scripted.informed.size(), 1u);
-            EXPECT_NE(bench.host.scripted.informed[0].find(file), std::string::npos)
-                << bench.host.scripted.informed[0];
+            ASSERT_EQ(bench.host.scripted.informed().size(), 1u);
+            EXPECT_NE(bench.host.scripted.informed()[0].find(file), std::string::npos)
+                << bench.host.scripted.informed()[0];
         }
     }
 }
@@ -355,7 +356,7 @@ TEST(FileCommands, SavesATableThatReadsBackTheSame) {
     EXPECT_TRUE(bench.requests[0].proposed_name.isEmpty()) << "no file yet";
     const std::string file = bench.path("sortie.qzd");
     ASSERT_TRUE(fs::exists(file));
-    EXPECT_TRUE(bench.host.scripted.informed.empty());
+    EXPECT_TRUE(bench.host.scripted.informed().empty());
     EXPECT_FALSE(bench.host.is_modified());
     EXPECT_EQ(bench.commands.current_path().toStdString(), file);
     EXPECT_EQ(read_recent_files(recent_files_file(bench.folders))[0], file);
@@ -395,8 +396,8 @@ TEST(FileCommands, AFailedSaveKeepsTheModifiedFlagAndRecordsNothing) {
 
         bench.button("Panel14")->click();
 
-        ASSERT_EQ(bench.host.scripted.informed.size(), 1u);
-        EXPECT_TRUE(bench.host.scripted.informed[0].starts_with(texte_langue(58)));
+        ASSERT_EQ(bench.host.scripted.informed().size(), 1u);
+        EXPECT_TRUE(bench.host.scripted.informed()[0].starts_with(texte_langue(58)));
         EXPECT_TRUE(bench.host.is_modified());
         EXPECT_FALSE(fs::exists(recent_files_file(bench.folders)));
         EXPECT_FALSE(fs::exists(settings_file(bench.folders)));
@@ -410,7 +411,7 @@ TEST(FileCommands, AFailedSaveKeepsTheModifiedFlagAndRecordsNothing) {
 TEST(FileCommands, SavingAnEmptyTableOnlyTellsSo) {
     Bench bench;
     bench.action("Enregistrerlesdonnesettableaux1")->trigger();
-    EXPECT_EQ(bench.host.scripted.informed, (std::vector<std::string>{texte_langue(177)}));
+    EXPECT_EQ(bench.host.scripted.informed(), (std::vector<std::string>{texte_langue(177)}));
     EXPECT_TRUE(bench.requests.empty());
 }
 
@@ -461,8 +462,8 @@ TEST(FileCommands, TheFileLabelReopensTheFullPath) {
     bench.commands.show_file(workbook);
     EXPECT_EQ(label->text(), shortened_path(workbook));
     QTest::mouseClick(label, Qt::LeftButton);
-    ASSERT_EQ(bench.host.scripted.informed.size(), 1u);
-    EXPECT_TRUE(bench.host.scripted.informed[0].starts_with(texte_langue(57)));
+    ASSERT_EQ(bench.host.scripted.informed().size(), 1u);
+    EXPECT_TRUE(bench.host.scripted.informed()[0].starts_with(texte_langue(57)));
     EXPECT_EQ(bench.host.runs.size(), 1u);
 }
 
@@ -486,13 +487,13 @@ TEST(FileCommands, ExtraColumnsListsTheReservedHeadings) {
         const fs::path extra = bench.temp.path() / "colonnes_supplementaires.txt";
         if (c.existing_list != nullptr)
             write_bytes(extra, c.existing_list);
-        bench.host.scripted.confirm_answers = {c.confirmed};
+        bench.host.scripted.confirmations = {c.confirmed};
         QGuiApplication::clipboard()->clear();
 
         bench.button("Panel36")->click();
 
         EXPECT_EQ(
-            bench.host.scripted.confirmed,
+            bench.host.scripted.confirmed(),
             (std::vector<std::string>{texte_langue(1093) + "\r\r" + texte_langue(1094) + "\r"}));
         if (!c.confirmed) {
             EXPECT_FALSE(fs::exists(reserved));
@@ -500,7 +501,7 @@ TEST(FileCommands, ExtraColumnsListsTheReservedHeadings) {
             EXPECT_TRUE(bench.opened.empty());
             continue;
         }
-        EXPECT_TRUE(bench.host.scripted.informed.empty());
+        EXPECT_TRUE(bench.host.scripted.informed().empty());
         const std::vector<std::string> lines = crlf_lines(cp1252_to_utf8(file_bytes(reserved)));
         const TextGrid& grid = bench.document().table.grid;
         ASSERT_EQ(lines.size(), static_cast<std::size_t>(grid.col_count()) + 2);

@@ -2,7 +2,8 @@
 #include "core/document.h"
 #include "core/language.h"
 #include "core/user_dialogs.h"
-#include "support/recording_dialogs.h"
+#include "support/sample_table.h"
+#include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/table/group_panel.h"
 
@@ -60,22 +61,16 @@ public:
         button->click();
     }
 
-    RecordingDialogs scripted;
+    ScriptedDialogs scripted{ScriptedDialogs::Unscripted::no_cancel};
     GroupPanel* panel = nullptr;
 };
 
 // Analyses named after the rows of the list, with no group.
 Document named_analyses(const std::vector<std::string>& names) {
-    Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(static_cast<int>(names.size()) + 1);
-    table.analysis_count = static_cast<int>(names.size());
-    const int name_column = indice_grid(table.grid, "Nom");
-    for (int row = 1; row <= table.analysis_count; ++row) {
-        table.grid.set(row, 0, std::to_string(row));
-        table.grid.set(row, name_column, names[static_cast<std::size_t>(row - 1)]);
-    }
-    return document;
+    SampleTable sample({"n", "Nom"});
+    for (std::size_t k = 0; k < names.size(); ++k)
+        sample.row({std::to_string(k + 1), names[k]});
+    return sample.document();
 }
 
 class GroupPanelTest : public testing::Test {
@@ -129,8 +124,8 @@ TEST_F(GroupPanelTest, AssignmentByNamesIsTakenBack) {
     const std::vector<std::string> assigned = {"1", "2", "1", "2"};
     for (int row = 1; row <= 4; ++row)
         EXPECT_EQ(host->group_of(row), assigned[static_cast<std::size_t>(row - 1)]) << row;
-    ASSERT_FALSE(host->scripted.informed.empty());
-    EXPECT_EQ(host->scripted.informed.back(),
+    ASSERT_FALSE(host->scripted.informed().empty());
+    EXPECT_EQ(host->scripted.informed().back(),
               "4  correspondances  trouvées et 4 modifications effectuées");
     EXPECT_TRUE(host->is_modified());
 
@@ -140,9 +135,9 @@ TEST_F(GroupPanelTest, AssignmentByNamesIsTakenBack) {
         EXPECT_EQ(host->group_of(row), "") << row;
 
     // nothing left to take back: the user is told so and nothing changes
-    host->scripted.informed.clear();
+    host->scripted.forget_informed();
     host->click("Panel62");
-    EXPECT_EQ(host->scripted.informed, std::vector<std::string>{texte_langue(1134)});
+    EXPECT_EQ(host->scripted.informed(), std::vector<std::string>{texte_langue(1134)});
 }
 
 TEST_F(GroupPanelTest, PasteWritesTheClipboardLinesFromTheSelectedGroup) {
@@ -176,7 +171,7 @@ TEST_F(GroupPanelTest, F9CopiesTheCurrentLegendDownAfterConfirmation) {
 
     host->scripted.confirmations = {false};
     QTest::keyClick(&host->table(), Qt::Key_F9);
-    EXPECT_EQ(host->scripted.asked, std::vector<std::string>{"Est" + texte_langue(303)});
+    EXPECT_EQ(host->scripted.questions(), std::vector<std::string>{"Est" + texte_langue(303)});
     EXPECT_EQ(host->legend(29), "");
 
     host->scripted.confirmations = {true};
@@ -187,10 +182,10 @@ TEST_F(GroupPanelTest, F9CopiesTheCurrentLegendDownAfterConfirmation) {
     EXPECT_TRUE(host->is_modified());
 
     // an empty legend is shown as "< > "
-    host->scripted.asked.clear();
+    host->scripted.forget_questions();
     host->table().setCurrentCell(0, 1);
     QTest::keyClick(&host->table(), Qt::Key_F9);
-    EXPECT_EQ(host->scripted.asked, std::vector<std::string>{"< > " + texte_langue(303)});
+    EXPECT_EQ(host->scripted.questions(), std::vector<std::string>{"< > " + texte_langue(303)});
 }
 
 TEST_F(GroupPanelTest, MarksTheTableModifiedOnlyWhenSomethingChanged) {
@@ -240,8 +235,8 @@ TEST_F(GroupPanelTest, LegendsFromSamplesReadTheFieldsAndOpenTheGroupingPanel) {
     EXPECT_EQ(host->legend(1), "A");
     EXPECT_EQ(host->legend(2), "C");
     EXPECT_EQ(host->legend(3), "");
-    ASSERT_FALSE(host->scripted.informed.empty());
-    EXPECT_EQ(host->scripted.informed.back(),
+    ASSERT_FALSE(host->scripted.informed().empty());
+    EXPECT_EQ(host->scripted.informed().back(),
               "2 groupes générés, composés au minimum de 2 échantillons");
     EXPECT_FALSE(host->panel->grouping_panel()->isHidden());
     EXPECT_EQ(host->panel->grouping_options().comparison, NameComparison::equal);

@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "support/editor_test_host.h"
+#include "support/sample_table.h"
 #include "ui/table/table_editor.h"
 
 #include <QApplication>
@@ -27,31 +28,11 @@ namespace {
 
 // Three analyses; the cells are the ones the cases below look for.
 Document three_analyses() {
-    Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(4);
-    table.analysis_count = 3;
-    struct Row {
-        const char* n;
-        const char* name;
-        const char* label;
-        const char* calcium;
-        const char* bicarbonate;
-    };
-    const Row rows[] = {{"1", "Source des Aulnes", "abc amont", "<0.5", "250 | 4,1"},
+    return SampleTable({"n", "Nom", "Libellé", "Ca", "HCO3"},
+                       {{"1", "Source des Aulnes", "abc amont", "<0.5", "250 | 4,1"},
                         {"2", "Forage B", "xxABCyy", "41,3", "180"},
-                        {"3", "Puits", "aval", "12", ""}};
-    const int ca = indice_grid(table.grid, "Ca");
-    const int hco3 = indice_grid(table.grid, "HCO3");
-    for (int row = 1; row <= 3; ++row) {
-        const Row& r = rows[row - 1];
-        table.grid.set(row, 0, r.n);
-        table.grid.set(row, 1, r.name);
-        table.grid.set(row, 2, r.label);
-        table.grid.set(row, ca, r.calcium);
-        table.grid.set(row, hco3, r.bicarbonate);
-    }
-    return document;
+                        {"3", "Puits", "aval", "12", ""}})
+        .document();
 }
 
 class TableEditorTest : public testing::Test {
@@ -95,7 +76,7 @@ protected:
     }
     void answer(std::initializer_list<const char*> letters) {
         for (const char* letter : letters)
-            host->script().answers.emplace_back(letter);
+            host->script().choices.emplace_back(letter);
     }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(&host->grid(), static_cast<Qt::Key>(key), modifiers);
@@ -145,7 +126,7 @@ TEST_F(TableEditorTest, CommitsTypedValuesThroughEdit1InCellMode) {
             EXPECT_EQ(edit4->text().toStdString(), c.stored);
         }
     }
-    EXPECT_TRUE(host->script().informed.empty());
+    EXPECT_TRUE(host->script().informed().empty());
 }
 
 TEST_F(TableEditorTest, CommitsTypedValuesInTheGridInGlobalMode) {
@@ -176,13 +157,13 @@ TEST_F(TableEditorTest, RefusesAFormulaWithoutAValueAndKeepsTheCell) {
     QLineEdit* edit1 = widget<QLineEdit>("Edit1");
     for (const char* typed : {"5/0", "1E400*10"}) {
         SCOPED_TRACE(typed);
-        host->script().informed.clear();
+        host->script().forget_informed();
         select(2, "Ca");
         edit1->setText(QString::fromLatin1(typed));
         QTest::keyClick(edit1, Qt::Key_Return);
         EXPECT_EQ(cell(2, "Ca"), "41,3");
-        ASSERT_EQ(host->script().informed.size(), 1u);
-        EXPECT_EQ(host->script().informed[0], "Nombre non valide");
+        ASSERT_EQ(host->script().informed().size(), 1u);
+        EXPECT_EQ(host->script().informed()[0], "Nombre non valide");
         EXPECT_FALSE(host->is_modified());
     }
 }
@@ -240,7 +221,7 @@ TEST_F(TableEditorTest, DeleteClearsCellsAfterTheQuestionOfTheMode) {
         if (*c.answer != '\0')
             answer({c.answer});
         press(Qt::Key_Delete);
-        EXPECT_EQ(host->script().chosen.size(), c.questions);
+        EXPECT_EQ(host->script().chosen().size(), c.questions);
         EXPECT_EQ(cell(1, "Nom").empty(), c.cleared);
         EXPECT_EQ(cell(c.bottom, "Nom").empty(), c.cleared);
         EXPECT_EQ(host->is_modified(), c.cleared);
@@ -254,8 +235,8 @@ TEST_F(TableEditorTest, F9CopiesTheCellDownOnlyWhenConfirmed) {
     select(1, "Ca");
     answer({"N"});
     press(Qt::Key_F9);
-    ASSERT_EQ(host->script().confirmed.size(), 1u);
-    EXPECT_EQ(host->script().confirmed[0], "<0.5" + texte_langue(303));
+    ASSERT_EQ(host->script().confirmed().size(), 1u);
+    EXPECT_EQ(host->script().confirmed()[0], "<0.5" + texte_langue(303));
     EXPECT_EQ(cell(2, "Ca"), "41,3");
     EXPECT_FALSE(host->is_modified());
 
@@ -272,8 +253,8 @@ TEST_F(TableEditorTest, F8PutsTheColumnOnTheClipboard) {
     select(2, "Nom");
     answer({"O"});
     press(Qt::Key_F8);
-    ASSERT_EQ(host->script().confirmed.size(), 1u);
-    EXPECT_NE(host->script().confirmed[0].find("3 valeurs et l'intitulé"), std::string::npos);
+    ASSERT_EQ(host->script().confirmed().size(), 1u);
+    EXPECT_NE(host->script().confirmed()[0].find("3 valeurs et l'intitulé"), std::string::npos);
     const QString copied = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(copied.startsWith(QStringLiteral("Nom"))) << copied.toStdString();
     EXPECT_TRUE(copied.contains(QStringLiteral("Forage B")));
@@ -357,9 +338,9 @@ TEST_F(TableEditorTest, DeletingFromAnEmptyTableOnlyTellsTheUser) {
     host->workspace().document.table.analysis_count = 0;
     host->table_model().set_document(&host->workspace().document);
     widget<QPushButton>("Panel31")->click();
-    ASSERT_EQ(host->script().informed.size(), 1u);
-    EXPECT_EQ(host->script().informed[0], texte_langue(293));
-    EXPECT_TRUE(host->script().chosen.empty());
+    ASSERT_EQ(host->script().informed().size(), 1u);
+    EXPECT_EQ(host->script().informed()[0], texte_langue(293));
+    EXPECT_TRUE(host->script().chosen().empty());
     EXPECT_TRUE(host->runs.empty());
     EXPECT_FALSE(host->is_modified());
 }
@@ -442,9 +423,9 @@ TEST_F(TableEditorTest, RightClickFillsOrClearsAColumnAsAnswered) {
     const int korjinski = column("Korjinski");
     answer({"E"});
     editor->column_operation(2, korjinski);
-    ASSERT_EQ(host->script().chosen.size(), 1u);
-    EXPECT_EQ(host->script().chosen[0].title, texte_langue(149));
-    EXPECT_EQ(host->script().chosen[0].buttons.size(), 3u);
+    ASSERT_EQ(host->script().chosen().size(), 1u);
+    EXPECT_EQ(host->script().chosen()[0].title, texte_langue(149));
+    EXPECT_EQ(host->script().chosen()[0].buttons.size(), 3u);
     EXPECT_EQ(cell(1, "Korjinski"), "");
     EXPECT_FALSE(host->is_modified());
 
