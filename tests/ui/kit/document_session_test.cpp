@@ -1,5 +1,6 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "support/sample_table.h"
 #include "ui/kit/document_session.h"
 
 #include <QSignalSpy>
@@ -13,12 +14,9 @@
 namespace ostreva {
 namespace {
 
-// The canonical layout with three empty analyses: the signals name rows, not contents.
+// Three analyses: the signals name rows, not contents.
 Document three_rows() {
-    Document document = new_document();
-    document.table.grid.set_row_count(4);
-    document.table.analysis_count = 3;
-    return document;
+    return SampleTable({"n"}, {{"1"}, {"2"}, {"3"}}).document();
 }
 
 // Writes down every signal of a session, in the order they come, with their arguments.
