@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
     ok = save(question, folder, "message-dialog.png") && ok;
     question.hide();
 
-    ostreva::ConstantsWindow constants(window.session().calculation_tables(), folders,
-                                       window.dialogs(), window.captions(), &window);
+    ostreva::ConstantsWindow constants(window.session().constants(), window.session().ions(),
+                                       folders, window.dialogs(), window.captions(), &window);
     constants.resize(1400, 900);
     constants.show();
     QCoreApplication::processEvents();

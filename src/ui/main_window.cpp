@@ -656,7 +656,7 @@ void MainWindow::titres_fenetres(const QString&) {
 
 void MainWindow::show_constants_window() {
     if (m_constants_window == nullptr) {
-        m_constants_window = new ConstantsWindow(m_session.calculation_tables(), m_folders,
+        m_constants_window = new ConstantsWindow(m_session.constants(), m_session.ions(), m_folders,
                                                  dialogs(), m_captions, this);
     }
     bool changed = false;
@@ -755,7 +755,7 @@ QString counter_line(int analysis_count, std::optional<int> heading_line) {
 }
 
 void MainWindow::set_calculation(ConstantsTable constants, CalcOptions options) {
-    m_session.calculation_tables().constants = std::move(constants);
+    m_session.constants() = std::move(constants);
     m_calculation_panel->set_options(options);
 }
 

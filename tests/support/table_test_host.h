@@ -32,10 +32,15 @@ public:
 
     /// The document session the parts work on.
     DocumentSession& session() { return m_session; }
-    /// The session's document and tables, for a test to arrange in place: nothing is announced,
-    /// so a test whose windows must follow changes the document through the session.
-    Workspace& workspace() { return m_session.calculation_tables(); }
+    /// The session's document and tables.
     const Workspace& workspace() const { return m_session.workspace(); }
+    /// The session's document for a test to arrange in place: nothing is announced, so a test
+    /// whose windows must follow changes the document through the session's mutators.
+    Document& document_in_place() {
+        Document* document = nullptr;
+        m_session.change_settings([&](Document& live) { document = &live; });
+        return *document;
+    }
     /// Puts a document in place as a read does.
     void show_document(Document document) { m_session.replace_document(std::move(document)); }
     AnalysisTableModel& table_model() { return m_model; }

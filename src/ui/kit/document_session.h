@@ -24,9 +24,11 @@ public:
     const Document& document() const { return m_workspace.document; }
     /// The document with the ion properties, the constants and the calculation options.
     const Workspace& workspace() const { return m_workspace; }
-    /// The constants and ion tables, which the constants window edits in place; the document
-    /// itself is never changed through this.
-    Workspace& calculation_tables() { return m_workspace; }
+    /// The constants table, which the constants window edits in place; not part of the
+    /// document, it serves the next calculation run.
+    ConstantsTable& constants() { return m_workspace.constants; }
+    /// The ion property table, which the constants window edits in place.
+    IonTable& ions() { return m_workspace.ions; }
 
     /// Changes the table as a whole (a calculation run, a sort, rows added or removed): views
     /// hear of it before and after, so they never see a half-changed table. change(Document&).

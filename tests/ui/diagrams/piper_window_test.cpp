@@ -48,7 +48,7 @@ protected:
         QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true,
                                 host.workspace().document, host.recorded);
         EXPECT_TRUE(read.ok()) << read.error;
-        host.workspace().document = std::move(read.document);
+        host.document_in_place() = std::move(read.document);
         host.table_model().set_document(&host.workspace().document);
         return open_window();
     }
@@ -68,7 +68,7 @@ protected:
         return found;
     }
     QWidget* image() { return child<QWidget>("Image1"); }
-    Document& document() { return host.workspace().document; }
+    Document& document() { return host.document_in_place(); }
 
     void mouse(QEvent::Type type, QPoint pixel, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

@@ -68,7 +68,7 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    Document& document() { return host.workspace().document; }
+    Document& document() { return host.document_in_place(); }
     QTableWidget* style_table() { return child<QTableWidget>("StringGrid1"); }
     QString hint() { return window->hint_panel()->isVisible() ? window->hint_panel()->text() : ""; }
     double field_number(const char* name) {

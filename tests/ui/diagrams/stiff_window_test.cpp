@@ -75,7 +75,7 @@ protected:
         return found;
     }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
-    Document& document() { return host.workspace().document; }
+    Document& document() { return host.document_in_place(); }
     void press_enter(QLineEdit* field) { Q_EMIT field->returnPressed(); }
     void click_panel(const char* name, Qt::MouseButton button) {
         QWidget* panel = child<QWidget>(name);

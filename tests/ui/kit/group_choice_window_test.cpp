@@ -93,7 +93,7 @@ TEST(GroupChoiceWindow, GivesTheChosenGroupToTheSampleOrToTheShownSelectedSample
 
 TEST(GroupChoiceWindow, ShowsAndHidesTheMarksOfTheCallingDiagram) {
     ChoiceFixture fixture;
-    TextGrid& grid = fixture.host.workspace().document.table.grid;
+    TextGrid& grid = fixture.host.document_in_place().table.grid;
     grid.set(1, indice_grid(grid, "Piper"), "L");
     GroupChoiceRequest piper = fixture.request(ChoiceDiagram::piper, {1}, false);
     piper.letter = 'C';

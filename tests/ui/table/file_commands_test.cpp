@@ -340,7 +340,7 @@ TEST(FileCommands, AReadThatFailsChangesNothing) {
 
 TEST(FileCommands, SavesATableThatReadsBackTheSame) {
     Bench bench;
-    Document& document = bench.host.workspace().document;
+    Document& document = bench.host.document_in_place();
     document = analyses("Source", 2);
     document.table.grid.set(1, 2, "a, b \"c\"");
     bench.host.set_modified(true);
@@ -389,7 +389,7 @@ TEST(FileCommands, AFailedSaveKeepsTheModifiedFlagAndRecordsNothing) {
         SCOPED_TRACE(target);
         Bench bench;
         write_bytes(bench.path("fichier"), "a file where a folder should be");
-        bench.host.workspace().document = analyses("Source", 2);
+        bench.host.document_in_place() = analyses("Source", 2);
         bench.host.set_modified(true);
         const QString title_before = bench.host.windowTitle();
         bench.chosen = {QString::fromStdString(bench.path(target))};

@@ -335,7 +335,7 @@ TEST_F(TableEditorTest, DeletesAnalysesDownOrUpAndRecalculates) {
 }
 
 TEST_F(TableEditorTest, DeletingFromAnEmptyTableOnlyTellsTheUser) {
-    host->workspace().document.table.analysis_count = 0;
+    host->document_in_place().table.analysis_count = 0;
     host->table_model().set_document(&host->workspace().document);
     widget<QPushButton>("Panel31")->click();
     ASSERT_EQ(host->script().informed().size(), 1u);
