@@ -226,7 +226,7 @@ void BM_OpenPiperPage(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        window.piper();
+        window.open_page(QStringLiteral("Piper1"));
         QCoreApplication::processEvents();
         state.PauseTiming();
         window.back_to_table();

@@ -115,15 +115,16 @@ int main(int argc, char** argv) {
     ok = save(constants, folder, "constants-window.png") && ok;
     constants.hide();
 
-    window.piper();
+    window.open_page(QStringLiteral("Piper1"));
     QCoreApplication::processEvents();
     ok = save(window, folder, "piper-global.png") && ok;
     window.show_side_by_side();
     QCoreApplication::processEvents();
     ok = save(window, folder, "piper-beside-table.png") && ok;
     window.back_to_table();
-    window.piper();
-    if (auto* copy = window.piper_window().common_button(QStringLiteral("Enregistrer_image")))
+    window.open_page(QStringLiteral("Piper1"));
+    if (auto* copy =
+            window.page<ostreva::PiperWindow>()->common_button(QStringLiteral("Enregistrer_image")))
         copy->click();
     QCoreApplication::processEvents();
     ok = save(window.export_window(), folder, "export-window.png") && ok;

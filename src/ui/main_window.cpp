@@ -574,10 +574,6 @@ DiagramWindow& MainWindow::page(const DiagramPageEntry& entry) const {
     return *m_entry_pages[index];
 }
 
-PiperWindow& MainWindow::piper_window() const {
-    return *page<PiperWindow>();
-}
-
 bool MainWindow::open_page(const QString& name) {
     for (const DiagramPageEntry& entry : diagram_page_entries()) {
         if (name.isEmpty() ||

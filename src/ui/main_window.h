@@ -33,7 +33,6 @@ class ConstantsWindow;
 class DiagramWindow;
 class DrawingSize;
 class ExportWindow;
-class PiperWindow;
 class DisplaySwitches;
 class EditorLauncher;
 class ExitSequence;
@@ -108,8 +107,6 @@ public:
         }
         return nullptr;
     }
-    /// The Piper diagram page.
-    PiperWindow& piper_window() const;
     /// The picture export window of the diagram pages.
     ExportWindow& export_window() { return *m_export_window; }
     /// The drawing size every diagram page shares.
@@ -118,8 +115,6 @@ public:
     /// What the button or menu entry of that objectName does: the backup is written and the
     /// entry's page takes the table's place; false when no page entry has that name.
     bool open_page(const QString& name);
-    /// The "Piper" panel and menu entry.
-    void piper() { open_page(QStringLiteral("Piper1")); }
     /// The diagram page shown in place of (or beside) the table; null while the table is alone.
     DiagramWindow* shown_diagram() const;
     /// Brings the table back in place of the diagram page.

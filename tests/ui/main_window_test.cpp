@@ -376,7 +376,7 @@ TEST(MainWindow, OpensThePiperDiagramInPlaceOfTheTableZoomsItAndComesBack) {
     // The table is kept in the backup before the diagram can change its groups.
     EXPECT_TRUE(QFile::exists(backup));
     DiagramWindow* page = window.shown_diagram();
-    ASSERT_EQ(page, &window.piper_window());
+    ASSERT_EQ(page, window.page<PiperWindow>());
     EXPECT_FALSE(grid_of(window)->isVisible());
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("P i p e r")));
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("exemple.qzd")));
@@ -470,8 +470,8 @@ TEST(MainWindow, ShowsThePiperDiagramBesideTheTableFollowingTheCurrentRow) {
     ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
     window.resize(1500, 900);
     window.show();
-    window.piper();
-    PiperWindow& piper = window.piper_window();
+    window.open_page(QStringLiteral("Piper1"));
+    PiperWindow& piper = *window.page<PiperWindow>();
     const QImage drawn = piper.screen_image();
 
     piper.findChild<QPushButton*>(QStringLiteral("Button7"))->click();
