@@ -27,7 +27,6 @@ namespace ostreva {
 
 class AnalysisGrid;
 class AnalysisTableModel;
-class DocumentSession;
 class CalculationPanel;
 class ConstantsWindow;
 class DiagramWindow;

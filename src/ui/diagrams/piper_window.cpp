@@ -10,7 +10,6 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/table_host.h"
-#include "ui/table/analysis_grid.h"
 
 #include <QApplication>
 #include <QButtonGroup>
