@@ -6,6 +6,7 @@
 #include "io/qzd.h"
 #include "large_table.h"
 #include "store/app_folders.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/main_window.h"
 #include "ui/table/analysis_grid.h"
@@ -31,11 +32,12 @@ using ostreva::Document;
 // The main window's grid at its usual size, over the large table, shown on the offscreen
 // platform, with a current row and a selected block so that every drawing rule is used.
 struct ShownGrid {
-    Document document = ostreva::bench::large_document(true);
-    AnalysisTableModel model{&document};
+    ostreva::DocumentSession session;
+    AnalysisTableModel model{session};
     AnalysisGrid grid;
 
     ShownGrid() {
+        session.replace_document(ostreva::bench::large_document(true));
         grid.set_table_model(&model);
         grid.set_default_column_widths();
         grid.set_fixed_columns(2);
@@ -53,11 +55,12 @@ ShownGrid& shown_grid() {
     return *g_shown;
 }
 
-// change_table with nothing changed: the reset a calculation run or a read costs the views.
+// A whole-table change with nothing changed: the reset a calculation run or a read costs the
+// views.
 void BM_ModelReset(benchmark::State& state) {
     ShownGrid& shown = shown_grid();
     for (auto _ : state)
-        shown.model.change_table([] {});
+        shown.session.change_table([](Document&) {});
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_ModelReset)->Unit(benchmark::kMillisecond);
@@ -67,7 +70,7 @@ BENCHMARK(BM_ModelReset)->Unit(benchmark::kMillisecond);
 void BM_ModelResetAndRepaint(benchmark::State& state) {
     ShownGrid& shown = shown_grid();
     for (auto _ : state) {
-        shown.model.change_table([] {});
+        shown.session.change_table([](Document&) {});
         QCoreApplication::processEvents();
         shown.grid.repaint();
     }
@@ -86,7 +89,7 @@ BENCHMARK(BM_RepaintViewport)->Unit(benchmark::kMillisecond);
 // puts the style sheet's style between the view and the platform style.
 void BM_RepaintStyledViewport(benchmark::State& state) {
     ShownGrid& shown = shown_grid();
-    AnalysisTableModel model(&shown.document);
+    AnalysisTableModel model(&shown.session.document());
     AnalysisGrid grid;
     grid.set_table_model(&model);
     grid.set_default_column_widths();
@@ -126,15 +129,16 @@ BENCHMARK(BM_MoveCurrentRow)->Unit(benchmark::kMillisecond);
 // A numeric sort of unsorted rows inside one reset, as the sort buttons run it.
 void BM_SortAndReset(benchmark::State& state) {
     ShownGrid& shown = shown_grid();
-    const Document pristine = shown.document;
+    const Document pristine = shown.session.document();
     const int column = ostreva::indice_grid(pristine.table.grid, "Ca");
     for (auto _ : state) {
         state.PauseTiming();
-        shown.model.change_table([&] { shown.document = pristine; });
+        shown.session.change_table([&](Document& document) { document = pristine; });
         QCoreApplication::processEvents();
         state.ResumeTiming();
-        shown.model.change_table(
-            [&] { ostreva::trier(shown.document, column, ostreva::SortKind::number_ascending); });
+        shown.session.change_table([&](Document& document) {
+            ostreva::trier(document, column, ostreva::SortKind::number_ascending);
+        });
         QCoreApplication::processEvents();
     }
 }
@@ -144,9 +148,9 @@ BENCHMARK(BM_SortAndReset)->Unit(benchmark::kMillisecond);
 void BM_FindInNames(benchmark::State& state) {
     const ShownGrid& shown = shown_grid();
     for (auto _ : state) {
-        auto row =
-            ostreva::find_in_names(shown.document.table.grid, shown.document.table.analysis_count,
-                                   0, "introuvable", ostreva::SearchDirection::forward);
+        auto row = ostreva::find_in_names(shown.session.document().table.grid,
+                                          shown.session.document().table.analysis_count, 0,
+                                          "introuvable", ostreva::SearchDirection::forward);
         benchmark::DoNotOptimize(row);
     }
 }
@@ -223,7 +227,7 @@ void BM_OpenPiperPage(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        window.piper();
+        window.open_page(QStringLiteral("Piper1"));
         QCoreApplication::processEvents();
         state.PauseTiming();
         window.back_to_table();

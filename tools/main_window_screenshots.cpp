@@ -107,23 +107,24 @@ int main(int argc, char** argv) {
     ok = save(question, folder, "message-dialog.png") && ok;
     question.hide();
 
-    ostreva::ConstantsWindow constants(window.workspace(), folders, window.dialogs(),
-                                       window.captions(), &window);
+    ostreva::ConstantsWindow constants(window.session().constants(), window.session().ions(),
+                                       folders, window.dialogs(), window.captions(), &window);
     constants.resize(1400, 900);
     constants.show();
     QCoreApplication::processEvents();
     ok = save(constants, folder, "constants-window.png") && ok;
     constants.hide();
 
-    window.piper();
+    window.open_page(QStringLiteral("Piper1"));
     QCoreApplication::processEvents();
     ok = save(window, folder, "piper-global.png") && ok;
     window.show_side_by_side();
     QCoreApplication::processEvents();
     ok = save(window, folder, "piper-beside-table.png") && ok;
     window.back_to_table();
-    window.piper();
-    if (auto* copy = window.piper_window().common_button(QStringLiteral("Enregistrer_image")))
+    window.open_page(QStringLiteral("Piper1"));
+    if (auto* copy =
+            window.page<ostreva::PiperWindow>()->common_button(QStringLiteral("Enregistrer_image")))
         copy->click();
     QCoreApplication::processEvents();
     ok = save(window.export_window(), folder, "export-window.png") && ok;
@@ -131,19 +132,21 @@ int main(int argc, char** argv) {
     window.back_to_table();
 
     // Eight analyses of the different families numbered for the two sheets.
-    ostreva::TextGrid& grid = window.workspace().document.table.grid;
-    const int schoeller = ostreva::indice_grid(grid, "Schoeller");
-    const int stiff = ostreva::indice_grid(grid, "Stiff");
-    constexpr int k_rows[] = {1, 9, 17, 20, 26, 31, 36, 40};
-    for (int i = 0; i < 8; ++i) {
-        grid.set(k_rows[i], schoeller, std::to_string(i + 1));
-        grid.set(k_rows[i], stiff, std::to_string(i + 1));
-    }
-    window.schoeller();
+    window.session().change_table([](ostreva::Document& document) {
+        ostreva::TextGrid& grid = document.table.grid;
+        const int schoeller = ostreva::indice_grid(grid, "Schoeller");
+        const int stiff = ostreva::indice_grid(grid, "Stiff");
+        constexpr int k_rows[] = {1, 9, 17, 20, 26, 31, 36, 40};
+        for (int i = 0; i < 8; ++i) {
+            grid.set(k_rows[i], schoeller, std::to_string(i + 1));
+            grid.set(k_rows[i], stiff, std::to_string(i + 1));
+        }
+    });
+    window.open_page(QStringLiteral("SchoellerBerkaloff1"));
     QCoreApplication::processEvents();
     ok = save(window, folder, "schoeller.png") && ok;
     window.back_to_table();
-    window.stiff();
+    window.open_page(QStringLiteral("Stiff1"));
     QCoreApplication::processEvents();
     ok = save(window, folder, "stiff.png") && ok;
     window.back_to_table();

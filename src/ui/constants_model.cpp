@@ -1,7 +1,7 @@
 #include "ui/constants_model.h"
 
+#include "chem/constants.h"
 #include "core/text.h"
-#include "ui/kit/workspace.h"
 
 #include <algorithm>
 #include <string>
@@ -31,13 +31,13 @@ const std::string& grid_cell(const TextGrid& grid, int row, int col) {
 
 } // namespace
 
-ConstantsModel::ConstantsModel(Workspace& workspace, QObject* parent)
-    : QAbstractTableModel(parent), m_workspace(workspace) {
+ConstantsModel::ConstantsModel(ConstantsTable& constants, QObject* parent)
+    : QAbstractTableModel(parent), m_constants(constants) {
     m_columns = find_constant_columns(grid());
 }
 
 const TextGrid& ConstantsModel::grid() const {
-    return m_workspace.constants.grid;
+    return m_constants.grid;
 }
 
 void ConstantsModel::reset() {
@@ -101,7 +101,7 @@ bool ConstantsModel::setData(const QModelIndex& index, const QVariant& value, in
     std::string text = std_text(value.toString());
     if (grid_cell(grid(), row, index.column()) == text)
         return true;
-    m_workspace.constants.grid.set(row, index.column(), std::move(text));
+    m_constants.grid.set(row, index.column(), std::move(text));
     if (index.column() == m_columns.short_name || index.column() == m_columns.name)
         m_columns = find_constant_columns(grid());
     Q_EMIT dataChanged(index, index);
@@ -117,7 +117,7 @@ bool ConstantsModel::is_result_column(int column) const {
 
 QColor ConstantsModel::background(int row, int column) const {
     // The species part only: the first mineral after it is no species.
-    const int last_species = m_workspace.constants.last_species_row;
+    const int last_species = m_constants.last_species_row;
     if (column < 3 && row <= last_species)
         return k_aqua;
     const bool a_empty = trim_view(grid_cell(grid(), row, m_columns.a)).empty();

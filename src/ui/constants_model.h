@@ -9,15 +9,15 @@
 
 namespace ostreva {
 
-struct Workspace;
+struct ConstantsTable;
 
 /// The constants table `StringGrid2` of the constants window over the workspace's constants
 /// (grid row 0 is the heading): species rows and the log K columns coloured as the window shows
 /// them, cells editable while the window allows it, except log K(T) and K(T).
 class ConstantsModel final : public QAbstractTableModel {
 public:
-    /// A model over workspace.constants, not editable.
-    ConstantsModel(Workspace& workspace, QObject* parent);
+    /// A model over the constants table, not editable.
+    ConstantsModel(ConstantsTable& constants, QObject* parent);
 
     /// Called after every edit that changed a cell.
     std::function<void()> on_edit;
@@ -47,7 +47,7 @@ private:
     bool is_result_column(int column) const;
     QColor background(int row, int column) const;
 
-    Workspace& m_workspace;
+    ConstantsTable& m_constants;
     ConstantColumns m_columns;
     bool m_editable = false;
 };

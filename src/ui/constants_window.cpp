@@ -5,6 +5,8 @@
 #include "chem/wateq4f.h"
 #include "core/atomic_file.h"
 #include "core/codec.h"
+#include "core/ions.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
@@ -140,9 +142,10 @@ TextGrid ion_grid_of(const IonTable& ions) {
 
 } // namespace
 
-ConstantsWindow::ConstantsWindow(Workspace& workspace, const AppFolders& folders,
-                                 UserDialogs& dialogs, CaptionRegistry& captions, QWidget* parent)
-    : QDialog(parent), m_workspace(workspace), m_folders(folders), m_dialogs(dialogs),
+ConstantsWindow::ConstantsWindow(ConstantsTable& constants, IonTable& ions,
+                                 const AppFolders& folders, UserDialogs& dialogs,
+                                 CaptionRegistry& captions, QWidget* parent)
+    : QDialog(parent), m_constants(constants), m_ions(ions), m_folders(folders), m_dialogs(dialogs),
       m_captions(captions), m_opener([](const QString& path) {
           return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
       }) {
@@ -154,7 +157,7 @@ ConstantsWindow::ConstantsWindow(Workspace& workspace, const AppFolders& folders
     setPalette(palette);
     setAutoFillBackground(true);
 
-    m_model = new ConstantsModel(m_workspace, this);
+    m_model = new ConstantsModel(m_constants, this);
     m_model->on_edit = [this] { table_edited(); };
 
     auto* layout = new QHBoxLayout(this);
@@ -413,7 +416,7 @@ void ConstantsWindow::reload_constants() {
     ConstantsLoad load = load_program_constants(m_folders);
     if (!load.error.empty())
         m_dialogs.inform(load.error);
-    m_workspace.constants = std::move(load.table);
+    m_constants = std::move(load.table);
     m_model->reset();
     calculate();
     show_source();
@@ -426,8 +429,8 @@ void ConstantsWindow::set_document_opener(DocumentOpener opener) {
 
 void ConstantsWindow::calculate() {
     const double t_celsius = lire_nombre(trim(std_text(Edit1->text())));
-    const std::string warning = log_k_limit_warning(
-        calcul_tous_les_KT(m_workspace.constants, t_celsius), current_language_texts());
+    const std::string warning =
+        log_k_limit_warning(calcul_tous_les_KT(m_constants, t_celsius), current_language_texts());
     m_model->values_changed();
     show_counts(warning);
 }
@@ -444,13 +447,13 @@ void ConstantsWindow::table_edited() {
 }
 
 void ConstantsWindow::show_counts(const std::string& warning) {
-    const QString count = QString::number(std::max(0, m_workspace.constants.grid.row_count() - 1));
+    const QString count = QString::number(std::max(0, m_constants.grid.row_count() - 1));
     Label8->setText(count);
     Label5->setText(warning.empty() ? count : qt(warning));
 }
 
 void ConstantsWindow::show_source() {
-    Label7->setText(qt(m_workspace.constants.source_label));
+    Label7->setText(qt(m_constants.source_label));
 }
 
 void ConstantsWindow::show_separator() {
@@ -487,24 +490,24 @@ int ConstantsWindow::current_constant_row() const {
 }
 
 void ConstantsWindow::find_next() {
-    go_to_hit(find_constant(m_workspace.constants, std_text(Edit_trouve->text()),
-                            current_constant_row(), true));
+    go_to_hit(
+        find_constant(m_constants, std_text(Edit_trouve->text()), current_constant_row(), true));
 }
 
 void ConstantsWindow::find_previous() {
     const int current = current_constant_row();
-    const int from = current > 0 ? current : m_workspace.constants.grid.row_count();
-    go_to_hit(find_constant(m_workspace.constants, std_text(Edit_trouve->text()), from, false));
+    const int from = current > 0 ? current : m_constants.grid.row_count();
+    go_to_hit(find_constant(m_constants, std_text(Edit_trouve->text()), from, false));
 }
 
 // "Début" and "Fin" search from the ends of the table, so that a search can start over.
 void ConstantsWindow::find_first() {
-    go_to_hit(find_constant(m_workspace.constants, std_text(Edit_trouve->text()), 0, true));
+    go_to_hit(find_constant(m_constants, std_text(Edit_trouve->text()), 0, true));
 }
 
 void ConstantsWindow::find_last() {
-    go_to_hit(find_constant(m_workspace.constants, std_text(Edit_trouve->text()),
-                            m_workspace.constants.grid.row_count(), false));
+    go_to_hit(find_constant(m_constants, std_text(Edit_trouve->text()),
+                            m_constants.grid.row_count(), false));
 }
 
 void ConstantsWindow::go_to_hit(int row) {
@@ -524,11 +527,11 @@ void ConstantsWindow::save() {
                                  texts.texte_langue(k_save_question + 2);
     if (m_dialogs.choose(texts.texte_langue(k_save_title), question, {"O", "N", "E"}) != "O")
         return;
-    if (const FileError error = write_wateq4f_comma(m_workspace.constants, m_folders.writable)) {
+    if (const FileError error = write_wateq4f_comma(m_constants, m_folders.writable)) {
         m_dialogs.inform(error.message);
         return;
     }
-    m_workspace.constants.source_label = k_comma_source;
+    m_constants.source_label = k_comma_source;
     show_source();
 }
 
@@ -560,7 +563,7 @@ std::pair<std::set<int>, std::set<int>> selected_rows_and_columns(const QAbstrac
 
 QString ConstantsWindow::constants_clipboard_text() const {
     const auto [rows, columns] = selected_rows_and_columns(*StringGrid2);
-    const TextGrid& grid = m_workspace.constants.grid;
+    const TextGrid& grid = m_constants.grid;
     std::string text;
     const auto add_row = [&](int row) {
         for (int column : columns)
@@ -601,7 +604,7 @@ QString ConstantsWindow::periodic_clipboard_text() const {
 
 void ConstantsWindow::fill_ion_grid() {
     m_filling_ions = true;
-    const TextGrid grid = ion_grid_of(m_workspace.ions);
+    const TextGrid grid = ion_grid_of(m_ions);
     StringGrid1->setRowCount(grid.row_count() - 1);
     for (int row = 1; row < grid.row_count(); ++row)
         for (int col = 0; col < grid.col_count() && col < StringGrid1->columnCount(); ++col)
@@ -631,7 +634,7 @@ void ConstantsWindow::take_ion_edits() {
             grid.set(row + 1, col, item ? std_text(item->text()) : std::string());
         }
     }
-    m_workspace.ions = lire_cond_specifique(grid);
+    m_ions = lire_cond_specifique(grid);
     m_taking_ions = false;
     Q_EMIT constants_changed();
 }

@@ -28,7 +28,8 @@ class ConstantsModel;
 class PeriodicTableView;
 class PhysicalConstantsView;
 struct UserDialogs;
-struct Workspace;
+struct ConstantsTable;
+struct IonTable;
 
 /// Opens a document with the desktop's launcher; false when it could not.
 using DocumentOpener = std::function<bool(const QString& path)>;
@@ -49,9 +50,9 @@ class ConstantsWindow final : public QDialog {
     Q_OBJECT
 
 public:
-    /// Works on workspace.constants and workspace.ions; saves into folders.writable.
-    ConstantsWindow(Workspace& workspace, const AppFolders& folders, UserDialogs& dialogs,
-                    CaptionRegistry& captions, QWidget* parent = nullptr);
+    /// Works on the constants and ion tables in place; saves into folders.writable.
+    ConstantsWindow(ConstantsTable& constants, IonTable& ions, const AppFolders& folders,
+                    UserDialogs& dialogs, CaptionRegistry& captions, QWidget* parent = nullptr);
     ~ConstantsWindow() override;
 
     /// The main window's temperature field after Enter: shown in `Edit1` and the table's
@@ -126,7 +127,8 @@ private:
     void show_context_help(int row, int column);
     void set_help_lines(const QString& first, const QString& second, const QString& third);
 
-    Workspace& m_workspace;
+    ConstantsTable& m_constants;
+    IonTable& m_ions;
     AppFolders m_folders;
     UserDialogs& m_dialogs;
     CaptionRegistry& m_captions;

@@ -52,6 +52,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <span>
 #include <utility>
@@ -149,6 +150,28 @@ constexpr MenuEntry k_tool_entries[] = {
     {"Extrairedesdonnees1", 33}, {"Constantes1", 34},
 };
 
+template <class Page>
+DiagramWindow* make_page(TableHost& host, DocumentSession& session, DrawingSize& size,
+                         QWidget* parent) {
+    return new Page(host, session, size, parent);
+}
+
+template <class Page, void (Page::*open)()> void open_with(DiagramWindow& page) {
+    (static_cast<Page&>(page).*open)();
+}
+
+// The pages in menu order; "Grilles axonométriques" opens the Stiff page on its graph papers.
+constexpr DiagramPageEntry k_diagram_pages[] = {
+    {"Panel_piper", "Piper1", &make_page<PiperWindow>,
+     &open_with<PiperWindow, &PiperWindow::open_piper>},
+    {"Panel15", "SchoellerBerkaloff1", &make_page<SchoellerWindow>,
+     &open_with<SchoellerWindow, &SchoellerWindow::open_schoeller>},
+    {"Panel16", "Stiff1", &make_page<StiffWindow>,
+     &open_with<StiffWindow, &StiffWindow::open_stiff>},
+    {"", "Grilleaxonometriques1", &make_page<StiffWindow>,
+     &open_with<StiffWindow, &StiffWindow::open_grids>},
+};
+
 // Questions of the windows made once at start go to whatever dialogs the window uses now
 // (tests replace them after the window is built).
 class CurrentDialogs final : public UserDialogs {
@@ -169,8 +192,7 @@ private:
 
 MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     : QMainWindow(parent), m_folders(std::move(folders)), m_dialogs(this),
-      m_model(new AnalysisTableModel(&m_workspace.document, this)),
-      StringGrid1(new AnalysisGrid(this)) {
+      m_model(new AnalysisTableModel(m_session, this)), StringGrid1(new AnalysisGrid(this)) {
     setObjectName(QStringLiteral("TForm1"));
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->set_table_model(m_model);
@@ -179,9 +201,9 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     grid_font.setPointSizeF(8);
     StringGrid1->setFont(grid_font);
     StringGrid1->horizontalHeader()->setFont(grid_font);
-    m_table_editor = new TableEditor(*this, this);
-    m_file_commands = new FileCommands(*this, this);
-    m_calculation_panel = new CalculationPanel(*this, this);
+    m_table_editor = new TableEditor(*this, m_session, this);
+    m_file_commands = new FileCommands(*this, m_session, this);
+    m_calculation_panel = new CalculationPanel(*this, m_session, this);
     m_editor = std::make_unique<EditorLauncher>(m_dialogs);
     build_layout();
     build_menus();
@@ -192,21 +214,27 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     m_backup_timer->setSingleShot(true);
     m_backup_timer->setInterval(k_backup_delay_ms);
     connect(m_backup_timer, &QTimer::timeout, this, &MainWindow::write_backup);
+    // The panels and the pages follow the session themselves, having connected first.
+    connect(&m_session, &DocumentSession::modified_set, this, &MainWindow::modified_set);
+    connect(&m_session, &DocumentSession::document_replaced, this, &MainWindow::document_replaced);
+    connect(&m_session, &DocumentSession::file_name_changed, this, &MainWindow::titres_fenetres);
+    connect(&m_session, &DocumentSession::current_row_asked, this, [this](int row) {
+        StringGrid1->set_current_cell(row, std::max(StringGrid1->current_column(), 0));
+    });
     m_file_commands->set_file_opener(
         [this](const QString& path) { return m_editor->blocnote_multi({path}); });
 }
 
-void MainWindow::set_modified(bool modified) {
-    m_modified = modified;
+void MainWindow::modified_set(bool modified) {
     if (modified && !m_folders.writable.empty())
         m_backup_timer->start();
 }
 
 void MainWindow::write_backup() {
-    if (!m_modified || m_workspace.document.table.analysis_count == 0)
+    if (!m_session.is_modified() || m_session.document().table.analysis_count == 0)
         return;
     const BackupOutcome outcome =
-        sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document, dialogs(),
+        sauvegarde_table(BackupMode::sauvegarde, m_folders, m_session.document(), dialogs(),
                          current_language_texts());
     if (!outcome.error.empty() && !m_backup_failure_told) {
         // Told once: the next changes try again without asking the user each time.
@@ -285,7 +313,7 @@ void MainWindow::build_layout() {
     middle_layout->setContentsMargins(0, 0, 0, 0);
     middle_layout->setSpacing(4);
     middle_layout->addWidget(StringGrid1, 1);
-    m_group_panel = new GroupPanel(*this, this);
+    m_group_panel = new GroupPanel(*this, m_session, this);
     auto* groups = new QWidget(middle);
     groups->setFixedWidth(k_group_column_width);
     auto* groups_layout = new QVBoxLayout(groups);
@@ -304,7 +332,7 @@ void MainWindow::build_layout() {
     calculation_layout->addWidget(m_calculation_panel->controls());
     calculation_layout->addWidget(m_calculation_panel->statistics());
     calculation_layout->addStretch(1);
-    m_help = new HelpPanels(*this, m_workspace.constants, m_captions);
+    m_help = new HelpPanels(*this, m_session.workspace().constants, m_captions);
     calculation_layout->addWidget(m_help->fixed_panel());
     layout->addWidget(calculation);
     layout->addWidget(m_calculation_panel->corrections());
@@ -497,73 +525,73 @@ void MainWindow::build_diagram_pages() {
                 }
             });
 
-    m_piper = new PiperWindow(*this, *m_drawing_size, m_diagram_pages);
-    m_diagram_pages->addWidget(m_piper);
-    const auto add_page = [this](DiagramWindow& page) {
-        page.set_export_window(m_export_window);
-        connect(&page, &DiagramWindow::back_to_table, this, &MainWindow::back_to_table);
-        connect(m_display_switches->wheel_zoom_action(), &QAction::toggled, &page,
-                &DiagramWindow::set_wheel_zoom);
-        page.set_wheel_zoom(m_display_switches->wheel_zoom_action()->isChecked());
-    };
-    add_page(*m_piper);
-    connect(m_piper, &PiperWindow::side_by_side_requested, this, &MainWindow::show_side_by_side);
-    connect(m_piper, &PiperWindow::quit_requested, this, &QWidget::close);
-    m_schoeller = new SchoellerWindow(*this, *m_drawing_size, m_diagram_pages);
-    m_diagram_pages->addWidget(m_schoeller);
-    add_page(*m_schoeller);
-    connect(m_schoeller, &SchoellerWindow::quit_requested, this, &QWidget::close);
-    m_stiff = new StiffWindow(*this, *m_drawing_size, m_diagram_pages);
-    m_diagram_pages->addWidget(m_stiff);
-    add_page(*m_stiff);
-    connect(m_stiff, &StiffWindow::quit_requested, this, &QWidget::close);
-    connect(StringGrid1, &AnalysisGrid::current_cell_changed, this,
-            [this](int row, int) { current_row_changed(row); });
-
-    const auto entry = [this](const char* name, void (MainWindow::*open)()) {
-        if (auto* button = findChild<QPushButton*>(QLatin1String(name))) {
+    const std::span<const DiagramPageEntry> entries = diagram_page_entries();
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const DiagramPageEntry& entry = entries[k];
+        // Entries with the same factory share the page the first of them made.
+        DiagramWindow* page = nullptr;
+        for (std::size_t before = 0; before < k; ++before) {
+            if (entries[before].make == entry.make)
+                page = m_entry_pages[before];
+        }
+        if (page == nullptr) {
+            page = entry.make(*this, m_session, *m_drawing_size, m_diagram_pages);
+            m_diagram_pages->addWidget(page);
+            page->set_export_window(m_export_window);
+            connect(page, &DiagramWindow::back_to_table, this, &MainWindow::back_to_table);
+            connect(page, &DiagramWindow::side_by_side_requested, this,
+                    &MainWindow::show_side_by_side);
+            connect(page, &DiagramWindow::quit_requested, this, &QWidget::close);
+            connect(m_display_switches->wheel_zoom_action(), &QAction::toggled, page,
+                    &DiagramWindow::set_wheel_zoom);
+            page->set_wheel_zoom(m_display_switches->wheel_zoom_action()->isChecked());
+            m_page_list.push_back(page);
+        }
+        m_entry_pages.push_back(page);
+        const auto open = [this, &entry] {
+            open_diagram(this->page(entry));
+            entry.open(this->page(entry));
+        };
+        // An empty name would find any button.
+        auto* button =
+            *entry.button != '\0' ? findChild<QPushButton*>(QLatin1String(entry.button)) : nullptr;
+        if (button != nullptr) {
             button->setEnabled(true);
             connect(button, &QPushButton::clicked, this, open);
-        } else if (auto* action = findChild<QAction*>(QLatin1String(name))) {
+        }
+        if (auto* action = findChild<QAction*>(QLatin1String(entry.menu))) {
             action->setEnabled(true);
             connect(action, &QAction::triggered, this, open);
         }
-    };
-    entry("Panel_piper", &MainWindow::piper);
-    entry("Piper1", &MainWindow::piper);
-    entry("Panel15", &MainWindow::schoeller);
-    entry("SchoellerBerkaloff1", &MainWindow::schoeller);
-    entry("Panel16", &MainWindow::stiff);
-    entry("Stiff1", &MainWindow::stiff);
-    entry("Grilleaxonometriques1", &MainWindow::grids);
-    titres_fenetres(QString());
+    }
+    connect(StringGrid1, &AnalysisGrid::current_cell_changed, this,
+            [this](int row, int) { current_row_changed(row); });
 }
 
-void MainWindow::piper() {
-    open_diagram(*m_piper);
-    m_piper->open_piper();
+DiagramWindow& MainWindow::page(const DiagramPageEntry& entry) const {
+    const std::span<const DiagramPageEntry> entries = diagram_page_entries();
+    const auto index = static_cast<std::size_t>(&entry - entries.data());
+    assert(index < m_entry_pages.size());
+    return *m_entry_pages[index];
 }
 
-void MainWindow::schoeller() {
-    open_diagram(*m_schoeller);
-    m_schoeller->open_schoeller();
-}
-
-void MainWindow::stiff() {
-    open_diagram(*m_stiff);
-    m_stiff->open_stiff();
-}
-
-void MainWindow::grids() {
-    open_diagram(*m_stiff);
-    m_stiff->open_grids();
+bool MainWindow::open_page(const QString& name) {
+    for (const DiagramPageEntry& entry : diagram_page_entries()) {
+        if (name.isEmpty() ||
+            (name != QLatin1String(entry.button) && name != QLatin1String(entry.menu)))
+            continue;
+        open_diagram(page(entry));
+        entry.open(page(entry));
+        return true;
+    }
+    return false;
 }
 
 void MainWindow::open_diagram(DiagramWindow& page) {
     // The table is kept safe before a diagram can change its groups and flags.
-    if (m_workspace.document.table.analysis_count > 0 && !m_folders.writable.empty()) {
+    if (m_session.document().table.analysis_count > 0 && !m_folders.writable.empty()) {
         const BackupOutcome outcome =
-            sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document, dialogs(),
+            sauvegarde_table(BackupMode::sauvegarde, m_folders, m_session.document(), dialogs(),
                              current_language_texts());
         if (!outcome.error.empty())
             dialogs().inform(texte_langue(389) + "\r" + outcome.error);
@@ -572,7 +600,8 @@ void MainWindow::open_diagram(DiagramWindow& page) {
         m_table_title = windowTitle();
     // The grouping panel floats over the table: it goes with it.
     m_group_panel->show_grouping_panel(false);
-    m_piper->set_beside_table(false);
+    for (DiagramWindow* made : m_page_list)
+        made->set_beside_table(false);
     m_diagram_pages->setCurrentWidget(&page);
     m_table_page->hide();
     m_diagram_pages->show();
@@ -590,48 +619,43 @@ void MainWindow::back_to_table() {
     if (m_diagram_pages->isVisible() && !m_table_title.isEmpty())
         setWindowTitle(m_table_title);
     m_diagram_pages->hide();
-    m_piper->set_beside_table(false);
+    for (DiagramWindow* made : m_page_list)
+        made->set_beside_table(false);
     m_table_page->show();
-    // The diagram's style table may have given the groups new legends.
-    m_group_panel->refresh();
     StringGrid1->setFocus();
 }
 
 void MainWindow::show_side_by_side() {
-    if (!m_diagram_pages->isVisible())
+    DiagramWindow* page = shown_diagram();
+    if (page == nullptr)
         return;
     m_table_page->show();
-    m_group_panel->refresh();
-    m_piper->set_beside_table(true);
+    page->set_beside_table(true);
     const int width = m_pages->width();
     m_pages->setSizes({width * 2 / 3, width - width * 2 / 3});
     StringGrid1->setFocus();
 }
 
 void MainWindow::current_row_changed(int row) {
-    // Beside the table, the Piper diagram follows the current analysis with its triangle.
-    if (shown_diagram() == m_piper && m_table_page->isVisible())
-        m_piper->follow_row(row);
+    // Beside the table, the diagram follows the current analysis (the Piper diagram with its
+    // triangle).
+    DiagramWindow* page = shown_diagram();
+    if (page != nullptr && m_table_page->isVisible())
+        page->follow_row(row);
 }
 
-void MainWindow::titres_fenetres(const QString& file_name) {
-    m_piper->set_caption(file_name);
-    m_schoeller->set_caption(file_name);
-    m_stiff->set_caption(file_name);
-    if (DiagramWindow* page = shown_diagram())
-        setWindowTitle(page->windowTitle());
-}
-
-void MainWindow::file_shown(const QString& name) {
-    if (m_diagram_pages != nullptr && m_diagram_pages->isVisible())
+void MainWindow::titres_fenetres(const QString&) {
+    // The pages have taken the new name into their captions: the one shown gives the window's.
+    if (DiagramWindow* page = shown_diagram()) {
         m_table_title = windowTitle();
-    titres_fenetres(name);
+        setWindowTitle(page->windowTitle());
+    }
 }
 
 void MainWindow::show_constants_window() {
     if (m_constants_window == nullptr) {
-        m_constants_window =
-            new ConstantsWindow(m_workspace, m_folders, dialogs(), m_captions, this);
+        m_constants_window = new ConstantsWindow(m_session.constants(), m_session.ions(), m_folders,
+                                                 dialogs(), m_captions, this);
     }
     bool changed = false;
     const QMetaObject::Connection changes = connect(
@@ -642,7 +666,7 @@ void MainWindow::show_constants_window() {
     m_constants_window->setGeometry(geometry());
     m_constants_window->exec();
     disconnect(changes);
-    if (changed && m_workspace.document.table.analysis_count > 0)
+    if (changed && m_session.document().table.analysis_count > 0)
         run_calculation(RunStart{});
 }
 
@@ -651,38 +675,27 @@ void MainWindow::set_extra_columns(std::vector<std::string> extra_columns) {
 }
 
 void MainWindow::set_document(Document document, const QString& file_name) {
-    m_model->change_table([&] { m_workspace.document = std::move(document); });
-    table_replaced();
+    m_session.replace_document(std::move(document));
     setWindowTitle(window_title(file_name));
 }
 
-void MainWindow::table_replaced() {
+void MainWindow::document_replaced() {
     StringGrid1->set_default_column_widths();
-    // Undo records name rows of the table that was there before.
-    m_group_panel->refresh();
-    m_group_panel->forget_undo();
-    if (m_piper != nullptr) {
-        m_piper->document_replaced();
-        m_schoeller->document_replaced();
-        m_stiff->document_replaced();
-    }
-    m_calculation_panel->rebuild_factor_grid();
     StringGrid1->scrollToTop();
-    if (m_workspace.document.table.analysis_count > 0)
+    if (m_session.document().table.analysis_count > 0)
         StringGrid1->set_current_cell(1, 1);
     refresh_counter();
 }
 
 RunSummary MainWindow::run_calculation(const RunStart& start) {
-    RunSummary summary;
-    m_model->change_table([&] { summary = m_calculation_panel->run(start); });
+    const RunSummary summary = m_calculation_panel->run(start);
     show_run_summary(summary);
     if (summary.quit_requested) {
         // "Quitter" at a missing column: the program ends at once, a changed table kept in
         // the backup for the next start.
         m_backup_timer->stop();
-        if (m_modified && !m_folders.writable.empty())
-            (void)sauvegarde_table(BackupMode::sauvegarde, m_folders, m_workspace.document,
+        if (m_session.is_modified() && !m_folders.writable.empty())
+            (void)sauvegarde_table(BackupMode::sauvegarde, m_folders, m_session.document(),
                                    dialogs(), current_language_texts());
         quit_application();
     }
@@ -704,7 +717,7 @@ void MainWindow::show_run_summary(const RunSummary& summary) {
 
 void MainWindow::refresh_counter() {
     if (Label1 != nullptr) {
-        Label1->setText(counter_line(m_workspace.document.table.analysis_count, m_heading_line));
+        Label1->setText(counter_line(m_session.document().table.analysis_count, m_heading_line));
     }
 }
 
@@ -741,7 +754,7 @@ QString counter_line(int analysis_count, std::optional<int> heading_line) {
 }
 
 void MainWindow::set_calculation(ConstantsTable constants, CalcOptions options) {
-    m_workspace.constants = std::move(constants);
+    m_session.constants() = std::move(constants);
     m_calculation_panel->set_options(options);
 }
 
@@ -761,7 +774,7 @@ void MainWindow::show_backup(Document document, const QString& path) {
     // The backup shows where it comes from but never becomes the file a save proposes.
     m_file_commands->file_label()->setText(shortened_path(path));
     setWindowTitle(window_title(shortened_path(path)));
-    titres_fenetres(shortened_path(path));
+    m_session.set_file_name(shortened_path(path));
 }
 
 bool MainWindow::save_table() {
@@ -806,6 +819,10 @@ void MainWindow::quit_application() {
     // The exit has dealt with the backup: no late copy may bring it back.
     m_backup_timer->stop();
     QCoreApplication::quit();
+}
+
+std::span<const DiagramPageEntry> diagram_page_entries() {
+    return k_diagram_pages;
 }
 
 QString bundled_example_path(const QString& executable_folder) {

@@ -3,9 +3,9 @@
 #include "core/document.h"
 #include "store/app_folders.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/message_dialog.h"
 #include "ui/kit/table_host.h"
-#include "ui/kit/workspace.h"
 #include "ui/session_host.h"
 
 #include <QMainWindow>
@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,6 @@ class ConstantsWindow;
 class DiagramWindow;
 class DrawingSize;
 class ExportWindow;
-class PiperWindow;
-class SchoellerWindow;
-class StiffWindow;
 class DisplaySwitches;
 class EditorLauncher;
 class ExitSequence;
@@ -43,6 +41,21 @@ class LanguageMenu;
 class FileCommands;
 class GroupPanel;
 class TableEditor;
+
+/// One way into a diagram page: the strip button and the menu entry that open it, how the page
+/// is made, and what opening it does. Entries that make their page alike share one page.
+struct DiagramPageEntry {
+    using Factory = DiagramWindow* (*)(TableHost& host, DocumentSession& session, DrawingSize& size,
+                                       QWidget* parent);
+    const char* button; // objectName of the strip button, empty for none
+    const char* menu;   // objectName of the menu entry
+    Factory make;
+    void (*open)(DiagramWindow& page);
+};
+
+/// The diagram pages of the main window, in menu order: a new page is its window class and one
+/// entry here.
+std::span<const DiagramPageEntry> diagram_page_entries();
 
 /// The main window `TForm1`: the analysis grid with its editing fields and commands, the file
 /// commands, the calculation controls, the group table and the strip of diagram and tool
@@ -60,7 +73,9 @@ public:
     /// Shows a document; file_name (without folder) goes into the window title.
     void set_document(Document document, const QString& file_name = QString());
     /// The document shown.
-    const Document& document() const override { return m_workspace.document; }
+    const Document& document() const override { return m_session.document(); }
+    /// The live document with its tables, which every part of the window changes.
+    DocumentSession& session() { return m_session; }
     /// The constants table and the options the calculation uses.
     void set_calculation(ConstantsTable constants, CalcOptions options);
 
@@ -81,52 +96,44 @@ public:
     HelpPanels& help() { return *m_help; }
     FileCommands& file_commands() { return *m_file_commands; }
     CalculationPanel& calculation_panel() { return *m_calculation_panel; }
-    /// The Piper diagram page.
-    PiperWindow& piper_window() { return *m_piper; }
-    /// The Schoeller-Berkaloff diagram page.
-    SchoellerWindow& schoeller_window() { return *m_schoeller; }
-    /// The Stiff diagram page.
-    StiffWindow& stiff_window() { return *m_stiff; }
+    /// The diagram page a page entry opens.
+    DiagramWindow& page(const DiagramPageEntry& entry) const;
+    /// The diagram page of that window class, null when no entry makes one.
+    template <class Page> Page* page() const {
+        for (DiagramWindow* made : m_page_list) {
+            if (auto* typed = qobject_cast<Page*>(made))
+                return typed;
+        }
+        return nullptr;
+    }
     /// The picture export window of the diagram pages.
     ExportWindow& export_window() { return *m_export_window; }
     /// The drawing size every diagram page shares.
     DrawingSize& drawing_size() { return *m_drawing_size; }
 
-    /// The "Piper" panel and menu entry: the backup is written and the Piper diagram takes the
-    /// table's place.
-    void piper();
-    /// The "Schöeller Berkaloff" panel and menu entry.
-    void schoeller();
-    /// The "Stiff" panel and menu entry.
-    void stiff();
-    /// The "Grilles axonométriques" menu entry: the Stiff page's graph papers.
-    void grids();
+    /// What the button or menu entry of that objectName does: the backup is written and the
+    /// entry's page takes the table's place; false when no page entry has that name.
+    bool open_page(const QString& name);
     /// The diagram page shown in place of (or beside) the table; null while the table is alone.
     DiagramWindow* shown_diagram() const;
     /// Brings the table back in place of the diagram page.
     void back_to_table();
     /// Shows the diagram page on two thirds of the width and the table on the right third.
     void show_side_by_side();
-    /// `titres_fenetres`: the captions of the diagram pages name the data file.
-    void titres_fenetres(const QString& file_name);
 
     // TableHost
-    Workspace& workspace() override { return m_workspace; }
-    AnalysisTableModel& table_model() override { return *m_model; }
     AnalysisGrid& grid() override { return *StringGrid1; }
     UserDialogs& dialogs() override { return *m_user_dialogs; }
     QWidget* dialog_parent() override { return this; }
     const AppFolders& folders() const override { return m_folders; }
     CaptionRegistry& captions() override { return m_captions; }
-    void set_modified(bool modified) override;
-    bool is_modified() const override { return m_modified; }
     RunSummary run_calculation(const RunStart& start) override;
     void refresh_counter() override;
-    void table_replaced() override;
     int selected_group() const override;
-    void file_shown(const QString& name) override;
 
     // SessionHost
+    void set_modified(bool modified) override { m_session.set_modified(modified); }
+    bool is_modified() const override { return m_session.is_modified(); }
     bool read_file(const QString& path) override;
     void show_backup(Document document, const QString& path) override;
     bool save_table() override;
@@ -143,6 +150,10 @@ private:
     void build_menus();
     void open_diagram(DiagramWindow& page);
     void current_row_changed(int row);
+    void document_replaced();
+    /// `titres_fenetres`: the window takes the caption of the page shown, which names the file.
+    void titres_fenetres(const QString& file_name);
+    void modified_set(bool modified);
     void show_run_summary(const RunSummary& summary);
     void show_constants_window();
     void write_backup();
@@ -150,9 +161,8 @@ private:
     void simplified_display_changed(bool simplified);
 
     AppFolders m_folders;
-    Workspace m_workspace;
+    DocumentSession m_session;
     std::vector<std::string> m_extra_columns;
-    bool m_modified = false;
     std::optional<int> m_heading_line; // heading line of the last imported sheet
     CaptionRegistry m_captions;
     MessageDialogs m_dialogs;
@@ -178,10 +188,9 @@ private:
     QStackedWidget* m_diagram_pages = nullptr; // one page per diagram, hidden with the table
     ExportWindow* m_export_window = nullptr;
     std::unique_ptr<UserDialogs> m_export_dialogs; // the export window's, following m_user_dialogs
-    PiperWindow* m_piper = nullptr;
-    SchoellerWindow* m_schoeller = nullptr;
-    StiffWindow* m_stiff = nullptr;
-    QString m_table_title;            // the window title while the table is shown
+    std::vector<DiagramWindow*> m_page_list;       // each page once, in the order of the entries
+    std::vector<DiagramWindow*> m_entry_pages;     // the page of each entry
+    QString m_table_title;                         // the window title while the table is shown
     QTimer* m_backup_timer = nullptr; // copies a changed table into the backup soon after
     bool m_backup_failure_told = false;
     std::optional<CalcOptions> m_options_before_simplified;

@@ -24,7 +24,7 @@ public:
     explicit CalcTestHost(AppFolders folders) : TableTestHost(std::move(folders)) {
         setObjectName(QStringLiteral("TForm1"));
         m_grid->setObjectName(QStringLiteral("StringGrid1"));
-        panel = new CalculationPanel(*this, this);
+        panel = new CalculationPanel(*this, m_session, this);
         probe_field = new QLineEdit(this);
         probe_button = new QPushButton(QStringLiteral("probe"), this);
         QObject::connect(probe_button, &QPushButton::clicked, [this] { ++probe_clicks; });
@@ -38,17 +38,13 @@ public:
         resize(1300, 800);
     }
 
-    /// Shows a document and rebuilds the factor grid, as a reading does.
-    void set_document(Document document) {
-        m_model.change_table([&] { m_workspace.document = std::move(document); });
-        panel->rebuild_factor_grid();
-    }
+    /// Shows a document as a reading does (the panel rebuilds its factor grid).
+    void set_document(Document document) { m_session.replace_document(std::move(document)); }
 
     UserDialogs& dialogs() override { return scripted; }
     RunSummary run_calculation(const RunStart& start) override {
-        RunSummary summary;
-        m_model.change_table([&] { summary = panel->run(start); });
-        run_options.push_back(m_workspace.options);
+        const RunSummary summary = panel->run(start);
+        run_options.push_back(m_session.workspace().options);
         return summary;
     }
 

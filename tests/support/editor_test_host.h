@@ -16,8 +16,7 @@ namespace ostreva {
 class EditorTestHost final : public TableTestHost {
 public:
     explicit EditorTestHost(Document document) {
-        m_workspace.document = std::move(document);
-        m_model.set_document(&m_workspace.document);
+        m_session.replace_document(std::move(document));
         m_grid->setObjectName(QStringLiteral("StringGrid1"));
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(m_grid);
@@ -32,7 +31,7 @@ public:
     void refresh_counter() override { ++counter_refreshes; }
     int selected_group() const override { return group; }
 
-    const TextGrid& table() const { return m_workspace.document.table.grid; }
+    const TextGrid& table() const { return m_session.document().table.grid; }
     ScriptedDialogs& script() { return m_dialogs; }
 
     std::vector<RunStart> runs;

@@ -15,7 +15,10 @@ namespace ostreva {
 /// the file commands make on it.
 class FileTestHost final : public TableTestHost {
 public:
-    explicit FileTestHost(AppFolders folders) : TableTestHost(std::move(folders)) {}
+    explicit FileTestHost(AppFolders folders) : TableTestHost(std::move(folders)) {
+        QObject::connect(&m_session, &DocumentSession::document_replaced, this,
+                         [this] { events.push_back("table_replaced"); });
+    }
 
     UserDialogs& dialogs() override { return scripted; }
     RunSummary run_calculation(const RunStart& start) override {
@@ -24,7 +27,6 @@ public:
         return {};
     }
     void refresh_counter() override { events.push_back("refresh_counter"); }
-    void table_replaced() override { events.push_back("table_replaced"); }
 
     ScriptedDialogs scripted{ScriptedDialogs::Unscripted::no_first_button};
     std::vector<std::string> events;

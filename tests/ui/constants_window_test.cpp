@@ -53,7 +53,8 @@ class ConstantsWindowTest : public testing::Test {
 protected:
     void make_window(const fs::path& writable) {
         m_folders.writable = writable;
-        m_window = std::make_unique<ConstantsWindow>(m_workspace, m_folders, m_dialogs, m_captions);
+        m_window = std::make_unique<ConstantsWindow>(m_workspace.constants, m_workspace.ions,
+                                                     m_folders, m_dialogs, m_captions);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }

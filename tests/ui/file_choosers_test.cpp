@@ -21,7 +21,7 @@ TEST(BackupGuard, SavesNeverProposeOrTakeTheBackup) {
     TempFolder temp("ostreva_startup_");
     const AppFolders folders{temp.path(), temp.path()};
     FileTestHost host(folders);
-    FileCommands commands(host, &host);
+    FileCommands commands(host, host.session(), &host);
     std::vector<FileDialogRequest> requests;
     QString answer;
     commands.set_file_chooser(backup_guarded_chooser(
@@ -31,7 +31,7 @@ TEST(BackupGuard, SavesNeverProposeOrTakeTheBackup) {
         },
         host));
     const std::string backup = (temp.path() / "~ostreva.qzd").string();
-    host.workspace().document = analyses("work", 1);
+    host.document_in_place() = analyses("work", 1);
     // The backup made the current file, as when the user opened it with the read command.
     ASSERT_TRUE(commands.save_path(QString::fromStdString(backup)));
     fs::remove(backup);

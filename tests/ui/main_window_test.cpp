@@ -376,7 +376,7 @@ TEST(MainWindow, OpensThePiperDiagramInPlaceOfTheTableZoomsItAndComesBack) {
     // The table is kept in the backup before the diagram can change its groups.
     EXPECT_TRUE(QFile::exists(backup));
     DiagramWindow* page = window.shown_diagram();
-    ASSERT_EQ(page, &window.piper_window());
+    ASSERT_EQ(page, window.page<PiperWindow>());
     EXPECT_FALSE(grid_of(window)->isVisible());
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("P i p e r")));
     EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("exemple.qzd")));
@@ -410,7 +410,9 @@ TEST(MainWindow, OpensThePiperDiagramInPlaceOfTheTableZoomsItAndComesBack) {
     EXPECT_EQ(window.shown_diagram(), nullptr);
 }
 
-TEST(MainWindow, OpensEachDiagramPageFromItsButtonAndMenuEntry) {
+// Walks the main window's page list: a page added to it is opened from its strip button and
+// its menu entry and brought back here, with no line of its own.
+TEST(MainWindow, OpensEveryPageOfItsListFromItsButtonAndMenuEntryAndComesBack) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
@@ -418,38 +420,45 @@ TEST(MainWindow, OpensEachDiagramPageFromItsButtonAndMenuEntry) {
     window.set_user_dialogs(dialogs);
     ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
     window.show();
-    struct Entry {
-        const char* name; // a strip button or a menu entry
-        DiagramWindow* page;
-        const char* caption; // of the page, shown as the window's
-    };
-    const Entry entries[] = {
-        {"Panel_piper", &window.piper_window(), "P i p e r"},
-        {"Piper1", &window.piper_window(), "P i p e r"},
-        {"Panel15", &window.schoeller_window(), "Schoeller-Berkaloff"},
-        {"SchoellerBerkaloff1", &window.schoeller_window(), "Schoeller-Berkaloff"},
-        {"Panel16", &window.stiff_window(), "S t i f f"},
-        {"Stiff1", &window.stiff_window(), "S t i f f"},
-        {"Grilleaxonometriques1", &window.stiff_window(), "S t i f f"},
-    };
-    for (const Entry& entry : entries) {
-        SCOPED_TRACE(entry.name);
-        if (auto* button = window.findChild<QPushButton*>(QLatin1String(entry.name))) {
-            ASSERT_TRUE(button->isEnabled());
-            button->click();
-        } else {
-            auto* action = window.findChild<QAction*>(QLatin1String(entry.name));
-            ASSERT_NE(action, nullptr);
-            ASSERT_TRUE(action->isEnabled());
-            action->trigger();
+    const std::span<const DiagramPageEntry> entries = diagram_page_entries();
+    ASSERT_FALSE(entries.empty());
+    for (const DiagramPageEntry& entry : entries) {
+        DiagramWindow& page = window.page(entry);
+        for (const DiagramPageEntry& other : entries) // entries of one window class share it
+            EXPECT_EQ(&window.page(other) == &page, other.make == entry.make);
+        for (const char* name : {entry.button, entry.menu}) {
+            if (*name == '\0')
+                continue;
+            SCOPED_TRACE(name);
+            if (auto* button = window.findChild<QPushButton*>(QLatin1String(name))) {
+                ASSERT_TRUE(button->isEnabled());
+                button->click();
+            } else {
+                auto* action = window.findChild<QAction*>(QLatin1String(name));
+                ASSERT_NE(action, nullptr);
+                ASSERT_TRUE(action->isEnabled());
+                action->trigger();
+            }
+            EXPECT_EQ(window.shown_diagram(), &page);
+            EXPECT_FALSE(grid_of(window)->isVisible());
+            EXPECT_EQ(window.windowTitle(), page.windowTitle());
+            EXPECT_TRUE(page.windowTitle().contains(QStringLiteral("exemple.qzd")));
+            EXPECT_FALSE(page.screen_image().isNull());
+            QTest::keyClick(&page, Qt::Key_Escape);
+            EXPECT_EQ(window.shown_diagram(), nullptr);
+            EXPECT_TRUE(grid_of(window)->isVisible());
+            EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("Ostreva")));
         }
-        EXPECT_EQ(window.shown_diagram(), entry.page);
-        EXPECT_TRUE(window.windowTitle().contains(QLatin1String(entry.caption)));
-        EXPECT_TRUE(window.windowTitle().contains(QStringLiteral("exemple.qzd")));
-        EXPECT_FALSE(entry.page->screen_image().isNull());
-        QTest::keyClick(entry.page, Qt::Key_Escape);
-        EXPECT_EQ(window.shown_diagram(), nullptr);
     }
+
+    // A file name given while a page is shown reaches every page's caption and the window's.
+    const DiagramPageEntry& last = entries.back();
+    ASSERT_TRUE(window.open_page(QLatin1String(last.menu)));
+    window.session().set_file_name(QStringLiteral("autre.qzd"));
+    for (const DiagramPageEntry& entry : entries)
+        EXPECT_TRUE(window.page(entry).windowTitle().endsWith(QStringLiteral("(autre.qzd)")));
+    EXPECT_EQ(window.windowTitle(), window.page(last).windowTitle());
+    window.back_to_table();
 }
 
 TEST(MainWindow, ShowsThePiperDiagramBesideTheTableFollowingTheCurrentRow) {
@@ -461,8 +470,8 @@ TEST(MainWindow, ShowsThePiperDiagramBesideTheTableFollowingTheCurrentRow) {
     ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
     window.resize(1500, 900);
     window.show();
-    window.piper();
-    PiperWindow& piper = window.piper_window();
+    window.open_page(QStringLiteral("Piper1"));
+    PiperWindow& piper = *window.page<PiperWindow>();
     const QImage drawn = piper.screen_image();
 
     piper.findChild<QPushButton*>(QStringLiteral("Button7"))->click();

@@ -2,6 +2,7 @@
 
 #include "ui/diagrams/export_window.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 
 #include <QApplication>
 #include <QFontDialog>
@@ -175,6 +176,21 @@ DiagramWindow::DiagramWindow(DrawingSize& size, CaptionRegistry& captions, QWidg
 }
 
 DiagramWindow::~DiagramWindow() = default;
+
+void DiagramWindow::follow_session(DocumentSession& session, const QString& caption_title) {
+    m_caption_title = caption_title;
+    set_caption(session.file_name());
+    connect(&session, &DocumentSession::file_name_changed, this, &DiagramWindow::set_caption);
+    connect(&session, &DocumentSession::document_replaced, this, &DiagramWindow::document_replaced);
+}
+
+void DiagramWindow::set_caption(const QString& file_name) {
+    setWindowTitle(m_caption_title + QLatin1Char('(') + file_name + QLatin1Char(')'));
+}
+
+void DiagramWindow::connect_quit(QPushButton* button) {
+    connect(button, &QPushButton::clicked, this, &DiagramWindow::quit_requested);
+}
 
 void DiagramWindow::X_graphe(char mode) {
     if (mode != 'E' || !ready_to_draw())

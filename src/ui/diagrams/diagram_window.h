@@ -24,6 +24,7 @@ class QVBoxLayout;
 namespace ostreva {
 
 class CaptionRegistry;
+class DocumentSession;
 class ExportWindow;
 class ScreenImage;
 
@@ -95,9 +96,23 @@ public:
     /// The common button of that objectName, null for any other name.
     QPushButton* common_button(const QString& name) const;
 
+    /// Shows the document's own settings again and redraws when shown: another document took
+    /// the place of the old one (a read, an append, a backup).
+    virtual void document_replaced() {}
+    /// The caption names the data file: the diagram's title, then "(file_name)".
+    void set_caption(const QString& file_name);
+    /// Whether the page is shown beside the table ("Tableau et diagramme").
+    virtual void set_beside_table(bool beside) { (void)beside; }
+    /// Beside the table, the page follows the table's current row (table row 1..N).
+    virtual void follow_row(int row) { (void)row; }
+
 Q_SIGNALS:
     /// "Tableau" or Escape: the table takes the page's place again.
     void back_to_table();
+    /// The page's "Quitter": the program is to end as with the main window's.
+    void quit_requested();
+    /// The page asks to be shown beside the table ("Tableau et diagramme").
+    void side_by_side_requested();
     /// A zoom was refused at its limit.
     void zoom_refused();
     /// The mouse is at (x, y) on the drawing, thousandths of the drawing width.
@@ -126,6 +141,12 @@ protected:
     /// The option panel `Panel1` beside the drawing.
     QWidget* option_panel() const { return m_options; }
 
+    /// Follows the session: the caption (title, then the file name in brackets) names the
+    /// data file shown, and `document_replaced` runs after each new document.
+    void follow_session(DocumentSession& session, const QString& caption_title);
+    /// The button ends the program through `quit_requested`.
+    void connect_quit(QPushButton* button);
+
     /// Called before the table comes back (Schoeller, Stiff and Stabler reset the size there).
     virtual void leaving_for_table() {}
     /// Mouse work of the diagram; positions are relative to the drawing.
@@ -152,6 +173,7 @@ private:
 
     DrawingSize& m_size;
     CaptionRegistry& m_captions;
+    QString m_caption_title;
     QImage m_screen;
     FontChooser m_font_chooser;
     QPointer<ExportWindow> m_export_window;

@@ -1,6 +1,7 @@
 #include "ui/diagrams/piper_options.h"
 
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 
@@ -28,9 +29,9 @@ constexpr Colour k_circle_colour = rgb(41, 241, 101);
 
 } // namespace
 
-PiperOptionBoxes::PiperOptionBoxes(TableHost& host, const OptionControls& controls,
+PiperOptionBoxes::PiperOptionBoxes(DocumentSession& session, const OptionControls& controls,
                                    CaptionRegistry& captions, QObject* parent)
-    : QObject(parent), m_host(host), m_controls(controls), m_captions(captions) {
+    : QObject(parent), m_session(session), m_controls(controls), m_captions(captions) {
     m_boxes = {build_choice_box(), build_title_box(), build_label_box(), build_circle_box(),
                build_legend_box()};
     // Every number field the drawing reads, with what it holds in the user's words.
@@ -126,13 +127,12 @@ QWidget* PiperOptionBoxes::build_title_box() {
     layout->addWidget(Edit2);
     layout->addWidget(Edit6);
     layout->addWidget(Edit7);
-    Document& document = m_host.workspace().document;
     connect(Edit2, &QLineEdit::textEdited, this,
-            [this, &document] { title_edited(Edit2, document.piper.title); });
+            [this] { title_edited(Edit2, &PiperSettings::title); });
     connect(Edit6, &QLineEdit::textEdited, this,
-            [this, &document] { title_edited(Edit6, document.piper.cation_title); });
+            [this] { title_edited(Edit6, &PiperSettings::cation_title); });
     connect(Edit7, &QLineEdit::textEdited, this,
-            [this, &document] { title_edited(Edit7, document.piper.anion_title); });
+            [this] { title_edited(Edit7, &PiperSettings::anion_title); });
 
     Titre2_CheckBox1 = m_controls.make_check("Titre2_CheckBox1", 411, false, box);
     layout->addWidget(Titre2_CheckBox1);
@@ -140,7 +140,7 @@ QWidget* PiperOptionBoxes::build_title_box() {
     Titre2_Edit3->setObjectName(QStringLiteral("Titre2_Edit3"));
     layout->addWidget(Titre2_Edit3);
     connect(Titre2_Edit3, &QLineEdit::textEdited, this,
-            [this, &document] { title_edited(Titre2_Edit3, document.piper.second_title); });
+            [this] { title_edited(Titre2_Edit3, &PiperSettings::second_title); });
     connect(Titre2_Edit3, &QLineEdit::returnPressed, this, [this] { Q_EMIT redraw_asked(); });
 
     CheckBox3 = m_controls.make_check("CheckBox3", 0, false, box);
@@ -277,7 +277,7 @@ QWidget* PiperOptionBoxes::build_legend_box() {
     CheckBox_triangle_plein = m_controls.make_check("CheckBox_triangle_plein", 432, false, box);
     layout->addWidget(CheckBox_triangle_plein);
     connect(CheckBox_triangle_plein, &QCheckBox::clicked, this, [this] {
-        if (m_host.workspace().document.table.analysis_count < k_immediate_redraw_limit)
+        if (m_session.document().table.analysis_count < k_immediate_redraw_limit)
             Q_EMIT redraw_asked();
     });
 
@@ -301,7 +301,7 @@ QWidget* PiperOptionBoxes::build_legend_box() {
 }
 
 void PiperOptionBoxes::show_titles() {
-    const PiperSettings& piper = m_host.workspace().document.piper;
+    const PiperSettings& piper = m_session.document().piper;
     Edit2->setText(qtext(piper.title));
     Edit6->setText(qtext(piper.cation_title));
     Edit7->setText(qtext(piper.anion_title));
@@ -312,9 +312,10 @@ void PiperOptionBoxes::show_titles() {
     Edit7->setVisible(choice == PiperChoice::anions);
 }
 
-void PiperOptionBoxes::title_edited(QLineEdit* edit, std::string& title) {
-    title = edit->text().toStdString();
-    m_host.set_modified(true);
+void PiperOptionBoxes::title_edited(QLineEdit* edit, std::string PiperSettings::*title) {
+    m_session.change_settings(
+        [&](Document& document) { document.piper.*title = edit->text().toStdString(); });
+    m_session.set_modified(true);
 }
 
 PiperChoice PiperOptionBoxes::current_choice() const {
@@ -327,7 +328,8 @@ void PiperOptionBoxes::apply_choice() {
     m_arrangement_box->setVisible(choice != PiperChoice::ternary);
     if (choice == PiperChoice::cations) {
         Edit6->setText(qtext(texte_langue(348)));
-        m_host.workspace().document.piper.cation_title = texte_langue(348);
+        m_session.change_settings(
+            [](Document& document) { document.piper.cation_title = texte_langue(348); });
     }
     show_titles();
 }
@@ -343,8 +345,9 @@ void PiperOptionBoxes::arrangement_changed() {
         title.chop(k_modified_suffix.size());
     if (title != Edit2->text()) {
         Edit2->setText(title);
-        m_host.workspace().document.piper.title = title.toStdString();
-        m_host.set_modified(true);
+        m_session.change_settings(
+            [&](Document& document) { document.piper.title = title.toStdString(); });
+        m_session.set_modified(true);
     }
     Q_EMIT redraw_asked();
 }

@@ -20,7 +20,7 @@ class QWidget;
 namespace ostreva {
 
 class CaptionRegistry;
-class TableHost;
+class DocumentSession;
 
 /// The option boxes of the Piper window's panel: the diagram choice `Choix` with the
 /// arrangements and the colour mode, the titles, the labels `RadioGroup2`, the circles and the
@@ -31,8 +31,8 @@ class PiperOptionBoxes final : public QObject {
 public:
     /// Builds the boxes with the window's option controls; they have no parent until the
     /// window lays them out.
-    PiperOptionBoxes(TableHost& host, const OptionControls& controls, CaptionRegistry& captions,
-                     QObject* parent);
+    PiperOptionBoxes(DocumentSession& session, const OptionControls& controls,
+                     CaptionRegistry& captions, QObject* parent);
 
     /// The boxes, in the order of the panel.
     const std::vector<QWidget*>& boxes() const { return m_boxes; }
@@ -73,9 +73,9 @@ private:
     QWidget* build_circle_box();
     QWidget* build_legend_box();
     void arrangement_changed();
-    void title_edited(QLineEdit* edit, std::string& title);
+    void title_edited(QLineEdit* edit, std::string PiperSettings::*title);
 
-    TableHost& m_host;
+    DocumentSession& m_session;
     const OptionControls& m_controls;
     CaptionRegistry& m_captions;
     std::vector<QWidget*> m_boxes;

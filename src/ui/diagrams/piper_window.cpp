@@ -7,10 +7,9 @@
 #include "diagrams/framework/style_table.h"
 #include "ui/diagrams/piper_options.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
-#include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -43,14 +42,15 @@ const QString k_default_title = QStringLiteral("Ostreva de Piper");
 
 } // namespace
 
-PiperWindow::PiperWindow(TableHost& host, DrawingSize& size, QWidget* parent)
-    : DiagramWindow(size, host.captions(), parent), m_host(host),
+PiperWindow::PiperWindow(TableHost& host, DocumentSession& session, DrawingSize& size,
+                         QWidget* parent)
+    : DiagramWindow(size, host.captions(), parent), m_host(host), m_session(session),
       m_controls(captions(), k_field_width, this) {
     setObjectName(QStringLiteral("TForm3"));
     m_choose_colour = colour_dialog_chooser(this);
     m_choose_group = [this](const GroupChoiceRequest& request) {
         if (m_group_window == nullptr)
-            m_group_window = new GroupChoiceWindow(m_host, this);
+            m_group_window = new GroupChoiceWindow(m_host, m_session, this);
         m_group_window->prepare(request);
         if (m_beside_table) {
             // Beside the table the dialog sits at the foot of the option panel, off the table.
@@ -60,12 +60,14 @@ PiperWindow::PiperWindow(TableHost& host, DrawingSize& size, QWidget* parent)
         m_group_window->exec();
         return m_group_window->changed();
     };
-    Document& document = m_host.workspace().document;
-    if (document.piper.title.empty())
-        document.piper.title = k_default_title.toStdString();
+    m_session.change_settings([](Document& document) {
+        if (document.piper.title.empty())
+            document.piper.title = k_default_title.toStdString();
+    });
     build_options();
     register_help_lines();
     m_options->show_titles();
+    follow_session(m_session, QStringLiteral(" P i p e r  "));
 }
 
 PiperWindow::~PiperWindow() = default;
@@ -79,7 +81,7 @@ void PiperWindow::build_options() {
     QVBoxLayout* layout = option_column();
     QWidget* content = layout->parentWidget();
     layout->addWidget(build_mouse_box());
-    m_options = new PiperOptionBoxes(m_host, m_controls, captions(), this);
+    m_options = new PiperOptionBoxes(m_session, m_controls, captions(), this);
     connect(m_options, &PiperOptionBoxes::redraw_asked, this, [this] { X_graphe('E'); });
     for (QWidget* box : m_options->boxes())
         layout->addWidget(box);
@@ -96,7 +98,7 @@ void PiperWindow::build_options() {
     Button7 = m_controls.make_button("Button7", 439, content, true);
     connect(Button7, &QPushButton::clicked, this, [this] { Q_EMIT side_by_side_requested(); });
     Quitter_Button7 = m_controls.make_button("Quitter_Button7", 440, content);
-    connect(Quitter_Button7, &QPushButton::clicked, this, [this] { Q_EMIT quit_requested(); });
+    connect_quit(Quitter_Button7);
     auto* last_row = row_layout();
     last_row->addWidget(Button7, 1);
     last_row->addWidget(Quitter_Button7);
@@ -148,14 +150,18 @@ QWidget* PiperWindow::build_style_box() {
     connect(Button4, &QPushButton::clicked, this, &PiperWindow::toggle_wide_panel);
     layout->addWidget(Button4);
 
-    Document& document = m_host.workspace().document;
-    StringGrid2 = new StyleTableEditor(document.piper.style_table, document.couleurs_groupes,
-                                       m_host.dialogs(), StyleTableWindow::piper, box);
+    // The editor works on the document's style table and group colours in place, and says when
+    // it changed them.
+    m_session.change_settings([&](Document& document) {
+        StringGrid2 = new StyleTableEditor(document.piper.style_table, document.couleurs_groupes,
+                                           m_host.dialogs(), StyleTableWindow::piper, box);
+    });
     StringGrid2->setMinimumHeight(StringGrid2->verticalHeader()->defaultSectionSize() * 10);
     StringGrid2->installEventFilter(this);
     connect(StringGrid2, &StyleTableEditor::changed, this, [this] {
         m_styles_changed = true;
-        m_host.set_modified(true);
+        m_session.groups_edited();
+        m_session.set_modified(true);
         X_graphe('E');
     });
     connect(StringGrid2, &StyleTableEditor::help_changed, this,
@@ -205,10 +211,6 @@ void PiperWindow::document_replaced() {
         X_graphe('E');
 }
 
-void PiperWindow::set_caption(const QString& file_name) {
-    setWindowTitle(QStringLiteral(" P i p e r  (") + file_name + QLatin1Char(')'));
-}
-
 void PiperWindow::set_group_chooser(GroupChooser chooser) {
     if (chooser)
         m_choose_group = std::move(chooser);
@@ -222,7 +224,7 @@ void PiperWindow::set_colour_chooser(ColourChooser chooser) {
 bool PiperWindow::ready_to_draw() {
     if (!check_number_fields(m_options->number_fields(), m_host.dialogs()))
         return false;
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     if (const StyleTableRead styles = read_style_table(document.piper.style_table); !styles) {
         m_host.dialogs().inform(styles.error);
         return false;
@@ -233,7 +235,7 @@ bool PiperWindow::ready_to_draw() {
 }
 
 void PiperWindow::traite_canvas(char mode, QPainter& painter, int height, int width) {
-    Workspace& workspace = m_host.workspace();
+    const Workspace& workspace = m_session.workspace();
     const PiperSource source{workspace.document, workspace.ions, diagram_font(),
                              current_language_texts()};
     if (!drawing_screen()) {
@@ -245,7 +247,10 @@ void PiperWindow::traite_canvas(char mode, QPainter& painter, int height, int wi
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const PiperPointTables tables = document_point_tables(workspace.document);
+    // The point tables live in the document's label tables, where the labels are dragged.
+    PiperPointTables tables;
+    m_session.change_settings(
+        [&](Document& document) { tables = document_point_tables(document); });
     const PiperDrawResult result =
         piper_traite_canvas(mode, painter, height, width, source, m_drawing, &tables);
     m_screen_choice = m_drawing.layout.choice;
@@ -263,7 +268,7 @@ void PiperWindow::trianguler(int row) {
     QPainter painter;
     if (!painter.begin(&screen_canvas()))
         return;
-    ostreva::trianguler(painter, m_host.workspace().document, row);
+    ostreva::trianguler(painter, m_session.document(), row);
     painter.end();
     update_screen();
 }
@@ -285,11 +290,10 @@ void PiperWindow::follow_row(int row) {
 }
 
 int PiperWindow::analysis_count() const {
-    return m_host.workspace().document.table.analysis_count;
+    return m_session.document().table.analysis_count;
 }
 
-LabelTable& PiperWindow::label_table(char letter) {
-    Document& document = m_host.workspace().document;
+LabelTable& PiperWindow::label_table(Document& document, char letter) {
     switch (letter) {
     case 'A':
         return document.piper_labels_a;
@@ -369,18 +373,21 @@ void PiperWindow::reset_labels() {
     if (!m_host.dialogs().confirm(texte_langue(752)))
         return;
     bool changed = false;
-    for (LabelTable* table : {&label_table('C'), &label_table('A'), &label_table('B')}) {
-        for (LabelEntry& entry : *table) {
-            if (!entry.moved)
-                continue;
-            entry.moved = false;
-            entry.label_x = entry.point_x;
-            entry.label_y = entry.point_y;
-            changed = true;
+    m_session.change_settings([&](Document& document) {
+        for (LabelTable* table : {&label_table(document, 'C'), &label_table(document, 'A'),
+                                  &label_table(document, 'B')}) {
+            for (LabelEntry& entry : *table) {
+                if (!entry.moved)
+                    continue;
+                entry.moved = false;
+                entry.label_x = entry.point_x;
+                entry.label_y = entry.point_y;
+                changed = true;
+            }
         }
-    }
+    });
     if (changed)
-        m_host.set_modified(true);
+        m_session.set_modified(true);
     X_graphe('E');
 }
 
@@ -409,7 +416,7 @@ void PiperWindow::mouse_down(const DiagramMouse& mouse) {
         image->setCursor(Qt::ClosedHandCursor);
     if (m_mouse_mode != PiperMouseMode::labels)
         return;
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     m_picked = point_le_plus_proche(document.piper_labels_a, document.piper_labels_l,
                                     document.piper_labels_c, m_screen_choice, analysis_count(),
                                     mouse.pixel.x(), mouse.pixel.y(), true, screen_image().width());
@@ -464,14 +471,20 @@ void PiperWindow::mouse_up(const DiagramMouse& mouse) {
         m_options->set_legend_position(inside);
         X_graphe('E');
     } else if (m_mouse_mode == PiperMouseMode::labels && m_drag_moved && picked.row > 0) {
-        LabelTable& table = label_table(picked.letter);
-        if (picked.row >= static_cast<int>(table.size()))
+        bool moved = false;
+        m_session.change_settings([&](Document& document) {
+            LabelTable& table = label_table(document, picked.letter);
+            if (picked.row >= static_cast<int>(table.size()))
+                return;
+            LabelEntry& entry = table[static_cast<std::size_t>(picked.row)];
+            entry.moved = true;
+            entry.label_x = inside.x();
+            entry.label_y = inside.y();
+            moved = true;
+        });
+        if (!moved)
             return;
-        LabelEntry& entry = table[static_cast<std::size_t>(picked.row)];
-        entry.moved = true;
-        entry.label_x = inside.x();
-        entry.label_y = inside.y();
-        m_host.set_modified(true);
+        m_session.set_modified(true);
         X_graphe('E');
     }
 }
@@ -481,7 +494,7 @@ void PiperWindow::right_click(const DiagramMouse& mouse) {
         return;
     if (m_options->sample_label() == SampleLabel::none)
         m_host.dialogs().inform(texte_langue(354));
-    Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     GroupChoiceRequest request;
     request.diagram = ChoiceDiagram::piper;
     request.styles = document.piper.style_table;
@@ -503,8 +516,7 @@ void PiperWindow::right_click(const DiagramMouse& mouse) {
         analysis_count(), mouse.pixel.x(), mouse.pixel.y(), false, screen_image().width());
     if (nearest.row <= 0)
         return;
-    AnalysisGrid& grid = m_host.grid();
-    grid.set_current_cell(nearest.row, std::max(grid.current_column(), 0));
+    m_session.ask_current_row(nearest.row);
     const TextGrid& table = document.table.grid;
     const int name_column = indice_grid(table, "Nom");
     const int balance_column = indice_grid(table, "Balance");
@@ -520,17 +532,10 @@ void PiperWindow::right_click(const DiagramMouse& mouse) {
 
 void PiperWindow::after_group_choice(bool changed) {
     hide_hint();
-    if (changed) {
-        m_host.set_modified(true);
-        repaint_table();
-    }
+    // The group choice window has announced what it changed in the table.
+    if (changed)
+        m_session.set_modified(true);
     X_graphe('E');
-}
-
-void PiperWindow::repaint_table() {
-    const AnalysisTable& table = m_host.workspace().document.table;
-    if (table.analysis_count > 0)
-        m_host.table_model().cells_changed(1, 0, table.analysis_count, table.grid.col_count() - 1);
 }
 
 void PiperWindow::choose_panel_colour(QLabel* panel, bool redraw) {
@@ -548,10 +553,11 @@ void PiperWindow::share_style_table() {
     if (!m_styles_changed)
         return;
     m_styles_changed = false;
-    Document& document = m_host.workspace().document;
-    copy_style_table(document.piper.style_table, document.xy.style_table);
-    copy_style_legends(document.piper.style_table, document.groups);
-    m_host.set_modified(true);
+    m_session.change_groups([](Document& document) {
+        copy_style_table(document.piper.style_table, document.xy.style_table);
+        copy_style_legends(document.piper.style_table, document.groups);
+    });
+    m_session.set_modified(true);
 }
 
 void PiperWindow::leaving_for_table() {

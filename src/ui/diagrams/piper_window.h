@@ -25,6 +25,7 @@ class QToolButton;
 
 namespace ostreva {
 
+class DocumentSession;
 class PiperOptionBoxes;
 class TableHost;
 
@@ -47,7 +48,8 @@ public:
     /// Answers the group choice window for a request; true when the table changed.
     using GroupChooser = std::function<bool(const GroupChoiceRequest&)>;
 
-    PiperWindow(TableHost& host, DrawingSize& size, QWidget* parent = nullptr);
+    PiperWindow(TableHost& host, DocumentSession& session, DrawingSize& size,
+                QWidget* parent = nullptr);
     ~PiperWindow() override;
 
     /// Main window entry: squares the size, comes back from the ternary choice to "Global",
@@ -57,15 +59,13 @@ public:
     void trianguler(int row);
     /// Beside the table, the triangle of the current analysis: the previous one is erased and
     /// the row's drawn (in "Global" only).
-    void follow_row(int row);
+    void follow_row(int row) override;
     /// Whether the page is shown beside the table ("Tableau et diagramme"), where the group
     /// dialog keeps off the table.
-    void set_beside_table(bool beside);
+    void set_beside_table(bool beside) override;
     /// A file was read or the table replaced: titles and style table from the document, and a
     /// redraw when the window is shown.
-    void document_replaced();
-    /// " P i p e r  (" + name + ")" as the page's window title.
-    void set_caption(const QString& file_name);
+    void document_replaced() override;
     /// The options of the last drawing checked by `ready_to_draw`.
     const PiperDrawing& options() const { return m_drawing; }
     /// The mouse mode of the speed buttons.
@@ -83,12 +83,6 @@ public:
     void traite_canvas(char mode, QPainter& painter, int height, int width) override;
     /// Reads the option fields and the style table; tells the user what is wrong and refuses.
     bool ready_to_draw() override;
-
-Q_SIGNALS:
-    /// `Button7`: the main window shows the table and the diagram side by side.
-    void side_by_side_requested();
-    /// `Quitter_Button7`: the main window's exit.
-    void quit_requested();
 
 protected:
     void mouse_down(const DiagramMouse& mouse) override;
@@ -115,15 +109,15 @@ private:
     void show_help(const QStringList& lines);
     void show_help(const std::vector<int>& numbers);
 
-    LabelTable& label_table(char letter);
+    static LabelTable& label_table(Document& document, char letter);
     int analysis_count() const;
     bool painting_allowed() const;
     void paint_zone(QPoint pixel);
     void right_click(const DiagramMouse& mouse);
     void after_group_choice(bool changed);
-    void repaint_table();
 
     TableHost& m_host;
+    DocumentSession& m_session;
     OptionControls m_controls;
     PiperDrawing m_drawing;
     GroupChooser m_choose_group;

@@ -9,6 +9,7 @@
 #include "diagrams/framework/geometry.h"
 #include "diagrams/schoeller/geometry.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 
@@ -287,13 +288,15 @@ private:
     bool m_updating = false; // the widget is being filled from the grid, not edited
 };
 
-SchoellerWindow::SchoellerWindow(TableHost& host, DrawingSize& size, QWidget* parent)
-    : DiagramWindow(size, host.captions(), parent), m_host(host),
+SchoellerWindow::SchoellerWindow(TableHost& host, DocumentSession& session, DrawingSize& size,
+                                 QWidget* parent)
+    : DiagramWindow(size, host.captions(), parent), m_host(host), m_session(session),
       m_controls(captions(), k_field_width, this) {
     setObjectName(QStringLiteral("TForm4"));
     build_options();
     build_pattern_chooser();
-    Edit6->setText(qtext(m_host.workspace().document.schoeller.place_title));
+    Edit6->setText(qtext(m_session.document().schoeller.place_title));
+    follow_session(m_session, QStringLiteral(" Schoeller-Berkaloff  "));
 }
 
 SchoellerWindow::~SchoellerWindow() = default;
@@ -309,8 +312,10 @@ void SchoellerWindow::build_options() {
     layout->addWidget(build_display_box());
     layout->addWidget(build_title_box());
 
-    Document& document = m_host.workspace().document;
-    StringGrid1 = new SlotStyleTable(document.schoeller.style_grid, m_host.dialogs(), content);
+    // The style table works on the document's slot styles in place.
+    m_session.change_settings([&](Document& document) {
+        StringGrid1 = new SlotStyleTable(document.schoeller.style_grid, m_host.dialogs(), content);
+    });
     captions().add_hint(StringGrid1, {562});
     StringGrid1->setMinimumHeight(StringGrid1->verticalHeader()->defaultSectionSize() * 10);
     StringGrid1->on_changed = [this](bool redraw) { style_table_changed(redraw); };
@@ -322,7 +327,7 @@ void SchoellerWindow::build_options() {
     layout->addWidget(StringGrid1, 1);
 
     Quitter_Button7 = m_controls.make_button("Quitter_Button7", 440, content);
-    connect(Quitter_Button7, &QPushButton::clicked, this, [this] { Q_EMIT quit_requested(); });
+    connect_quit(Quitter_Button7);
     layout->addWidget(Quitter_Button7);
 
     // Every number field the drawing reads, with what it holds in the user's words. The scale
@@ -421,8 +426,9 @@ QWidget* SchoellerWindow::build_title_box() {
     title_row->addWidget(Edit6, 1);
     layout->addLayout(title_row);
     connect(Edit6, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_host.workspace().document.schoeller.place_title = text.toStdString();
-        m_host.set_modified(true);
+        m_session.change_settings(
+            [&](Document& document) { document.schoeller.place_title = text.toStdString(); });
+        m_session.set_modified(true);
     });
 
     Titre2_CheckBox1 = m_controls.make_check("Titre2_CheckBox1", 560, true, box);
@@ -478,8 +484,8 @@ void SchoellerWindow::keep_system_separator(QLineEdit* edit) {
 
 void SchoellerWindow::open_schoeller() {
     size().make_square();
-    Document& document = m_host.workspace().document;
-    rebuild_numbering(document);
+    m_session.change_settings([](Document& changed) { rebuild_numbering(changed); });
+    const Document& document = m_session.document();
     StringGrid1->refresh();
     Edit6->setText(qtext(document.schoeller.place_title));
     m_dragging = false;
@@ -494,16 +500,12 @@ void SchoellerWindow::open_schoeller() {
 }
 
 void SchoellerWindow::document_replaced() {
-    Document& document = m_host.workspace().document;
-    rebuild_numbering(document);
+    m_session.change_settings([](Document& changed) { rebuild_numbering(changed); });
+    const Document& document = m_session.document();
     Edit6->setText(qtext(document.schoeller.place_title));
     StringGrid1->refresh();
     if (isVisible())
         X_graphe('E');
-}
-
-void SchoellerWindow::set_caption(const QString& file_name) {
-    setWindowTitle(QStringLiteral(" Schoeller-Berkaloff  (") + file_name + QLatin1Char(')'));
 }
 
 void SchoellerWindow::set_colour_chooser(ColourChooser chooser) {
@@ -523,8 +525,8 @@ bool SchoellerWindow::ready_to_draw() {
         Edit2->setFocus();
         return false;
     }
-    Document& document = m_host.workspace().document;
-    rebuild_numbering(document);
+    m_session.change_settings([](Document& changed) { rebuild_numbering(changed); });
+    const Document& document = m_session.document();
     if (const SchoellerStylesRead styles =
             read_slot_styles(document.schoeller.style_grid, document.schoeller.slots);
         !styles) {
@@ -547,19 +549,21 @@ bool SchoellerWindow::ready_to_draw() {
 }
 
 void SchoellerWindow::traite_canvas(char mode, QPainter& painter, int height, int width) {
-    Workspace& workspace = m_host.workspace();
-    const SchoellerSource source{workspace.document, workspace.ions, diagram_font(),
-                                 current_language_texts()};
-    if (!drawing_screen()) {
+    // The drawing gives the analyses their slots in the document's Schoeller settings.
+    SchoellerDrawResult result;
+    const bool screen = drawing_screen();
+    m_session.change_settings([&](Document& document) {
+        const SchoellerSource source{document, m_session.workspace().ions, diagram_font(),
+                                     current_language_texts()};
         // a picture or a preview: the points the mouse looks at stay those of the screen
-        const SchoellerDrawResult result =
-            schoeller_traite_canvas(mode, painter, height, width, source, m_drawing);
+        result = schoeller_traite_canvas(mode, painter, height, width, source, m_drawing,
+                                         screen ? &m_points : nullptr);
+    });
+    if (!screen) {
         if (!result)
             m_host.dialogs().inform(result.error);
         return;
     }
-    const SchoellerDrawResult result =
-        schoeller_traite_canvas(mode, painter, height, width, source, m_drawing, &m_points);
     m_marked_slot = 0; // the new image holds no mark, and the hint named the marked curve
     hide_hint();
     StringGrid1->show_rows();
@@ -591,7 +595,7 @@ void SchoellerWindow::show_read_values(const SchoellerDrawResult& result) {
 }
 
 void SchoellerWindow::style_table_changed(bool redraw) {
-    m_host.set_modified(true);
+    m_session.set_modified(true);
     if (redraw)
         X_graphe('E');
 }
@@ -620,7 +624,7 @@ void SchoellerWindow::choose_pattern(int pattern) {
 
 void SchoellerWindow::showEvent(QShowEvent* event) {
     DiagramWindow::showEvent(event);
-    rebuild_numbering(m_host.workspace().document);
+    m_session.change_settings([](Document& document) { rebuild_numbering(document); });
 }
 
 void SchoellerWindow::leaving_for_table() {
@@ -633,8 +637,7 @@ void SchoellerWindow::unmark_curve() {
     if (m_marked_slot == 0)
         return;
     const int slot = std::exchange(m_marked_slot, 0);
-    const int row =
-        m_host.workspace().document.schoeller.slots[static_cast<std::size_t>(slot) - 1].row;
+    const int row = m_session.document().schoeller.slots[static_cast<std::size_t>(slot) - 1].row;
     if (row <= 0 || row >= static_cast<int>(m_points.size()))
         return;
     QPainter painter;
@@ -652,7 +655,7 @@ void SchoellerWindow::mouse_down(const DiagramMouse& mouse) {
         if (QWidget* image = findChild<QWidget*>(QStringLiteral("Image1")))
             image->setCursor(Qt::ClosedHandCursor);
     }
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     if (document.table.analysis_count <= 0 || screen_image().isNull())
         return;
     unmark_curve();

@@ -20,6 +20,7 @@ class QTableWidget;
 namespace ostreva {
 
 class SlotStyleTable;
+class DocumentSession;
 class TableHost;
 
 /// The Schoeller-Berkaloff window `TForm4`: up to 25 analyses, chosen by their "Schoeller" slot
@@ -30,15 +31,14 @@ class SchoellerWindow final : public DiagramWindow {
 
 public:
     /// The page over the host's document, drawing at the shared size.
-    SchoellerWindow(TableHost& host, DrawingSize& size, QWidget* parent = nullptr);
+    SchoellerWindow(TableHost& host, DocumentSession& session, DrawingSize& size,
+                    QWidget* parent = nullptr);
     ~SchoellerWindow() override;
 
     /// Main window entry: squares the size, rebuilds the slots from the table and draws.
     void open_schoeller();
     /// A file was read: title and slot style table from the document, a redraw when shown.
-    void document_replaced();
-    /// " Schoeller-Berkaloff  (" + name + ")" as the page's window title.
-    void set_caption(const QString& file_name);
+    void document_replaced() override;
     /// The options of the last drawing checked by `ready_to_draw`.
     const SchoellerDrawing& options() const { return m_drawing; }
     /// The slot whose curve the mouse marked on the screen image (0: none).
@@ -53,10 +53,6 @@ public:
     /// Reads the option fields and the slot style table; tells the user what is wrong and
     /// refuses.
     bool ready_to_draw() override;
-
-Q_SIGNALS:
-    /// `Quitter_Button7`: the main window's exit.
-    void quit_requested();
 
 protected:
     void mouse_down(const DiagramMouse& mouse) override;
@@ -82,6 +78,7 @@ private:
     void unmark_curve();
 
     TableHost& m_host;
+    DocumentSession& m_session;
     OptionControls m_controls;
     SchoellerDrawing m_drawing;
     SchoellerPointTable m_points; // of the last screen drawing, by analysis row

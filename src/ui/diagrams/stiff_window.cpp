@@ -6,6 +6,7 @@
 #include "diagrams/stiff/geometry.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 
@@ -55,14 +56,16 @@ QString value_read_text(double value) {
 
 } // namespace
 
-StiffWindow::StiffWindow(TableHost& host, DrawingSize& size, QWidget* parent)
-    : DiagramWindow(size, host.captions(), parent), m_host(host),
+StiffWindow::StiffWindow(TableHost& host, DocumentSession& session, DrawingSize& size,
+                         QWidget* parent)
+    : DiagramWindow(size, host.captions(), parent), m_host(host), m_session(session),
       m_controls(captions(), k_field_width, this, true) {
     setObjectName(QStringLiteral("TForm5"));
     m_choose_colour = colour_dialog_chooser(this);
     build_options();
     show_document_settings();
     size.apply_format(m_drawing.format);
+    follow_session(m_session, QStringLiteral(" S t i f f   "));
 }
 
 StiffWindow::~StiffWindow() = default;
@@ -85,7 +88,7 @@ void StiffWindow::build_options() {
     layout->addWidget(build_grid_box());
 
     Quitter_Button7 = m_controls.make_button("Quitter_Button7", 440, content);
-    connect(Quitter_Button7, &QPushButton::clicked, this, [this] { Q_EMIT quit_requested(); });
+    connect_quit(Quitter_Button7);
     layout->addWidget(Quitter_Button7);
     layout->addStretch(1);
 
@@ -184,7 +187,7 @@ QWidget* StiffWindow::build_colour_box() {
 
     auto* panels = row_layout();
     panels->setContentsMargins(4, 0, 4, 0);
-    const std::array<Colour, 4>& colours = m_host.workspace().document.stiff.colours;
+    const std::array<Colour, 4>& colours = m_session.document().stiff.colours;
     for (std::size_t i = 0; i < m_colour_panels.size(); ++i) {
         QLabel* panel = m_controls.make_colour_panel(k_colour_panel_names[i], colours[i], box);
         captions().add(panel, k_colour_panel_captions[i]);
@@ -260,8 +263,9 @@ QWidget* StiffWindow::build_title_box() {
     Edit6->setObjectName(QStringLiteral("Edit6"));
     layout->addWidget(Edit6);
     connect(Edit6, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_host.workspace().document.stiff.place_title = text.toStdString();
-        m_host.set_modified(true);
+        m_session.change_settings(
+            [&](Document& document) { document.stiff.place_title = text.toStdString(); });
+        m_session.set_modified(true);
     });
     redraw_on_enter(Edit6);
     layout->addWidget(m_controls.make_radio_group("RadioGroup3", 0, {623, 624, 625},
@@ -346,7 +350,7 @@ QWidget* StiffWindow::build_grid_box() {
 }
 
 void StiffWindow::show_document_settings() {
-    const StiffSettings& stiff = m_host.workspace().document.stiff;
+    const StiffSettings& stiff = m_session.document().stiff;
     Edit6->setText(qtext(stiff.place_title));
     for (std::size_t i = 0; i < m_colour_panels.size(); ++i)
         set_panel_colour(m_colour_panels[i], stiff.colours[i]);
@@ -378,10 +382,6 @@ void StiffWindow::document_replaced() {
     show_document_settings();
     if (isVisible())
         X_graphe('E');
-}
-
-void StiffWindow::set_caption(const QString& file_name) {
-    setWindowTitle(QStringLiteral(" S t i f f   (") + file_name + QLatin1Char(')'));
 }
 
 void StiffWindow::set_colour_chooser(ColourChooser chooser) {
@@ -443,11 +443,13 @@ bool StiffWindow::ready_to_draw() {
 }
 
 void StiffWindow::traite_canvas(char mode, QPainter& painter, int height, int width) {
-    Workspace& workspace = m_host.workspace();
-    const StiffSource source{workspace.document, workspace.ions, diagram_font(),
-                             current_language_texts()};
-    const StiffDrawResult result =
-        stiff_traite_canvas(mode, painter, height, width, source, m_drawing);
+    // The drawing numbers the analyses it draws into the document's Stiff settings.
+    StiffDrawResult result;
+    m_session.change_settings([&](Document& document) {
+        const StiffSource source{document, m_session.workspace().ions, diagram_font(),
+                                 current_language_texts()};
+        result = stiff_traite_canvas(mode, painter, height, width, source, m_drawing);
+    });
     if (!result) {
         m_host.dialogs().inform(result.error);
         return;
@@ -480,11 +482,11 @@ void StiffWindow::choose_panel_colour(QLabel* panel) {
     if (!chosen)
         return;
     set_panel_colour(panel, *chosen);
-    std::array<Colour, 4>& colours = m_host.workspace().document.stiff.colours;
     for (std::size_t i = 0; i < m_colour_panels.size(); ++i) {
-        if (m_colour_panels[i] == panel && colours[i] != *chosen) {
-            colours[i] = *chosen;
-            m_host.set_modified(true);
+        if (m_colour_panels[i] == panel && m_session.document().stiff.colours[i] != *chosen) {
+            m_session.change_settings(
+                [&](Document& document) { document.stiff.colours[i] = *chosen; });
+            m_session.set_modified(true);
         }
     }
 }

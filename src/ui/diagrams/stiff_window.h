@@ -22,6 +22,7 @@ class QToolButton;
 
 namespace ostreva {
 
+class DocumentSession;
 class TableHost;
 
 /// The Stiff window `TForm5`: one Stiff polygon per analysis numbered in the "Stiff" column,
@@ -31,7 +32,8 @@ class StiffWindow final : public DiagramWindow {
 
 public:
     /// The page over the host's document, drawing at the shared size, in format "A4 ".
-    StiffWindow(TableHost& host, DrawingSize& size, QWidget* parent = nullptr);
+    StiffWindow(TableHost& host, DocumentSession& session, DrawingSize& size,
+                QWidget* parent = nullptr);
     ~StiffWindow() override;
 
     /// Main window entry "Stiff": applies the format and draws the polygons.
@@ -40,9 +42,7 @@ public:
     void open_grids();
     /// A file was read or the table replaced: title and colours from the document, and a
     /// redraw when the window is shown.
-    void document_replaced();
-    /// " S t i f f   (" + name + ")" as the page's window title.
-    void set_caption(const QString& file_name);
+    void document_replaced() override;
     /// The options of the last drawing checked by `ready_to_draw`.
     const StiffDrawing& options() const { return m_drawing; }
     /// Replaces the colour dialog of the colour panels (tests choose without a dialog).
@@ -54,10 +54,6 @@ public:
     ExportAspect export_aspect() const override { return ExportAspect::last_screen_drawing; }
     /// Reads the option fields; tells the user what is wrong and refuses.
     bool ready_to_draw() override;
-
-Q_SIGNALS:
-    /// `Quitter_Button7`: the main window's exit.
-    void quit_requested();
 
 protected:
     void mouse_down(const DiagramMouse& mouse) override;
@@ -85,6 +81,7 @@ private:
     void choose_panel_colour(QLabel* panel);
 
     TableHost& m_host;
+    DocumentSession& m_session;
     OptionControls m_controls;
     StiffDrawing m_drawing;
     ColourChooser m_choose_colour;

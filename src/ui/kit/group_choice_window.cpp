@@ -3,6 +3,7 @@
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_table_model.h"
@@ -57,8 +58,8 @@ std::string trimmed(const std::string& text) {
 
 } // namespace
 
-GroupChoiceWindow::GroupChoiceWindow(TableHost& host, QWidget* parent)
-    : QDialog(parent), m_host(host) {
+GroupChoiceWindow::GroupChoiceWindow(TableHost& host, DocumentSession& session, QWidget* parent)
+    : QDialog(parent), m_host(host), m_session(session) {
     setObjectName(QStringLiteral("TForm7"));
     CaptionRegistry& captions = m_host.captions();
     captions.add(this, 532);
@@ -116,7 +117,7 @@ void GroupChoiceWindow::paintEvent(QPaintEvent* event) {
 }
 
 int GroupChoiceWindow::flag_column() const {
-    const TextGrid& grid = m_host.workspace().document.table.grid;
+    const TextGrid& grid = m_session.document().table.grid;
     switch (m_request.diagram) {
     case ChoiceDiagram::piper:
         return indice_grid(grid, "Piper");
@@ -131,7 +132,7 @@ int GroupChoiceWindow::flag_column() const {
 void GroupChoiceWindow::prepare(GroupChoiceRequest request) {
     m_request = std::move(request);
     m_changed = false;
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     const TextGrid& grid = document.table.grid;
     const int group_column = indice_grid(grid, "Groupe");
     const int first = m_request.rows.empty() ? 0 : m_request.rows.front();
@@ -165,7 +166,7 @@ void GroupChoiceWindow::prepare(GroupChoiceRequest request) {
 
 void GroupChoiceWindow::fill_styles() {
     const TextGrid& styles = m_request.styles;
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     m_styles->clear();
     m_styles->setRowCount(std::max(styles.row_count() - 1, 0));
     m_styles->setColumnCount(styles.col_count());
@@ -206,59 +207,71 @@ bool GroupChoiceWindow::choose(GroupChoiceRequest request) {
 
 void GroupChoiceWindow::changed_rows() {
     m_changed = true;
-    m_host.set_modified(true);
-    const AnalysisTable& table = m_host.workspace().document.table;
-    if (table.analysis_count > 0)
-        m_host.table_model().cells_changed(1, 0, table.analysis_count, table.grid.col_count() - 1);
+    m_session.set_modified(true);
 }
 
 void GroupChoiceWindow::ok() {
-    TextGrid& grid = m_host.workspace().document.table.grid;
-    const int group_column = indice_grid(grid, "Groupe");
     const std::string group = std::to_string(chosen_group());
-    bool changed = false;
-    for (const int row : m_request.rows) {
-        if (group_column < 0 || row < 1 || row >= grid.row_count())
-            continue;
-        std::string& cell = grid.cell(row, group_column);
-        if (m_request.selection) {
-            // only the samples of groups the diagram shows can have been selected on it
-            const int current = group_index(cell);
-            if (current < 1 || current >= m_request.styles.row_count() ||
-                k_style_shown_column >= m_request.styles.col_count() ||
-                trimmed(m_request.styles.cell(current, k_style_shown_column)).empty())
+    const bool changed = m_session.change_groups([&](Document& document) {
+        TextGrid& grid = document.table.grid;
+        const int group_column = indice_grid(grid, "Groupe");
+        bool any = false;
+        for (const int row : m_request.rows) {
+            if (group_column < 0 || row < 1 || row >= grid.row_count())
                 continue;
+            std::string& cell = grid.cell(row, group_column);
+            if (m_request.selection) {
+                // only the samples of groups the diagram shows can have been selected on it
+                const int current = group_index(cell);
+                if (current < 1 || current >= m_request.styles.row_count() ||
+                    k_style_shown_column >= m_request.styles.col_count() ||
+                    trimmed(m_request.styles.cell(current, k_style_shown_column)).empty())
+                    continue;
+            }
+            if (cell != group) {
+                cell = group;
+                any = true;
+            }
         }
-        if (cell != group) {
-            cell = group;
-            changed = true;
-        }
-    }
+        return any;
+    });
     if (changed)
         changed_rows();
     accept();
 }
 
+bool GroupChoiceWindow::rewrite_marks(
+    int column, const std::vector<int>& rows,
+    const std::function<std::string(const std::string&)>& marks_of) {
+    const int count = m_session.document().table.analysis_count;
+    return m_session.change_cells(1, column, count, column, [&](Document& document) {
+        TextGrid& grid = document.table.grid;
+        bool any = false;
+        for (const int row : rows) {
+            if (row < 1 || row >= grid.row_count())
+                continue;
+            std::string& cell = grid.cell(row, column);
+            std::string marks = marks_of(cell);
+            if (cell != marks) {
+                cell = std::move(marks);
+                any = true;
+            }
+        }
+        return any;
+    });
+}
+
 void GroupChoiceWindow::set_marks(bool shown) {
-    TextGrid& grid = m_host.workspace().document.table.grid;
     const int column = flag_column();
     if (column < 0)
         return;
-    bool changed = false;
-    for (const int row : m_request.rows) {
-        if (row < 1 || row >= grid.row_count())
-            continue;
-        std::string& cell = grid.cell(row, column);
-        const std::string marks = m_request.diagram == ChoiceDiagram::piper
-                                      ? piper_marks(cell, m_request.letter, shown)
-                                      : std::string(shown ? "oui" : "");
-        if (cell != marks) {
-            cell = marks;
-            changed = true;
-        }
-    }
-    if (changed)
+    if (rewrite_marks(column, m_request.rows, [&](const std::string& cell) {
+            return m_request.diagram == ChoiceDiagram::piper
+                       ? piper_marks(cell, m_request.letter, shown)
+                       : std::string(shown ? "oui" : "");
+        }))
         changed_rows();
+    const TextGrid& grid = m_session.document().table.grid;
     if (!m_request.selection && !m_request.rows.empty() && m_request.rows.front() >= 1 &&
         m_request.rows.front() < grid.row_count())
         m_marks->setText(
@@ -268,7 +281,6 @@ void GroupChoiceWindow::set_marks(bool shown) {
 void GroupChoiceWindow::set_all_marks(bool shown) {
     if (!m_host.dialogs().confirm(texte_langue(shown ? 1127 : 1126)))
         return;
-    AnalysisTable& table = m_host.workspace().document.table;
     // each diagram keeps its own column: the Riverside marks are not the XY ones
     const int column = flag_column();
     if (column < 0)
@@ -276,15 +288,11 @@ void GroupChoiceWindow::set_all_marks(bool shown) {
     const std::string marks = m_request.diagram == ChoiceDiagram::piper
                                   ? std::string(shown ? k_piper_letters : "")
                                   : std::string(shown ? "oui" : "");
-    bool changed = false;
-    for (int row = 1; row <= table.analysis_count && row < table.grid.row_count(); ++row) {
-        std::string& cell = table.grid.cell(row, column);
-        if (cell != marks) {
-            cell = marks;
-            changed = true;
-        }
-    }
-    if (changed)
+    const AnalysisTable& table = m_session.document().table;
+    std::vector<int> rows;
+    for (int row = 1; row <= table.analysis_count && row < table.grid.row_count(); ++row)
+        rows.push_back(row);
+    if (rewrite_marks(column, rows, [&](const std::string&) { return marks; }))
         changed_rows();
 }
 

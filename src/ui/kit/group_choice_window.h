@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 class QLabel;
@@ -13,6 +15,7 @@ class QWidget;
 
 namespace ostreva {
 
+class DocumentSession;
 class TableHost;
 
 /// The diagram that opens the group choice window.
@@ -33,7 +36,7 @@ class GroupChoiceWindow final : public QDialog {
     Q_OBJECT
 
 public:
-    GroupChoiceWindow(TableHost& host, QWidget* parent = nullptr);
+    GroupChoiceWindow(TableHost& host, DocumentSession& session, QWidget* parent = nullptr);
 
     /// Fills the window for a request without showing it.
     void prepare(GroupChoiceRequest request);
@@ -59,8 +62,13 @@ private:
     void fill_styles();
     int flag_column() const;
     void changed_rows();
+    /// Gives each cell of column in rows the marks marks_of makes of its text; true when one
+    /// changed.
+    bool rewrite_marks(int column, const std::vector<int>& rows,
+                       const std::function<std::string(const std::string&)>& marks_of);
 
     TableHost& m_host;
+    DocumentSession& m_session;
     GroupChoiceRequest m_request;
     bool m_changed = false;
     QLabel* m_sample = nullptr;       // "n", Nom and group of the sample

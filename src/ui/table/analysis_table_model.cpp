@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/text.h"
 #include "tools/groups.h"
+#include "ui/kit/document_session.h"
 
 #include <algorithm>
 #include <charconv>
@@ -46,6 +47,20 @@ AnalysisTableModel::AnalysisTableModel(const Document* document, QObject* parent
     : QAbstractTableModel(parent), m_document(document) {
     m_bold_font.setBold(true);
     find_heading_columns();
+}
+
+AnalysisTableModel::AnalysisTableModel(const DocumentSession& session, QObject* parent)
+    : AnalysisTableModel(&session.document(), parent) {
+    connect(&session, &DocumentSession::table_about_to_change, this, [this] { beginResetModel(); });
+    connect(&session, &DocumentSession::table_changed, this, &AnalysisTableModel::end_table_change);
+    connect(&session, &DocumentSession::cells_changed, this, &AnalysisTableModel::cells_changed);
+    connect(&session, &DocumentSession::groups_changed, this, &AnalysisTableModel::groups_changed);
+}
+
+void AnalysisTableModel::groups_changed() {
+    // The "Groupe" cells may hold other numbers too, not only other colours.
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
 void AnalysisTableModel::set_document(const Document* document) {

@@ -11,6 +11,8 @@
 
 namespace ostreva {
 
+class DocumentSession;
+
 /// The analysis table of a document as a Qt model, read in place: row 0 of the table gives the
 /// horizontal headings, table rows 1..N are the model's rows 0..N-1. Nothing is copied per
 /// cell. Colours and fonts follow the grid's drawing rules (heading colours by column range,
@@ -19,25 +21,18 @@ class AnalysisTableModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    /// A model over the document; the document must outlive the model or be replaced.
+    /// A model over a document it does not follow (a change shows after `set_document`); the
+    /// document must outlive the model or be replaced.
     explicit AnalysisTableModel(const Document* document = nullptr, QObject* parent = nullptr);
+    /// A model over the session's document that follows what the session announces: a whole
+    /// table change is one reset, a block of cells one signal, a group change repaints colours.
+    explicit AnalysisTableModel(const DocumentSession& session, QObject* parent = nullptr);
 
     /// Shows another document (or none), with one reset.
     void set_document(const Document* document);
     const Document* document() const { return m_document; }
     /// The table shown, or nullptr.
     const AnalysisTable* table() const { return m_document ? &m_document->table : nullptr; }
-
-    /// Runs a change of the table as a whole (a read, a calculation run, a sort) between the
-    /// two halves of one reset, so views never see a half-changed table.
-    template <class Change> void change_table(Change&& change) {
-        beginResetModel();
-        change();
-        end_table_change();
-    }
-    /// Tells the views that the cells of a block changed (table rows, inclusive), with one
-    /// signal; heading changes (row 0) go to the header.
-    void cells_changed(int top, int left, int bottom, int right);
 
     /// The current cell (table row 1..N, column) whose row is drawn in lime; repaints the rows
     /// it leaves and enters.
@@ -86,6 +81,11 @@ private:
         int stat = -1;
     };
     void end_table_change();
+    /// Tells the views that the cells of a block changed (table rows, inclusive), with one
+    /// signal; heading changes (row 0) go to the header.
+    void cells_changed(int top, int left, int bottom, int right);
+    /// Every cell may have changed: the groups changed.
+    void groups_changed();
     /// Finds the columns of the drawing rules again; true when one of them moved.
     bool find_heading_columns();
     /// Group of a table row whose "Groupe" cell holds 1..30, otherwise 0.

@@ -4,12 +4,12 @@
 #include "core/user_dialogs.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/progress_panel.h"
 #include "ui/kit/radio_group.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
-#include "ui/table/analysis_table_model.h"
 #include "ui/table/correction_options.h"
 
 #include <QAbstractButton>
@@ -153,7 +153,7 @@ class CalculationPanel::RunSession {
 public:
     explicit RunSession(CalculationPanel& panel) : m_panel(panel) {
         TableHost& host = m_panel.m_host;
-        const AnalysisTable& table = host.workspace().document.table;
+        const AnalysisTable& table = m_panel.m_session.document().table;
         m_panel.m_running = true;
         m_panel.m_stop_requested = false;
         host.refresh_counter();
@@ -181,12 +181,12 @@ private:
     CalculationPanel& m_panel;
 };
 
-CalculationPanel::CalculationPanel(TableHost& host, QWidget* parent)
-    : QObject(parent), m_host(host) {
+CalculationPanel::CalculationPanel(TableHost& host, DocumentSession& session, QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session) {
     QWidget* window = host.dialog_parent() != nullptr ? host.dialog_parent() : parent;
     m_input_guard = new InputGuard(this);
     m_controls = build_controls(parent);
-    m_correction_options = new CorrectionOptions(host, parent);
+    m_correction_options = new CorrectionOptions(host, m_session, parent);
     connect(m_correction_options, &CorrectionOptions::option_switched, this,
             &CalculationPanel::update_visibility);
     connect(m_correction_options, &CorrectionOptions::with_h_asked, this,
@@ -199,7 +199,10 @@ CalculationPanel::CalculationPanel(TableHost& host, QWidget* parent)
     m_progress_panel = new ProgressPanel(window, host.captions());
     connect(m_progress_panel, &ProgressPanel::escape_clicked, this, &CalculationPanel::f_stop_svp);
     m_correction_options->rebuild_factor_grid();
-    set_options(host.workspace().options);
+    set_options(m_session.workspace().options);
+    // The correction factors are one per ion column of the table read.
+    connect(&m_session, &DocumentSession::document_replaced, this,
+            &CalculationPanel::rebuild_factor_grid);
 }
 
 CalculationPanel::~CalculationPanel() = default;
@@ -331,7 +334,7 @@ void CalculationPanel::set_with_h(bool with_h) {
 
 CalcOptions CalculationPanel::options() const {
     // Options without a control (tritium values, seed, frequency panel) stay as the host has them.
-    CalcOptions options = m_host.workspace().options;
+    CalcOptions options = m_session.workspace().options;
     options.activity_model = checked_item(m_model_items, 0);
     options.with_h = CheckBox_avec_H->isChecked();
     options.temperature_text = to_std(Edit3->text());
@@ -343,7 +346,7 @@ CalcOptions CalculationPanel::options() const {
 
 void CalculationPanel::set_options(const CalcOptions& options) {
     m_updating = true;
-    m_host.workspace().options = options;
+    m_session.set_options(options);
     Edit3->setText(to_qt(options.temperature_text));
     set_with_h(options.with_h);
     check_item(m_model_items, options.activity_model);
@@ -352,8 +355,8 @@ void CalculationPanel::set_options(const CalcOptions& options) {
     m_correction_options->set_options(options);
     update_visibility();
     m_updating = false;
-    m_host.workspace().options = this->options();
-    m_written = m_host.workspace().options;
+    m_session.set_options(this->options());
+    m_written = m_session.workspace().options;
 }
 
 void CalculationPanel::store_setting(std::string_view key, std::string_view value) {
@@ -378,29 +381,29 @@ RunSummary CalculationPanel::run(const RunStart& start) {
     // A run never starts inside another: the events it lets through could ask for one.
     if (m_running)
         return {};
-    Workspace& workspace = m_host.workspace();
+    const Workspace& workspace = m_session.workspace();
     // Options the host set since the controls last wrote theirs (the settings read at start)
     // are shown first, so that the run and the controls agree with them.
     if (!same_controlled_options(workspace.options, m_written))
         set_options(workspace.options);
-    workspace.options = options();
+    m_session.set_options(options());
     m_written = workspace.options;
     if (workspace.options.bca_on)
         m_correction_options->keep_bca_values(workspace.options.bca);
     RunSummary summary;
-    {
+    // The run rewrites the table as a whole: the grid repaints once, after it.
+    m_session.change_table([&](Document& document) {
         RunSession session(*this);
         PanelProgress progress(*this);
         GuardedDialogs dialogs(*this);
-        summary =
-            calcul_general(workspace.document, workspace.options, workspace.constants,
-                           workspace.ions, progress, dialogs, current_language_texts(), start);
+        summary = calcul_general(document, workspace.options, workspace.constants, workspace.ions,
+                                 progress, dialogs, current_language_texts(), start);
         if (!summary.stopped) {
             const RunLabels labels = run_labels(summary, current_language_texts());
-            m_progress_panel->finish(workspace.document.table.analysis_count, labels.label66,
+            m_progress_panel->finish(document.table.analysis_count, labels.label66,
                                      labels.total_text);
         }
-    }
+    });
     show_summary(summary);
     // The run has shown the long-run message itself; the window adds the sound.
     if (summary.long_run)

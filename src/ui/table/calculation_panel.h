@@ -25,6 +25,7 @@ namespace ostreva {
 class CorrectionOptions;
 class InputGuard;
 class ProgressPanel;
+class DocumentSession;
 class TableHost;
 
 /// The calculation's controls and displays: "Calculer" (`Panel39`), the temperature `Edit3`,
@@ -37,7 +38,7 @@ class CalculationPanel final : public QObject {
 
 public:
     /// Builds the widgets as children of `parent` and the progress panel over the host's window.
-    CalculationPanel(TableHost& host, QWidget* parent);
+    CalculationPanel(TableHost& host, DocumentSession& session, QWidget* parent);
     ~CalculationPanel() override;
 
     /// "Calculer", the temperature, the H+ boxes and the activity model.
@@ -96,6 +97,7 @@ private:
     void show_summary(const RunSummary& summary);
 
     TableHost& m_host;
+    DocumentSession& m_session;
     QWidget* m_controls = nullptr;
     CorrectionOptions* m_correction_options = nullptr;
     QWidget* m_statistics = nullptr;

@@ -7,10 +7,10 @@
 #include "core/user_dialogs.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/radio_group.h"
 #include "ui/kit/table_host.h"
-#include "ui/table/analysis_table_model.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -55,8 +55,8 @@ std::string to_std(const QString& text) {
 
 } // namespace
 
-CorrectionOptions::CorrectionOptions(TableHost& host, QWidget* parent)
-    : QObject(parent), m_host(host) {
+CorrectionOptions::CorrectionOptions(TableHost& host, DocumentSession& session, QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session) {
     m_box = build_corrections(parent);
 }
 
@@ -298,7 +298,7 @@ void CorrectionOptions::update_factor_caption() {
 }
 
 void CorrectionOptions::rebuild_factor_grid() {
-    const TextGrid& grid = m_host.workspace().document.table.grid;
+    const TextGrid& grid = m_session.document().table.grid;
     const ColumnRange block = ion_block(grid);
     StringGrid3->clearContents();
     StringGrid3->setColumnCount(block.valid() ? block.last - block.first + 1 : 0);
@@ -366,12 +366,15 @@ void CorrectionOptions::copy_conductivities() {
                                  to_std(m_condition_items->button(condition)->text()) + "  ?";
     if (!m_host.dialogs().confirm(question))
         return;
-    AnalysisTable& table = m_host.workspace().document.table;
-    const int copied = copie_conductivite(table.grid, table.analysis_count, item, condition == 1);
-    if (copied > 0) {
-        m_host.table_model().cells_changed(1, 0, table.analysis_count, table.grid.col_count() - 1);
-        m_host.set_modified(true);
-    }
+    const AnalysisTable& table = m_session.document().table;
+    int copied = 0;
+    if (m_session.change_cells(
+            1, 0, table.analysis_count, table.grid.col_count() - 1, [&](Document& document) {
+                copied = copie_conductivite(document.table.grid, document.table.analysis_count,
+                                            item, condition == 1);
+                return copied > 0;
+            }))
+        m_session.set_modified(true);
     m_host.dialogs().inform(
         copie_conductivite_report(copied, table.analysis_count, current_language_texts()));
     Panel_copie_cond->hide();

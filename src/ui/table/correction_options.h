@@ -20,6 +20,7 @@ class QWidget;
 
 namespace ostreva {
 
+class DocumentSession;
 class TableHost;
 
 /// The four exclusive correction options of the calculation with their controls: the
@@ -31,7 +32,7 @@ class CorrectionOptions final : public QObject {
 
 public:
     /// Builds the widgets in one box, a child of `parent`.
-    CorrectionOptions(TableHost& host, QWidget* parent);
+    CorrectionOptions(TableHost& host, DocumentSession& session, QWidget* parent);
     ~CorrectionOptions() override;
 
     /// The four options with their fields, and the conductivity copy.
@@ -80,6 +81,7 @@ private:
     void hco3_choice_clicked(int item);
 
     TableHost& m_host;
+    DocumentSession& m_session;
     QWidget* m_box = nullptr;
     BcaOptions m_bca_values; // the five fields as last taken
 

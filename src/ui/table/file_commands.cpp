@@ -12,10 +12,10 @@
 #include "store/recent_files.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
 #include "ui/kit/window_look.h"
-#include "ui/table/analysis_table_model.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -186,8 +186,8 @@ QString qt_file_filter(const QString& filter) {
     return entries.join(QStringLiteral(";;"));
 }
 
-FileCommands::FileCommands(TableHost& host, QWidget* parent)
-    : QObject(parent), m_host(host), m_buttons(new QWidget(parent)),
+FileCommands::FileCommands(TableHost& host, DocumentSession& session, QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session), m_buttons(new QWidget(parent)),
       m_file_label(new QLabel(parent)) {
     CaptionRegistry& captions = m_host.captions();
     const QString blank = QStringLiteral(" ");
@@ -251,7 +251,7 @@ void FileCommands::show_file(const QString& path) {
     m_file_label->setText(shown);
     if (QWidget* window = m_host.dialog_parent())
         window->setWindowTitle(window_title(shown));
-    m_host.file_shown(shown);
+    m_session.set_file_name(shown);
 }
 
 QString FileCommands::dialog_folder() const {
@@ -316,7 +316,7 @@ private:
 bool FileCommands::read_path(const QString& path, bool full) {
     const auto reading_start = std::chrono::steady_clock::now();
     TimedDialogs dialogs(m_host.dialogs());
-    Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
 
     const QString given = QString::fromStdString(unquoted_name(path.toStdString()));
     const QString file = QFileInfo(given).absoluteFilePath();
@@ -356,7 +356,6 @@ bool FileCommands::read_path(const QString& path, bool full) {
                               : append_rows(file, dialogs, warnings);
     if (!read)
         return false;
-    m_host.table_replaced();
     RunStart start;
     start.asked_by_user = false;
     start.reading_start = reading_start + dialogs.spent();
@@ -378,9 +377,9 @@ bool FileCommands::replace_document(const QString& file, bool full, UserDialogs&
         opened.kind == FileKind::tsv_table
             ? lire_colonnes_supplementaires(m_host.folders().writable).headings
             : std::vector<std::string>{};
-    DocumentRead read = read_document(opened, full ? ReadMode::full : ReadMode::table_only,
-                                      m_host.workspace().document, dialogs,
-                                      current_language_texts(), extra_columns);
+    DocumentRead read =
+        read_document(opened, full ? ReadMode::full : ReadMode::table_only, m_session.document(),
+                      dialogs, current_language_texts(), extra_columns);
     warnings = std::move(read.warnings);
     if (!read.ok()) {
         std::string error = std::move(read.error);
@@ -390,9 +389,8 @@ bool FileCommands::replace_document(const QString& file, bool full, UserDialogs&
         return false;
     }
     read.document.table.creation_mode = true;
-    m_host.table_model().change_table(
-        [&] { m_host.workspace().document = std::move(read.document); });
-    m_host.set_modified(false);
+    m_session.replace_document(std::move(read.document));
+    m_session.set_modified(false);
     return true;
 }
 
@@ -403,7 +401,7 @@ bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
         dialogs.inform(opened.error);
         return false;
     }
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     AnalysisTable table = document.table;
     MergeReport merged = lire_donnees_seules_bytes(opened.bytes, table, opened.name);
     if (!merged.ok()) {
@@ -425,9 +423,8 @@ bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
     }
     warnings = std::move(merged.warnings);
     table.creation_mode = true;
-    m_host.table_model().change_table(
-        [&] { m_host.workspace().document.table = std::move(table); });
-    m_host.set_modified(true);
+    m_session.replace_table([&](Document& grown) { grown.table = std::move(table); });
+    m_session.set_modified(true);
     return true;
 }
 
@@ -450,7 +447,7 @@ void FileCommands::finalise_lecture(const QString& file, bool becomes_current) {
 }
 
 void FileCommands::save_command() {
-    if (m_host.workspace().document.table.analysis_count == 0) {
+    if (m_session.document().table.analysis_count == 0) {
         m_host.dialogs().inform(texte_langue(k_empty_table));
         return;
     }
@@ -471,12 +468,12 @@ void FileCommands::save_command() {
 
 bool FileCommands::save_path(const QString& path) {
     const QString file = QFileInfo(path).absoluteFilePath();
-    const Outcome report = ecrire_qzd(fs::path(file.toStdString()), m_host.workspace().document);
+    const Outcome report = ecrire_qzd(fs::path(file.toStdString()), m_session.document());
     if (!report.ok()) {
         m_host.dialogs().inform(message(k_save_failed, report.error));
         return false;
     }
-    m_host.set_modified(false);
+    m_session.set_modified(false);
     finalise_lecture(file, true);
     if (!report.warnings.empty())
         m_host.dialogs().inform(message(k_save_warnings, joined(report.warnings)));
@@ -517,7 +514,7 @@ void FileCommands::extra_columns_command() {
                          texte_langue(k_extra_columns_question_2) + "\r"))
         return;
 
-    const TextGrid& grid = m_host.workspace().document.table.grid;
+    const TextGrid& grid = m_session.document().table.grid;
     std::string text = texte_langue(k_reserved_list_heading);
     text += k_line_end;
     text += k_line_end;

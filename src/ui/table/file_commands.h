@@ -15,6 +15,7 @@ class QWidget;
 
 namespace ostreva {
 
+class DocumentSession;
 class TableHost;
 struct UserDialogs;
 
@@ -52,7 +53,7 @@ class FileCommands final : public QObject {
     Q_OBJECT
 
 public:
-    FileCommands(TableHost& host, QWidget* parent);
+    FileCommands(TableHost& host, DocumentSession& session, QWidget* parent);
     ~FileCommands() override;
 
     /// The file buttons (`Panel12`, `Panel13`, `Panel14`) and `Panel36`.
@@ -99,6 +100,7 @@ private:
     bool open_file(const QString& path);
 
     TableHost& m_host;
+    DocumentSession& m_session;
     QWidget* m_buttons = nullptr;
     QPushButton* Panel12 = nullptr; // "Lire un fichier de données"
     QPushButton* Panel13 = nullptr; // "Lire uniquement les données  "

@@ -4,9 +4,11 @@
 #include "diagrams/framework/colours.h"
 #include "tools/group_questions.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
+#include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
 
 #include <QApplication>
@@ -130,17 +132,24 @@ FieldAnswer field_dialog(QWidget* parent, const FieldQuestion& question) {
 
 } // namespace
 
-GroupPanel::GroupPanel(TableHost& host, QWidget* parent) : QObject(parent), m_host(host) {
+GroupPanel::GroupPanel(TableHost& host, DocumentSession& session, QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session) {
     build_table(parent);
     build_buttons(parent);
     build_grouping_panel(parent);
     refresh();
+    connect(&m_session, &DocumentSession::groups_changed, this, &GroupPanel::refresh);
+    // Undo records name rows of the table that was there before.
+    connect(&m_session, &DocumentSession::document_replaced, this, [this] {
+        refresh();
+        forget_undo();
+    });
 }
 
 GroupPanel::~GroupPanel() = default;
 
-Document& GroupPanel::document() {
-    return m_host.workspace().document;
+const Document& GroupPanel::document() const {
+    return m_session.document();
 }
 
 void GroupPanel::build_table(QWidget* parent) {
@@ -349,26 +358,29 @@ void GroupPanel::refresh() {
 void GroupPanel::legend_edited(int row, int column) {
     if (m_refreshing || column != k_legend_column)
         return;
-    TextGrid& groups = document().groups;
+    const TextGrid& groups = document().groups;
     const int group = row + 1;
     if (group >= groups.row_count() || k_legend_column >= groups.col_count())
         return;
     const std::string text = StringGrid2->item(row, column)->text().toStdString();
     if (groups.cell(group, k_legend_column) == text)
         return;
-    groups.set(group, k_legend_column, text);
-    m_host.set_modified(true);
+    // Announcing the legend would rewrite the table being typed in.
+    m_session.change_settings(
+        [&](Document& changed) { changed.groups.set(group, k_legend_column, text); });
+    m_session.set_modified(true);
 }
 
 void GroupPanel::StringGrid2Exit() {
-    Document& doc = document();
-    TextGrid& groups = doc.groups;
-    // Legends reach the document as each edit is committed, so a table not yet refreshed after
-    // a read can never write old legends over the new ones.
-    for (int group = 1; group <= k_group_count && group < groups.row_count(); ++group)
-        groups.set(group, k_number_column, std::to_string(group));
-    copy_to_style_table(groups, doc.piper.style_table);
-    copy_to_style_table(groups, doc.xy.style_table);
+    m_session.change_settings([](Document& doc) {
+        TextGrid& groups = doc.groups;
+        // Legends reach the document as each edit is committed, so a table not yet refreshed
+        // after a read can never write old legends over the new ones.
+        for (int group = 1; group <= k_group_count && group < groups.row_count(); ++group)
+            groups.set(group, k_number_column, std::to_string(group));
+        copy_to_style_table(groups, doc.piper.style_table);
+        copy_to_style_table(groups, doc.xy.style_table);
+    });
 }
 
 bool GroupPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -403,14 +415,18 @@ FieldAnswer GroupPanel::ask_fields(const FieldQuestion& question) {
     return field_dialog(m_host.dialog_parent(), question);
 }
 
+void GroupPanel::change(const std::function<GroupOutcome(Document&)>& operation) {
+    GroupOutcome outcome;
+    m_session.change_groups([&](Document& document) {
+        outcome = operation(document);
+        return outcome.modified;
+    });
+    apply(outcome);
+}
+
 void GroupPanel::apply(const GroupOutcome& outcome) {
-    if (outcome.modified) {
-        m_host.set_modified(true);
-        const AnalysisTable& table = document().table;
-        if (table.analysis_count > 0)
-            m_host.table_model().cells_changed(1, 0, table.analysis_count,
-                                               table.grid.col_count() - 1);
-    }
+    if (outcome.modified)
+        m_session.set_modified(true);
     refresh();
     StringGrid2Exit();
     if (!outcome.message.empty())
@@ -426,8 +442,10 @@ void GroupPanel::names_to_legends() {
         return;
     const bool libelles = answer == "Libellés";
     (libelles ? m_by_libelles : m_by_names)->setChecked(true);
-    apply(ostreva::names_to_legends(document(), libelles ? NameSource::libelles : NameSource::names,
-                                    m_undo));
+    change([&](Document& document) {
+        return ostreva::names_to_legends(
+            document, libelles ? NameSource::libelles : NameSource::names, m_undo);
+    });
 }
 
 void GroupPanel::samples_to_legends() {
@@ -444,9 +462,12 @@ void GroupPanel::samples_to_legends() {
     const auto value = [&answer](std::size_t index) {
         return index < answer.values.size() ? answer.values[index] : std::string();
     };
-    const LegendsFromSamples result = groupe_echantillons_vers_legende(
-        document(), libelles, value(1), value(0), selected_group(), m_undo);
-    apply(result.outcome);
+    LegendsFromSamples result;
+    change([&](Document& document) {
+        result = groupe_echantillons_vers_legende(document, libelles, value(1), value(0),
+                                                  selected_group(), m_undo);
+        return result.outcome;
+    });
     Panel55->setChecked(true);
     (libelles ? m_by_libelles : m_by_names)->setChecked(true);
     m_comparisons[result.prefix_used ? 1 : 0]->setChecked(true);
@@ -476,25 +497,31 @@ void GroupPanel::assign_by_names() {
         m_host.dialogs().choose(question.title, question.text, {"O", "N", "E"});
     if (answer != "O" && answer != "N")
         return;
-    apply(assign_groups_by_names(document(), grouping_options(), answer == "O", m_undo));
+    change([&](Document& document) {
+        return assign_groups_by_names(document, grouping_options(), answer == "O", m_undo);
+    });
 }
 
 void GroupPanel::undo_last_change() {
     if (!m_undo.can_undo()) {
-        apply(undo_group_change(document(), m_undo, current_language_texts()));
+        change([this](Document& document) {
+            return undo_group_change(document, m_undo, current_language_texts());
+        });
         return;
     }
     const GroupQuestion question = undo_question(m_undo.last_operation(), current_language_texts());
     if (m_host.dialogs().choose(question.title, question.text, {"O", "N"}) != "O")
         return;
-    apply(undo_group_change(document(), m_undo, current_language_texts()));
+    change([this](Document& document) {
+        return undo_group_change(document, m_undo, current_language_texts());
+    });
 }
 
 void GroupPanel::clear_all() {
     const GroupQuestion question = clear_all_question(current_language_texts());
     if (m_host.dialogs().choose(question.title, question.text, {"O", "N"}) != "O")
         return;
-    apply(clear_all_groups(document(), m_undo));
+    change([this](Document& document) { return clear_all_groups(document, m_undo); });
 }
 
 void GroupPanel::assign_cyclically() {
@@ -506,10 +533,12 @@ void GroupPanel::assign_cyclically() {
         {question.title, question.text, buttons, {{texte_langue(721), std::to_string(filled)}}});
     if (!chose_first(answer.button, buttons))
         return;
-    const int first_row = std::max(m_host.table_model().current_row(), 1);
-    apply(ostreva::assign_cyclically(document(), first_row,
-                                     answer.values.empty() ? std::string() : answer.values[0],
-                                     m_undo, current_language_texts()));
+    const int first_row = std::max(m_host.grid().table_model()->current_row(), 1);
+    change([&](Document& document) {
+        return ostreva::assign_cyclically(document, first_row,
+                                          answer.values.empty() ? std::string() : answer.values[0],
+                                          m_undo, current_language_texts());
+    });
 }
 
 void GroupPanel::copy_legends() {
@@ -535,7 +564,9 @@ void GroupPanel::paste_legends() {
     const bool yes = m_host.dialogs().choose(question.title, question.text, {"O", "N"}) == "O";
     box.hide();
     if (yes)
-        apply(ostreva::paste_legends(document(), text, selected_group(), m_undo));
+        change([&](Document& document) {
+            return ostreva::paste_legends(document, text, selected_group(), m_undo);
+        });
 }
 
 void GroupPanel::sort_legends() {
@@ -543,7 +574,9 @@ void GroupPanel::sort_legends() {
     const GroupQuestion question = sort_question(current_language_texts());
     if (m_host.dialogs().choose(question.title, question.text, {"O", "N"}) != "O")
         return;
-    apply(ostreva::sort_legends(document(), selected_group(), m_undo));
+    change([this](Document& document) {
+        return ostreva::sort_legends(document, selected_group(), m_undo);
+    });
 }
 
 void GroupPanel::clear_legends() {
@@ -552,7 +585,9 @@ void GroupPanel::clear_legends() {
     const std::vector<std::string> buttons = {texte_langue(292), texte_langue(134)};
     if (!chose_first(m_host.dialogs().choose(question.title, question.text, buttons), buttons))
         return;
-    apply(ostreva::clear_legends(document(), selected_group(), m_undo));
+    change([this](Document& document) {
+        return ostreva::clear_legends(document, selected_group(), m_undo);
+    });
 }
 
 void GroupPanel::copy_legend_down() {
@@ -564,13 +599,15 @@ void GroupPanel::copy_legend_down() {
     if (!m_host.dialogs().confirm((legend.empty() ? std::string("< > ") : legend) +
                                   texte_langue(303)))
         return;
-    GroupChange change(document(), "F9");
-    for (int below = group + 1; below <= k_group_count; ++below)
-        change.set_legend(below, legend);
-    GroupUndoRecord record = std::move(change).finish();
-    const bool changed = !record.empty();
-    m_undo.push(std::move(record));
-    apply({changed, {}});
+    change([&](Document& document) {
+        GroupChange legends(document, "F9");
+        for (int below = group + 1; below <= k_group_count; ++below)
+            legends.set_legend(below, legend);
+        GroupUndoRecord record = std::move(legends).finish();
+        const bool changed = !record.empty();
+        m_undo.push(std::move(record));
+        return GroupOutcome{changed, {}};
+    });
 }
 
 } // namespace ostreva

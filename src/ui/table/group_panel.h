@@ -22,6 +22,7 @@ class QWidget;
 
 namespace ostreva {
 
+class DocumentSession;
 class TableHost;
 
 /// A question that also asks for a few texts (the minimum group size, a count of groups).
@@ -47,7 +48,7 @@ class GroupPanel final : public QObject {
 
 public:
     /// Builds the widgets as children of `parent`; the grouping panel floats over its window.
-    GroupPanel(TableHost& host, QWidget* parent);
+    GroupPanel(TableHost& host, DocumentSession& session, QWidget* parent);
     ~GroupPanel() override;
 
     /// The group table with `Label14` and `Label42`.
@@ -113,11 +114,14 @@ private:
     void legend_edited(int row, int column);
     void show_selected_group();
     FieldAnswer ask_fields(const FieldQuestion& question);
-    /// Marks the table modified, repaints and tells the user, as the outcome says.
+    /// Runs a group operation on the document, then marks the table modified, refreshes and
+    /// tells the user, as its outcome says.
+    void change(const std::function<GroupOutcome(Document&)>& operation);
     void apply(const GroupOutcome& outcome);
-    Document& document();
+    const Document& document() const;
 
     TableHost& m_host;
+    DocumentSession& m_session;
     GroupUndo m_undo;
     FieldAsker m_field_asker;
     bool m_refreshing = false; // the table's items are being written from the document

@@ -6,6 +6,7 @@
 #include "core/table_flags.h"
 #include "core/text.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/table_host.h"
@@ -115,12 +116,13 @@ QLabel* title_panel(const char* name, QWidget* parent) {
 
 } // namespace
 
-TableEditor::TableEditor(TableHost& host, QWidget* parent) : QObject(parent), m_host(host) {
+TableEditor::TableEditor(TableHost& host, DocumentSession& session, QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session) {
     build_edit_bar(parent);
     build_command_bar(parent);
     build_menu_actions();
     connect_grid();
-    m_host.table_model().set_whole_grid_editable(false);
+    m_host.grid().table_model()->set_whole_grid_editable(false);
 }
 
 TableEditor::~TableEditor() = default;
@@ -293,7 +295,7 @@ void TableEditor::build_menu_actions() {
 
 void TableEditor::connect_grid() {
     AnalysisGrid& grid = m_host.grid();
-    AnalysisTableModel& model = m_host.table_model();
+    AnalysisTableModel& model = *grid.table_model();
     connect(&grid, &AnalysisGrid::current_cell_changed, this,
             [this](int row, int column) { take_current_cell(row, column); });
     connect(&grid, &AnalysisGrid::cell_double_clicked, this, &TableEditor::toggle_cell);
@@ -327,17 +329,17 @@ void TableEditor::set_global_mode(bool global) {
 
 void TableEditor::apply_mode(bool global) {
     AnalysisGrid& grid = m_host.grid();
-    m_host.table_model().set_whole_grid_editable(global);
+    grid.table_model()->set_whole_grid_editable(global);
     if (!global) {
         grid.set_fixed_columns(1);
         return;
     }
     grid.set_fixed_columns(0);
-    AnalysisTable& table = m_host.workspace().document.table;
-    if (table.analysis_count == 0) {
+    if (analysis_count() == 0) {
         // Typing straight into an empty table needs its first row.
         change_whole_table(
-            [&table] {
+            [](Document& document) {
+                AnalysisTable& table = document.table;
                 table.grid.set_row_count(std::max(table.grid.row_count(), 2));
                 table.analysis_count = 1;
             },
@@ -353,7 +355,7 @@ void TableEditor::window_activated() {
     if (!m_saved_view.valid || analysis_count() <= 1)
         return;
     const int row = std::min(m_saved_view.row, analysis_count());
-    const int columns = m_host.workspace().document.table.grid.col_count();
+    const int columns = m_session.document().table.grid.col_count();
     if (row >= 1 && m_saved_view.column >= 0 && m_saved_view.column < columns)
         select_cell(row, m_saved_view.column);
     grid.set_left_column(std::min(m_saved_view.left, columns - 1));
@@ -365,17 +367,17 @@ void TableEditor::window_deactivated() {
 }
 
 int TableEditor::analysis_count() const {
-    return m_host.workspace().document.table.analysis_count;
+    return m_session.document().table.analysis_count;
 }
 
 bool TableEditor::valid_cell(int row, int column) const {
-    const TextGrid& grid = m_host.workspace().document.table.grid;
+    const TextGrid& grid = m_session.document().table.grid;
     return row >= 1 && row <= analysis_count() && row < grid.row_count() && column >= 0 &&
            column < grid.col_count();
 }
 
 std::string TableEditor::heading(int column) const {
-    const TextGrid& grid = m_host.workspace().document.table.grid;
+    const TextGrid& grid = m_session.document().table.grid;
     if (column < 0 || column >= grid.col_count() || grid.row_count() == 0)
         return {};
     return trim(grid.cell(0, column));
@@ -384,7 +386,7 @@ std::string TableEditor::heading(int column) const {
 std::string TableEditor::cell_text(int row, int column) const {
     if (!valid_cell(row, column))
         return {};
-    return m_host.workspace().document.table.grid.cell(row, column);
+    return m_session.document().table.grid.cell(row, column);
 }
 
 void TableEditor::take_current_cell(int row, int column) {
@@ -394,11 +396,11 @@ void TableEditor::take_current_cell(int row, int column) {
         Edit4->clear();
         return;
     }
-    const AnalysisTable& table = m_host.workspace().document.table;
+    const AnalysisTable& table = m_session.document().table;
     m_selected = {row, column, table.grid.cell(row, column), true};
     Edit2->setText(QString::fromStdString(current_value_text(table, row, column)));
     Edit4->clear();
-    AnalysisTableModel& model = m_host.table_model();
+    AnalysisTableModel& model = *m_host.grid().table_model();
     if (model.current_row() != row || model.current_column() != column)
         model.set_current_cell(row, column);
 }
@@ -415,10 +417,11 @@ void TableEditor::select_cell(int row, int column) {
         take_current_cell(row, column);
 }
 
-void TableEditor::change_whole_table(const std::function<void()>& change, int row, int column) {
+void TableEditor::change_whole_table(const std::function<void(Document&)>& change, int row,
+                                     int column) {
     AnalysisGrid& grid = m_host.grid();
     const int left = grid.left_column();
-    m_host.table_model().change_table(change);
+    m_session.change_table(change);
     forget_current_cell();
     const int rows = analysis_count();
     if (rows < 1)
@@ -427,18 +430,15 @@ void TableEditor::change_whole_table(const std::function<void()>& change, int ro
     select_cell(std::clamp(row, 1, rows), std::max(column, 0));
 }
 
-void TableEditor::cells_changed(int top, int left, int bottom, int right) {
-    m_host.table_model().cells_changed(top, left, bottom, right);
-}
-
 bool TableEditor::store_typed(int row, int column, std::string_view typed) {
     if (!valid_cell(row, column))
         return false;
-    Document& document = m_host.workspace().document;
-    AnalysisTable& table = document.table;
-    const std::string before = table.grid.cell(row, column);
-    const CellCommit commit =
-        commit_typed_value(table, row, column, typed, m_host.workspace().ions);
+    const std::string before = m_session.document().table.grid.cell(row, column);
+    CellCommit commit;
+    m_session.change_cells(row, column, row, column, [&](Document& document) {
+        commit = commit_typed_value(document.table, row, column, typed, m_session.workspace().ions);
+        return commit.stored && commit.text != before;
+    });
     if (!commit.stored) {
         m_host.dialogs().inform(commit.error);
         return false;
@@ -447,8 +447,7 @@ bool TableEditor::store_typed(int row, int column, std::string_view typed) {
         Edit4->setText(QString::fromStdString(commit.text));
     if (commit.text == before)
         return false;
-    cells_changed(row, column, row, column);
-    m_host.set_modified(true);
+    m_session.set_modified(true);
     return true;
 }
 
@@ -458,7 +457,7 @@ void TableEditor::commit_edit1() {
     const int column = grid.current_column();
     if (!valid_cell(row, column))
         return;
-    const AnalysisTable& table = m_host.workspace().document.table;
+    const AnalysisTable& table = m_session.document().table;
     const std::string old_value = current_value_text(table, row, column);
     const std::string typed = Edit1->text().toStdString();
     Edit2->setText(QString::fromStdString(old_value));
@@ -481,14 +480,14 @@ void TableEditor::restore_current_cell() {
     if (!m_selected.valid || m_selected.row != row || m_selected.column != column ||
         !valid_cell(row, column))
         return;
-    std::string& cell = m_host.workspace().document.table.grid.cell(row, column);
-    if (cell == m_selected.text)
+    if (m_session.document().table.grid.cell(row, column) == m_selected.text)
         return;
-    cell = m_selected.text;
-    cells_changed(row, column, row, column);
-    m_host.set_modified(true);
+    m_session.change_cells(row, column, row, column, [&](Document& document) {
+        document.table.grid.cell(row, column) = m_selected.text;
+    });
+    m_session.set_modified(true);
     Edit2->setText(
-        QString::fromStdString(current_value_text(m_host.workspace().document.table, row, column)));
+        QString::fromStdString(current_value_text(m_session.document().table, row, column)));
 }
 
 TableEditor::Answer TableEditor::ask(const std::string& title, const std::string& body,
@@ -520,7 +519,7 @@ TableEditor::Answer TableEditor::ask(const std::string& title, const std::string
 
 void TableEditor::clear_selection() {
     const AnalysisGrid::Range range = m_host.grid().selected_range();
-    AnalysisTable& table = m_host.workspace().document.table;
+    const AnalysisTable& table = m_session.document().table;
     const int bottom = std::min(range.bottom, analysis_count());
     const int right = std::min(range.right, table.grid.col_count() - 1);
     if (range.top < 1 || range.left < 0 || bottom < range.top || right < range.left)
@@ -536,10 +535,11 @@ void TableEditor::clear_selection() {
     } else if (ask(text(298), text(299), 292, 0) != Answer::yes) {
         return;
     }
-    if (clear_cells(table, range.top, range.left, bottom, right) == 0)
+    if (!m_session.change_cells(range.top, range.left, bottom, right, [&](Document& document) {
+            return clear_cells(document.table, range.top, range.left, bottom, right) != 0;
+        }))
         return;
-    cells_changed(range.top, range.left, bottom, right);
-    m_host.set_modified(true);
+    m_session.set_modified(true);
     const int row = m_host.grid().current_row();
     const int column = m_host.grid().current_column();
     if (valid_cell(row, column))
@@ -553,15 +553,15 @@ void TableEditor::copy_current_down() {
     const int column = grid.current_column();
     if (!range.single() || !valid_cell(row, column))
         return;
-    AnalysisTable& table = m_host.workspace().document.table;
-    const std::string& content = table.grid.cell(row, column);
+    const std::string& content = m_session.document().table.grid.cell(row, column);
     const std::string shown = trim(content).empty() ? std::string("< > ") : content;
     if (!m_host.dialogs().confirm(shown + text(303)))
         return;
-    if (copy_down(table, row, column) == 0)
+    if (!m_session.change_cells(row + 1, column, analysis_count(), column, [&](Document& document) {
+            return copy_down(document.table, row, column) != 0;
+        }))
         return;
-    cells_changed(row + 1, column, analysis_count(), column);
-    m_host.set_modified(true);
+    m_session.set_modified(true);
 }
 
 void TableEditor::copy_column_to_clipboard() {
@@ -570,7 +570,7 @@ void TableEditor::copy_column_to_clipboard() {
     const int column = grid.current_column();
     if (!grid.selected_range().single() || !valid_cell(row, column))
         return;
-    const AnalysisTable& table = m_host.workspace().document.table;
+    const AnalysisTable& table = m_session.document().table;
     const std::string question = "Copier la colonne entière " + heading(column) +
                                  "\n\n    dans le presse-papier ?\n\n  " +
                                  std::to_string(analysis_count()) + " valeurs et l'intitulé";
@@ -599,16 +599,16 @@ void TableEditor::insert_analysis() {
     const InsertPlace place =
         answer == Answer::yes ? InsertPlace::at_current : InsertPlace::below_current;
     std::optional<int> inserted;
-    Document& document = m_host.workspace().document;
-    change_whole_table([&] { inserted = inserer_analyse(document, row, place); }, std::max(row, 1),
-                       column);
+    change_whole_table(
+        [&](Document& document) { inserted = inserer_analyse(document, row, place); },
+        std::max(row, 1), column);
     if (!inserted)
         return;
     // The insertion comes first: switching an empty table to direct entry would already give it
     // one analysis, and the insertion a second one.
     set_global_mode(true);
     select_cell(*inserted, column);
-    m_host.set_modified(true);
+    m_session.set_modified(true);
     m_host.refresh_counter();
 }
 
@@ -637,11 +637,11 @@ void TableEditor::delete_analyses(DeleteButton button) {
         return;
     }
     std::optional<int> current;
-    Document& document = m_host.workspace().document;
-    change_whole_table([&] { current = effacer_analyse(document, row, scope); }, row, column);
+    change_whole_table([&](Document& document) { current = effacer_analyse(document, row, scope); },
+                       row, column);
     if (current)
         select_cell(std::min(*current, analysis_count()), column);
-    m_host.set_modified(true);
+    m_session.set_modified(true);
     m_host.refresh_counter();
     RunStart start;
     start.asked_by_user = true;
@@ -654,15 +654,14 @@ void TableEditor::sort_current_column(SortKind kind) {
     const int column = grid.current_column();
     if (!valid_cell(row, column) || analysis_count() < 2)
         return;
-    Document& document = m_host.workspace().document;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    change_whole_table([&] { trier(document, column, kind); }, row, column);
+    change_whole_table([&](Document& document) { trier(document, column, kind); }, row, column);
     QApplication::restoreOverrideCursor();
-    m_host.set_modified(true);
+    m_session.set_modified(true);
 }
 
 bool TableEditor::search(SearchDirection direction) {
-    const Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     const std::optional<int> row =
         find_in_names(document.table.grid, analysis_count(), m_host.grid().current_row(),
                       Edit5->text().toStdString(), direction);
@@ -675,7 +674,7 @@ bool TableEditor::search(SearchDirection direction) {
 
 void TableEditor::navigate(Navigation where) {
     AnalysisGrid& grid = m_host.grid();
-    const TextGrid& table = m_host.workspace().document.table.grid;
+    const TextGrid& table = m_session.document().table.grid;
     const int columns = table.col_count();
     const int fixed = grid.fixed_columns();
     const int left = grid.left_column();
@@ -712,15 +711,16 @@ void TableEditor::navigate(Navigation where) {
 void TableEditor::toggle_cell(int row, int column) {
     if (!valid_cell(row, column))
         return;
-    Document& document = m_host.workspace().document;
-    if (!inverse_groupe_ou_aff(document, row, column, m_host.selected_group()))
-        return;
     // The Stiff toggle renumbers other rows of its column.
-    cells_changed(1, column, analysis_count(), column);
-    m_host.set_modified(true);
+    if (!m_session.change_cells(1, column, analysis_count(), column, [&](Document& document) {
+            return inverse_groupe_ou_aff(document, row, column, m_host.selected_group());
+        }))
+        return;
+    m_session.set_modified(true);
     if (valid_cell(m_host.grid().current_row(), m_host.grid().current_column()))
-        Edit2->setText(QString::fromStdString(current_value_text(
-            document.table, m_host.grid().current_row(), m_host.grid().current_column())));
+        Edit2->setText(QString::fromStdString(current_value_text(m_session.document().table,
+                                                                 m_host.grid().current_row(),
+                                                                 m_host.grid().current_column())));
 }
 
 void TableEditor::heading_double_clicked(int column) {
@@ -746,7 +746,7 @@ void TableEditor::heading_double_clicked(int column) {
 void TableEditor::column_operation(int row, int column) {
     if (!valid_cell(row, column))
         return;
-    Document& document = m_host.workspace().document;
+    const Document& document = m_session.document();
     const std::string name = heading(column);
     const int group = m_host.selected_group();
     const auto lines = [](std::initializer_list<std::string> parts) {
@@ -824,27 +824,28 @@ void TableEditor::column_operation(int row, int column) {
     if (answer == Answer::cancel)
         return;
     const int current = m_host.grid().current_row() >= 1 ? m_host.grid().current_row() : row;
-    const int changed = operation_colonne(
-        document, column, answer == Answer::yes ? ColumnAnswer::yes : ColumnAnswer::no, current,
-        group);
-    if (changed == 0)
+    if (!m_session.change_cells(1, column, analysis_count(), column, [&](Document& changed) {
+            return operation_colonne(changed, column,
+                                     answer == Answer::yes ? ColumnAnswer::yes : ColumnAnswer::no,
+                                     current, group) != 0;
+        }))
         return;
-    cells_changed(1, column, analysis_count(), column);
-    m_host.set_modified(true);
+    m_session.set_modified(true);
 }
 
 void TableEditor::piper_key(int row, int column, QKeyEvent& event) {
     const QString typed = event.text();
     const char key = typed.isEmpty() ? '\0' : typed.at(0).toLatin1();
-    std::string& cell = m_host.workspace().document.table.grid.cell(row, column);
+    const std::string& cell = m_session.document().table.grid.cell(row, column);
     const std::optional<std::string> toggled = piper_key_toggle(cell, key);
     if (!toggled || key == 'c' || key == 'C')
         QApplication::beep();
     if (!toggled || *toggled == cell)
         return;
-    cell = *toggled;
-    cells_changed(row, column, row, column);
-    m_host.set_modified(true);
+    m_session.change_cells(row, column, row, column, [&](Document& document) {
+        document.table.grid.cell(row, column) = *toggled;
+    });
+    m_session.set_modified(true);
 }
 
 bool TableEditor::on_grid_key(QKeyEvent& event, bool pressed) {

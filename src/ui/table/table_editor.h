@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/document.h"
 #include "core/table_edit.h"
 
 #include <QObject>
@@ -19,6 +20,7 @@ class QWidget;
 
 namespace ostreva {
 
+class DocumentSession;
 class TableHost;
 
 /// The editing of the analysis grid: the two editing modes, the current-cell fields `Edit1`,
@@ -30,7 +32,7 @@ class TableEditor final : public QObject {
 
 public:
     /// Builds the widgets (parented to `parent`) and takes over the host's grid events.
-    TableEditor(TableHost& host, QWidget* parent);
+    TableEditor(TableHost& host, DocumentSession& session, QWidget* parent);
     ~TableEditor() override;
 
     /// The editing-mode buttons and the current-cell fields with their title panels.
@@ -97,8 +99,7 @@ private:
     void take_current_cell(int row, int column);
     void forget_current_cell();
     void select_cell(int row, int column);
-    void change_whole_table(const std::function<void()>& change, int row, int column);
-    void cells_changed(int top, int left, int bottom, int right);
+    void change_whole_table(const std::function<void(Document&)>& change, int row, int column);
 
     bool store_typed(int row, int column, std::string_view typed);
     void enter_in_cell();
@@ -114,6 +115,7 @@ private:
     int analysis_count() const;
 
     TableHost& m_host;
+    DocumentSession& m_session;
     QWidget* m_edit_bar = nullptr;
     QWidget* m_command_bar = nullptr;
     std::vector<QAction*> m_menu_actions;

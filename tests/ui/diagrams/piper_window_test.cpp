@@ -48,12 +48,12 @@ protected:
         QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true,
                                 host.workspace().document, host.recorded, current_language_texts());
         EXPECT_TRUE(read.ok()) << read.error;
-        host.workspace().document = std::move(read.document);
+        host.document_in_place() = std::move(read.document);
         host.table_model().set_document(&host.workspace().document);
         return open_window();
     }
     PiperWindow& open_window() {
-        window = std::make_unique<PiperWindow>(host, size);
+        window = std::make_unique<PiperWindow>(host, host.session(), size);
         // tall enough that the fit on resize keeps the base size (900 + 40 ≤ 1000)
         window->resize(1400, 1000);
         window->show();
@@ -68,7 +68,7 @@ protected:
         return found;
     }
     QWidget* image() { return child<QWidget>("Image1"); }
-    Document& document() { return host.workspace().document; }
+    Document& document() { return host.document_in_place(); }
 
     void mouse(QEvent::Type type, QPoint pixel, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -118,6 +118,16 @@ struct CheckDefault {
     const char* name;
     bool checked;
 };
+
+TEST_F(PiperWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {
+    open_example();
+    host.session().set_file_name(QStringLiteral("sources.qzd"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" P i p e r  (sources.qzd)"));
+    Document other = document();
+    other.piper.title = "Autres eaux";
+    host.show_document(std::move(other));
+    EXPECT_EQ(child<QLineEdit>("Edit2")->text(), QStringLiteral("Autres eaux"));
+}
 
 TEST_F(PiperWindowTest, BuildsEveryOptionUnderItsNameWithItsDefault) {
     open_window();
@@ -377,7 +387,7 @@ TEST_F(PiperWindowTest, PaintedZoneThenRightClickPutsThePaintedSamplesIntoTheGro
         std::vector<GroupChoiceRequest> asked;
         window->set_group_chooser([&](const GroupChoiceRequest& request) {
             asked.push_back(request);
-            GroupChoiceWindow choice(host);
+            GroupChoiceWindow choice(host, host.session());
             choice.prepare(request); // a selection starts on group 1
             choice.ok();
             return choice.changed();

@@ -54,7 +54,7 @@ protected:
     }
 
     SchoellerWindow& open_window() {
-        window = std::make_unique<SchoellerWindow>(host, size);
+        window = std::make_unique<SchoellerWindow>(host, host.session(), size);
         // tall enough that the fit on resize keeps the base size (900 + 40 ≤ 1000)
         window->resize(1400, 1000);
         window->show();
@@ -68,7 +68,7 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
-    Document& document() { return host.workspace().document; }
+    Document& document() { return host.document_in_place(); }
     QTableWidget* style_table() { return child<QTableWidget>("StringGrid1"); }
     QString hint() {
         return window->hint_panel()->isVisible() ? window->hint_panel()->text() : QString();
@@ -107,6 +107,16 @@ struct CheckDefault {
     const char* name;
     bool checked;
 };
+
+TEST_F(SchoellerWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {
+    open_window();
+    host.session().set_file_name(QStringLiteral("sources.qzd"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" Schoeller-Berkaloff  (sources.qzd)"));
+    Document other = document();
+    other.schoeller.place_title = "Causses";
+    host.show_document(std::move(other));
+    EXPECT_EQ(child<QLineEdit>("Edit6")->text(), QStringLiteral("Causses"));
+}
 
 TEST_F(SchoellerWindowTest, BuildsEveryOptionUnderItsNameWithItsDefault) {
     open_window();

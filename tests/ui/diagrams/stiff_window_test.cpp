@@ -60,7 +60,7 @@ protected:
             grid.set(row, stiff, row <= numbered ? std::to_string(row) : std::string());
     }
     StiffWindow& open_window() {
-        window = std::make_unique<StiffWindow>(host, size);
+        window = std::make_unique<StiffWindow>(host, host.session(), size);
         // tall enough that the fit on resize keeps the base size (900 + 40 ≤ 1000)
         window->resize(1300, 1000);
         window->show();
@@ -75,7 +75,7 @@ protected:
         return found;
     }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
-    Document& document() { return host.workspace().document; }
+    Document& document() { return host.document_in_place(); }
     void press_enter(QLineEdit* field) { Q_EMIT field->returnPressed(); }
     void click_panel(const char* name, Qt::MouseButton button) {
         QWidget* panel = child<QWidget>(name);
@@ -97,6 +97,17 @@ struct CheckDefault {
     const char* name;
     bool checked;
 };
+
+TEST_F(StiffWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {
+    read_example(3);
+    open_window();
+    host.session().set_file_name(QStringLiteral("sources.qzd"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(" S t i f f   (sources.qzd)"));
+    Document other = document();
+    other.stiff.place_title = "Vallon";
+    host.show_document(std::move(other));
+    EXPECT_EQ(edit("Edit6")->text(), QStringLiteral("Vallon"));
+}
 
 TEST_F(StiffWindowTest, BuildsEveryOptionUnderItsNameWithItsDefault) {
     open_window();

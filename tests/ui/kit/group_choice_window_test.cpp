@@ -18,9 +18,7 @@ namespace {
 
 class ChoiceTestHost final : public TableTestHost {
 public:
-    void set_document(Document document) {
-        m_model.change_table([&] { m_workspace.document = std::move(document); });
-    }
+    void set_document(Document document) { m_session.replace_document(std::move(document)); }
     UserDialogs& dialogs() override { return scripted; }
     RunSummary run_calculation(const RunStart&) override { return {}; }
 
@@ -45,7 +43,7 @@ Document named_analyses(const std::vector<std::string>& names) {
 // on the diagram.
 struct ChoiceFixture {
     ChoiceTestHost host;
-    GroupChoiceWindow window{host, &host};
+    GroupChoiceWindow window{host, host.session(), &host};
 
     ChoiceFixture() {
         Document document = named_analyses({"A", "B", "C"});
@@ -95,7 +93,7 @@ TEST(GroupChoiceWindow, GivesTheChosenGroupToTheSampleOrToTheShownSelectedSample
 
 TEST(GroupChoiceWindow, ShowsAndHidesTheMarksOfTheCallingDiagram) {
     ChoiceFixture fixture;
-    TextGrid& grid = fixture.host.workspace().document.table.grid;
+    TextGrid& grid = fixture.host.document_in_place().table.grid;
     grid.set(1, indice_grid(grid, "Piper"), "L");
     GroupChoiceRequest piper = fixture.request(ChoiceDiagram::piper, {1}, false);
     piper.letter = 'C';

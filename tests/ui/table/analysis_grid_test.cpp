@@ -1,5 +1,6 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "ui/kit/document_session.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
 
@@ -21,13 +22,14 @@ namespace {
 
 // A grid over a table of `rows` analyses in the canonical layout, shown at a fixed size.
 struct GridFixture {
-    Document document = new_document();
-    AnalysisTableModel model{&document};
+    DocumentSession session;
+    AnalysisTableModel model{session};
     AnalysisGrid grid;
     int groupe = -1;
     int ca = -1;
 
     explicit GridFixture(int rows = 300, int width = 700, int height = 320) {
+        Document document = new_document();
         TextGrid& table = document.table.grid;
         table.set_row_count(rows + 1);
         document.table.analysis_count = rows;
@@ -37,6 +39,7 @@ struct GridFixture {
             table.set(row, 0, std::to_string(row));
             table.set(row, 1, "Forage " + std::to_string(row));
         }
+        session.replace_document(std::move(document));
         grid.set_table_model(&model);
         grid.set_default_column_widths();
         grid.resize(width, height);
@@ -65,7 +68,8 @@ TEST(AnalysisGrid, HasTheGridsGeometry) {
                                 {"Groupe", 40}, {"Piper", 42}, {"Schoeller", 50}, {"Ca", 42}};
     for (const auto& c : widths) {
         SCOPED_TRACE(c.heading);
-        EXPECT_EQ(f.grid.columnWidth(indice_grid(f.document.table.grid, c.heading)), c.width);
+        EXPECT_EQ(f.grid.columnWidth(indice_grid(f.session.document().table.grid, c.heading)),
+                  c.width);
     }
 }
 
@@ -102,7 +106,7 @@ TEST(AnalysisGrid, KeepsTheFrozenViewInStepThroughResetsAndResizes) {
     f.grid.set_current_cell(40, f.ca);
 
     // A calculation run changes the table as a whole: widths and the current cell stay.
-    f.model.change_table([&] { f.document.table.grid.set(40, f.ca, "12"); });
+    f.session.change_table([&](Document& document) { document.table.grid.set(40, f.ca, "12"); });
     EXPECT_EQ(f.grid.columnWidth(1), 90);
     EXPECT_EQ(f.grid.columnWidth(f.ca), 77);
     EXPECT_EQ(f.grid.frozen_view()->columnWidth(1), 90);
@@ -113,7 +117,7 @@ TEST(AnalysisGrid, KeepsTheFrozenViewInStepThroughResetsAndResizes) {
     EXPECT_EQ(f.model.current_row(), 40);
 
     // A table that shrank below the current row leaves no current row.
-    f.model.change_table([&] { f.document.table.analysis_count = 10; });
+    f.session.change_table([](Document& document) { document.table.analysis_count = 10; });
     EXPECT_EQ(f.grid.current_row(), 0);
     EXPECT_EQ(f.model.current_row(), 0);
 }
@@ -300,7 +304,8 @@ TEST(AnalysisGrid, StartsEditingOnATypedKeyInTheColumnsTheModeOpens) {
     f.model.set_commit_handler([&](int row, int column, const QString& text) {
         commits.push_back(std::to_string(row) + "," + std::to_string(column) + "=" +
                           text.toStdString());
-        f.document.table.grid.set(row, column, text.toStdString());
+        f.session.change_settings(
+            [&](Document& document) { document.table.grid.set(row, column, text.toStdString()); });
         return true;
     });
     KeyCounter counter;
@@ -409,9 +414,10 @@ TEST(AnalysisGrid, GivesTheBoundsOfTheSelectedRange) {
 TEST(AnalysisGrid, PaintsTheRuleColoursOverTheSelection) {
     GridFixture f;
     f.grid.set_fixed_columns(2);
-    f.document.couleurs_groupes[2].fill = rgb(255, 0, 0);
-    f.document.table.grid.set(3, f.groupe, "2");
-    f.model.cells_changed(3, f.groupe, 3, f.groupe);
+    f.session.change_cells(3, f.groupe, 3, f.groupe, [&](Document& document) {
+        document.couleurs_groupes[2].fill = rgb(255, 0, 0);
+        document.table.grid.set(3, f.groupe, "2");
+    });
     f.grid.set_current_cell(2, 6);
     QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
                       f.grid.visualRect(f.model.index(3, 7)).center()); // rows 2..4, 6..7

@@ -1,6 +1,7 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "support/sample_table.h"
+#include "ui/kit/document_session.h"
 #include "ui/table/analysis_table_model.h"
 
 #include <QAbstractItemModelTester>
@@ -34,27 +35,28 @@ void record_message(QtMsgType, const QMessageLogContext&, const QString& message
 }
 
 TEST(AnalysisTableModel, PassesTheModelTesterThroughResetsAndChanges) {
-    Document first = three_analyses();
-    Document second = new_document({"Uranium"});
     QStringList messages;
     g_tester_messages = &messages;
     const QtMessageHandler previous = qInstallMessageHandler(record_message);
     {
-        AnalysisTableModel model(&first);
+        DocumentSession session;
+        session.replace_document(three_analyses());
+        AnalysisTableModel model(session);
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::Warning);
         model.set_current_cell(2, 1);
         model.set_current_cell(3, 4);
-        model.cells_changed(0, 0, 3, 112);
-        model.cells_changed(2, 4, 9, 200); // beyond the table: clipped to it
-        model.set_document(&second);
-        model.change_table([&] {
-            second.table.grid.set_row_count(3);
-            second.table.analysis_count = 2;
-            second.table.grid.set_col_count(5);
+        session.change_cells(0, 0, 3, 112, [](Document&) {});
+        session.change_cells(2, 4, 9, 200, [](Document&) {}); // beyond the table: clipped to it
+        session.change_groups([](Document& document) { document.couleurs_groupes[1].fill = 7; });
+        session.replace_document(new_document({"Uranium"}));
+        session.change_table([](Document& document) {
+            document.table.grid.set_row_count(3);
+            document.table.analysis_count = 2;
+            document.table.grid.set_col_count(5);
         });
         model.set_document(nullptr);
-        model.set_document(&first);
+        model.set_document(&session.document());
     }
     qInstallMessageHandler(previous);
     g_tester_messages = nullptr;
@@ -127,15 +129,60 @@ TEST(AnalysisTableModel, CountsOnlyTheRowsTheGridHolds) {
     }
 }
 
+TEST(AnalysisTableModel, FollowsEveryKindOfSessionChange) {
+    QStringList messages;
+    g_tester_messages = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(record_message);
+    {
+        DocumentSession session;
+        Document document = three_analyses();
+        const int groupe = indice_grid(document.table.grid, "Groupe");
+        document.table.grid.set(1, groupe, "1");
+        document.table.grid.set(2, groupe, "2");
+        session.replace_document(std::move(document));
+        AnalysisTableModel model(session);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::Warning);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+
+        // Table rows 2..3, columns 1..1: model rows 1..2.
+        session.change_cells(2, 1, 3, 1, [](Document& d) { d.table.grid.set(3, 1, "Puits"); });
+        ASSERT_EQ(data.count(), 1);
+        EXPECT_EQ(data.at(0).at(0).toModelIndex(), model.index(1, 1));
+        EXPECT_EQ(data.at(0).at(1).toModelIndex(), model.index(2, 1));
+        EXPECT_EQ(model.data(model.index(2, 1)).toString(), QStringLiteral("Puits"));
+
+        // A group number drawn in another colour: every row may change.
+        session.change_groups([&](Document& d) { d.table.grid.set(3, groupe, "1"); });
+        ASSERT_EQ(data.count(), 2);
+        EXPECT_EQ(data.at(1).at(0).toModelIndex(), model.index(0, 0));
+        EXPECT_EQ(data.at(1).at(1).toModelIndex(), model.index(2, model.columnCount() - 1));
+        EXPECT_EQ(model.cell_look(3, groupe).background, model.cell_look(1, groupe).background);
+
+        // Rows removed and a new document: one reset each, the model reading the new table.
+        session.change_table([](Document& d) { d.table.analysis_count = 1; });
+        EXPECT_EQ(model.rowCount(), 1);
+        session.replace_document(new_document({"Uranium"}));
+        EXPECT_EQ(model.rowCount(), 0);
+        EXPECT_EQ(resets.count(), 2);
+        EXPECT_EQ(model.document(), &session.document());
+    }
+    qInstallMessageHandler(previous);
+    g_tester_messages = nullptr;
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(AnalysisTableModel, ReadsTheTableInPlaceAndSignalsABulkChangeOnce) {
-    Document document = three_analyses();
-    AnalysisTable& table = document.table;
-    AnalysisTableModel model(&document);
+    DocumentSession session;
+    session.replace_document(three_analyses());
+    AnalysisTableModel model(session);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
-    model.change_table([&] {
+    session.change_table([](Document& document) {
+        AnalysisTable& table = document.table;
         table.grid.set_row_count(1001);
         table.analysis_count = 1000;
         for (int row = 1; row <= 1000; ++row)
@@ -148,7 +195,7 @@ TEST(AnalysisTableModel, ReadsTheTableInPlaceAndSignalsABulkChangeOnce) {
     EXPECT_EQ(model.rowCount(), 1000);
     EXPECT_EQ(model.index(999, 1).data().toString(), QStringLiteral("E1000"));
     // A cell changed behind the model's back is what the model shows: nothing was copied.
-    table.grid.set(1, 1, "changed");
+    session.change_settings([](Document& document) { document.table.grid.set(1, 1, "changed"); });
     EXPECT_EQ(model.index(0, 1).data().toString(), QStringLiteral("changed"));
 }
 
@@ -157,8 +204,10 @@ QColor role_colour(const QVariant& value) {
 }
 
 TEST(AnalysisTableModel, ColoursTheHeadingsByTheRangeTheyLieIn) {
-    Document document = three_analyses();
-    AnalysisTableModel model(&document);
+    DocumentSession session;
+    session.replace_document(three_analyses());
+    const Document& document = session.document();
+    AnalysisTableModel model(session);
     const QColor heading(243, 227, 195);
     const QColor white(255, 255, 255);
     const QColor maroon(128, 0, 0);
@@ -196,8 +245,8 @@ TEST(AnalysisTableModel, ColoursTheHeadingsByTheRangeTheyLieIn) {
 
     // A renamed heading takes its new column's rule once the model hears of it.
     const int k = indice_grid(document.table.grid, "K");
-    document.table.grid.set(0, k, "Kx");
-    model.cells_changed(0, k, 0, k);
+    session.change_cells(0, k, 0, k,
+                         [k](Document& changed) { changed.table.grid.set(0, k, "Kx"); });
     EXPECT_EQ(role_colour(model.headerData(k, Qt::Horizontal, Qt::BackgroundRole)), heading);
     EXPECT_EQ(role_colour(model.headerData(k, Qt::Horizontal, Qt::ForegroundRole)), navy);
 }

@@ -358,8 +358,10 @@ TEST_F(CalculationPanelTest, SetOptionsShowsTheOptionsAndTheyReadBackUnchanged) 
 
 TEST_F(CalculationPanelTest, OptionsTheHostSetDirectlyAreShownBeforeTheNextRun) {
     // As the window does at start with the options read from the settings file.
-    host->workspace().options.tds_without_sio2 = true;
-    host->workspace().options.activity_model = 3;
+    CalcOptions options = host->workspace().options;
+    options.tds_without_sio2 = true;
+    options.activity_model = 3;
+    host->session().set_options(options);
     host->panel->recalcule();
 
     EXPECT_TRUE(action_of(*host, "TDSsansSiO21")->isChecked());

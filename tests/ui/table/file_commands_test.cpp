@@ -89,7 +89,7 @@ struct Bench {
     TempFolder temp;
     AppFolders folders{temp.path(), temp.path()};
     FileTestHost host{folders};
-    FileCommands commands{host, &host};
+    FileCommands commands{host, host.session(), &host};
     std::vector<FileDialogRequest> requests;
     std::vector<QString> chosen;
     std::vector<QString> opened;
@@ -254,9 +254,10 @@ TEST(FileCommands, KeepsTheGroupsAsAskedOrWithTheFullFlagOff) {
     for (const LegendCase& c : legend_cases) {
         SCOPED_TRACE(c.name);
         Bench bench;
-        Document& current = bench.host.workspace().document;
-        current.groups.set(1, 1, "Mes sources");
-        current.couleurs_groupes[1].fill = 1;
+        bench.host.session().change_groups([](Document& current) {
+            current.groups.set(1, 1, "Mes sources");
+            current.couleurs_groupes[1].fill = 1;
+        });
         Document file_document = analyses("Forage", 2);
         file_document.groups.set(1, 1, "Forages");
         file_document.couleurs_groupes[1].fill = 2;
@@ -339,7 +340,7 @@ TEST(FileCommands, AReadThatFailsChangesNothing) {
 
 TEST(FileCommands, SavesATableThatReadsBackTheSame) {
     Bench bench;
-    Document& document = bench.host.workspace().document;
+    Document& document = bench.host.document_in_place();
     document = analyses("Source", 2);
     document.table.grid.set(1, 2, "a, b \"c\"");
     bench.host.set_modified(true);
@@ -388,7 +389,7 @@ TEST(FileCommands, AFailedSaveKeepsTheModifiedFlagAndRecordsNothing) {
         SCOPED_TRACE(target);
         Bench bench;
         write_bytes(bench.path("fichier"), "a file where a folder should be");
-        bench.host.workspace().document = analyses("Source", 2);
+        bench.host.document_in_place() = analyses("Source", 2);
         bench.host.set_modified(true);
         const QString title_before = bench.host.windowTitle();
         bench.chosen = {QString::fromStdString(bench.path(target))};
@@ -449,8 +450,7 @@ TEST(FileCommands, TheFileLabelReopensTheFullPath) {
     EXPECT_EQ(label->text().size(), k_file_label_length);
     EXPECT_EQ(bench.commands.current_path().toStdString(), file);
 
-    bench.host.table_model().change_table(
-        [&] { bench.host.workspace().document = new_document(); });
+    bench.host.show_document(new_document());
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(bench.document().table.analysis_count, 2);
     EXPECT_EQ(bench.document().table.grid.cell(1, 1), "Ancien 1");

@@ -31,26 +31,23 @@ namespace {
 class GroupTestHost final : public TableTestHost {
 public:
     GroupTestHost() {
-        panel = new GroupPanel(*this, this);
+        panel = new GroupPanel(*this, m_session, this);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(panel->buttons());
         layout->addWidget(panel->group_table(), 1);
         layout->addWidget(m_grid, 1);
         resize(900, 700);
     }
-    void set_document(Document document) {
-        m_model.change_table([&] { m_workspace.document = std::move(document); });
-        panel->refresh();
-    }
+    void set_document(Document document) { m_session.replace_document(std::move(document)); }
     UserDialogs& dialogs() override { return scripted; }
     RunSummary run_calculation(const RunStart&) override { return {}; }
     int selected_group() const override { return panel->selected_group(); }
 
     const std::string& legend(int group) const {
-        return m_workspace.document.groups.cell(group, 1);
+        return m_session.document().groups.cell(group, 1);
     }
     std::string group_of(int row) const {
-        const TextGrid& grid = m_workspace.document.table.grid;
+        const TextGrid& grid = m_session.document().table.grid;
         return grid.cell(row, indice_grid(grid, "Groupe"));
     }
     QTableWidget& table() const {

@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         set_decimal_separator(',');
         host = std::make_unique<EditorTestHost>(three_analyses());
-        editor = std::make_unique<TableEditor>(*host, host.get());
+        editor = std::make_unique<TableEditor>(*host, host->session(), host.get());
         host->grid().set_default_column_widths();
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
@@ -335,7 +335,7 @@ TEST_F(TableEditorTest, DeletesAnalysesDownOrUpAndRecalculates) {
 }
 
 TEST_F(TableEditorTest, DeletingFromAnEmptyTableOnlyTellsTheUser) {
-    host->workspace().document.table.analysis_count = 0;
+    host->document_in_place().table.analysis_count = 0;
     host->table_model().set_document(&host->workspace().document);
     widget<QPushButton>("Panel31")->click();
     ASSERT_EQ(host->script().informed().size(), 1u);
