@@ -2,6 +2,7 @@
 
 #include "chem/constants.h"
 #include "core/text.h"
+#include "ui/kit/qt_text.h"
 
 #include <algorithm>
 #include <string>
@@ -13,14 +14,6 @@ namespace {
 
 const QColor k_aqua(0, 255, 255);
 const QColor k_lime(0, 255, 0);
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string std_text(const QString& text) {
-    return text.toStdString();
-}
 
 const std::string& grid_cell(const TextGrid& grid, int row, int col) {
     static const std::string empty;
@@ -67,7 +60,7 @@ QVariant ConstantsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return qt(grid_cell(grid(), row, column));
+        return qt_text(grid_cell(grid(), row, column));
     case Qt::BackgroundRole:
         if (const QColor colour = background(row, column); colour.isValid())
             return colour;
@@ -83,7 +76,7 @@ QVariant ConstantsModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return qt(grid_cell(grid(), 0, section));
+        return qt_text(grid_cell(grid(), 0, section));
     return section + 1;
 }
 

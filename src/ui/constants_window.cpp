@@ -14,6 +14,7 @@
 #include "ui/constants_model.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/workspace.h"
 #include "ui/periodic_table_view.h"
 #include "ui/physical_constants_view.h"
@@ -89,18 +90,6 @@ constexpr const char* k_ions_taken = "les modifications éventuelles sont prises
 constexpr const char* k_comma_source = "de wateq4f_comma.dat";
 
 const QColor k_window_colour(20, 184, 115);
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString text_of(int number) {
-    return qt(texte_langue(number));
-}
-
-std::string std_text(const QString& text) {
-    return text.toStdString();
-}
 
 std::string missing_file_message(const fs::path& path) {
     return "<" + path.string() + "> introuvable";
@@ -449,27 +438,28 @@ void ConstantsWindow::table_edited() {
 void ConstantsWindow::show_counts(const std::string& warning) {
     const QString count = QString::number(std::max(0, m_constants.grid.row_count() - 1));
     Label8->setText(count);
-    Label5->setText(warning.empty() ? count : qt(warning));
+    Label5->setText(warning.empty() ? count : qt_text(warning));
 }
 
 void ConstantsWindow::show_source() {
-    Label7->setText(qt(m_constants.source_label));
+    Label7->setText(qt_text(m_constants.source_label));
 }
 
 void ConstantsWindow::show_separator() {
     const char separator = decimal_separator();
     if (separator == ',')
-        Label6->setText(text_of(k_separator_comma));
+        Label6->setText(language_text(k_separator_comma));
     else if (separator == '.')
-        Label6->setText(text_of(k_separator_point));
+        Label6->setText(language_text(k_separator_point));
     else
-        Label6->setText(text_of(k_separator_other) + QLatin1Char(separator) + QLatin1Char('>'));
+        Label6->setText(language_text(k_separator_other) + QLatin1Char(separator) +
+                        QLatin1Char('>'));
 }
 
 void ConstantsWindow::fill_help_memo() {
     QStringList lines;
     for (int number = k_log_kt_help; number < k_log_kt_help + 3; ++number)
-        lines.append(text_of(number));
+        lines.append(language_text(number));
     lines.append(QString());
     lines.append(QStringLiteral("log K(T) = log K(25) - (1/T - 1/298.15) x dH x 1000 x 4.18 / "
                                 "(8.3143 x ln 10)"));
@@ -573,7 +563,7 @@ QString ConstantsWindow::constants_clipboard_text() const {
     add_row(0);
     for (int row : rows)
         add_row(row + 1);
-    return qt(text);
+    return qt_text(text);
 }
 
 QString ConstantsWindow::periodic_clipboard_text() const {
@@ -608,7 +598,7 @@ void ConstantsWindow::fill_ion_grid() {
     StringGrid1->setRowCount(grid.row_count() - 1);
     for (int row = 1; row < grid.row_count(); ++row)
         for (int col = 0; col < grid.col_count() && col < StringGrid1->columnCount(); ++col)
-            StringGrid1->setItem(row - 1, col, new QTableWidgetItem(qt(grid.cell(row, col))));
+            StringGrid1->setItem(row - 1, col, new QTableWidgetItem(qt_text(grid.cell(row, col))));
     m_filling_ions = false;
     m_ions_edited = false;
 }
@@ -716,7 +706,7 @@ bool ConstantsWindow::open_reference_document(std::string_view file_name) {
         m_dialogs.inform(missing_file_message(m_folders.writable / std::string(file_name)));
         return false;
     }
-    if (!m_opener || !m_opener(qt(path.string()))) {
+    if (!m_opener || !m_opener(qt_text(path.string()))) {
         m_dialogs.inform("<" + path.string() + "> : aucun programme n'a pu ouvrir ce document");
         return false;
     }
@@ -744,14 +734,15 @@ void ConstantsWindow::set_help_lines(const QString& first, const QString& second
 
 void ConstantsWindow::show_context_help(int row, int column) {
     if (column == m_model->columns().log_k_t) {
-        set_help_lines(text_of(k_log_kt_help), text_of(k_log_kt_help + 1),
-                       text_of(k_log_kt_help + 2));
+        set_help_lines(language_text(k_log_kt_help), language_text(k_log_kt_help + 1),
+                       language_text(k_log_kt_help + 2));
     } else if (row >= 0 && row <= 3) {
-        set_help_lines(text_of(k_carbon_help),
+        set_help_lines(language_text(k_carbon_help),
                        QStringLiteral(" K0=#CO2   137  Ligne 588    K1=#H2CO3 35   Ligne 338"),
-                       QStringLiteral(" K2=#HCO3- 68   Ligne 350 ") + text_of(k_carbon_help + 1));
+                       QStringLiteral(" K2=#HCO3- 68   Ligne 350 ") +
+                           language_text(k_carbon_help + 1));
     } else if (column >= 0 && column < 4) {
-        set_help_lines(text_of(k_columns_help), text_of(k_columns_help + 1), QString());
+        set_help_lines(language_text(k_columns_help), language_text(k_columns_help + 1), QString());
     } else {
         set_help_lines({}, {}, {});
     }
@@ -812,10 +803,10 @@ bool ConstantsWindow::eventFilter(QObject* watched, QEvent* event) {
             show_context_help(
                 0, StringGrid2->horizontalHeader()->logicalIndexAt(mouse->position().toPoint()));
         } else if (watched == Button4) {
-            set_help_lines(text_of(k_save_help), text_of(k_save_help + 1),
-                           text_of(k_save_help + 2));
+            set_help_lines(language_text(k_save_help), language_text(k_save_help + 1),
+                           language_text(k_save_help + 2));
         } else if (watched == Button3) {
-            set_help_lines(text_of(k_clipboard_help), {}, {});
+            set_help_lines(language_text(k_clipboard_help), {}, {});
         }
         break;
     }

@@ -5,6 +5,7 @@
 #include "core/text.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
 
@@ -245,10 +246,6 @@ bool inside(const QWidget* panel, const QWidget* widget) {
     return panel != nullptr && (widget == panel || panel->isAncestorOf(widget));
 }
 
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 } // namespace
 
 std::string help_text(const LanguageTexts& texts, int n) {
@@ -437,7 +434,8 @@ HelpLines HelpPanels::shown_lines() const {
 }
 
 void HelpPanels::show_help(const HelpLines& lines, QPoint cursor) {
-    const std::array<QString, 3> texts = {qt(lines.line1), qt(lines.line2), qt(lines.line3)};
+    const std::array<QString, 3> texts = {qt_text(lines.line1), qt_text(lines.line2),
+                                          qt_text(lines.line3)};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         if (!m_fixed_labels[i].isNull())
             m_fixed_labels[i]->setText(texts[i]);

@@ -5,6 +5,7 @@
 #include "ui/diagrams/diagram_window.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/window_look.h"
 
 #include <QButtonGroup>
@@ -44,10 +45,6 @@ constexpr std::array<FormatItem, 5> k_format_items{{{PictureFormat::svg, "*.svg"
                                                     {PictureFormat::png, "*.png"},
                                                     {PictureFormat::jpeg, "*.jpg"},
                                                     {PictureFormat::bmp, "*.bmp"}}};
-
-QString text(int number) {
-    return QString::fromStdString(texte_langue(number));
-}
 
 QString file_from_dialog(QWidget* parent, const QString& title, const QString& folder,
                          const QString& filter) {
@@ -137,7 +134,7 @@ void ExportWindow::open_for(DiagramWindow& diagram, char mode) {
         return;
     m_diagram = &diagram;
     m_mode = mode == 'C' ? 'C' : 'F';
-    setWindowTitle(text(m_mode == 'C' ? 642 : 643));
+    setWindowTitle(language_text(m_mode == 'C' ? 642 : 643));
     RadioGroup1->setVisible(m_mode == 'F');
     Label3->clear();
     Label4->clear();
@@ -249,17 +246,18 @@ bool ExportWindow::copy_to_clipboard() {
         return false;
     }
     clipboard->setMimeData(mime.release());
-    Label3->setText(text(638));
+    Label3->setText(language_text(638));
     return true;
 }
 
 bool ExportWindow::save_to_file() {
     const PictureFormat chosen_format = format();
     const QString extension_item = m_formats->checkedButton()->text();
-    const QString filter = text(640) + QStringLiteral(" (*.svg *.pdf *.png *.jpg *.jpeg *.bmp);;") +
-                           text(682) + QStringLiteral(" (*)");
-    const QString chosen = m_file_chooser(this, text(639) + QLatin1Char(' ') + extension_item,
-                                          m_picture_folder, filter);
+    const QString filter = language_text(640) +
+                           QStringLiteral(" (*.svg *.pdf *.png *.jpg *.jpeg *.bmp);;") +
+                           language_text(682) + QStringLiteral(" (*)");
+    const QString chosen = m_file_chooser(
+        this, language_text(639) + QLatin1Char(' ') + extension_item, m_picture_folder, filter);
     if (chosen.isEmpty())
         return false;
     const PictureTarget target = picture_target(chosen, chosen_format);
@@ -276,7 +274,7 @@ bool ExportWindow::save_to_file() {
         report_failure(QString::fromStdString(exported.error));
         return false;
     }
-    Label3->setText(text(is_vector(chosen_format) ? 641 : 717));
+    Label3->setText(language_text(is_vector(chosen_format) ? 641 : 717));
     Label4->setText(QFileInfo(target.path).fileName());
     m_picture_folder = QFileInfo(target.path).absolutePath();
     Q_EMIT picture_folder_chosen(m_picture_folder);

@@ -4,6 +4,7 @@
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "ui/kit/caption_registry.h"
+#include "ui/kit/qt_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -63,10 +64,6 @@ bool WrappedButton::event(QEvent* event) {
 
 QString WrappedButton::text_for_metrics() const {
     return text().isEmpty() ? QStringLiteral("M") : text();
-}
-
-QString qtext(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 void set_panel_colour(QLabel* panel, Colour colour) {

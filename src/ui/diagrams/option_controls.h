@@ -45,9 +45,6 @@ private:
     QString text_for_metrics() const;
 };
 
-/// A UTF-8 text of the domain as a control shows it.
-QString qtext(const std::string& text);
-
 /// Paints a colour panel (a `QLabel` filling its background) in colour.
 void set_panel_colour(QLabel* panel, Colour colour);
 /// The colour a colour panel shows.

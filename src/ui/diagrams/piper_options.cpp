@@ -3,6 +3,7 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/table_host.h"
 
 #include <QAbstractButton>
@@ -302,10 +303,10 @@ QWidget* PiperOptionBoxes::build_legend_box() {
 
 void PiperOptionBoxes::show_titles() {
     const PiperSettings& piper = m_session.document().piper;
-    Edit2->setText(qtext(piper.title));
-    Edit6->setText(qtext(piper.cation_title));
-    Edit7->setText(qtext(piper.anion_title));
-    Titre2_Edit3->setText(qtext(piper.second_title));
+    Edit2->setText(qt_text(piper.title));
+    Edit6->setText(qt_text(piper.cation_title));
+    Edit7->setText(qt_text(piper.anion_title));
+    Titre2_Edit3->setText(qt_text(piper.second_title));
     const PiperChoice choice = current_choice();
     Edit2->setVisible(choice == PiperChoice::global || choice == PiperChoice::ternary);
     Edit6->setVisible(choice == PiperChoice::cations);
@@ -327,7 +328,7 @@ void PiperOptionBoxes::apply_choice() {
     const PiperChoice choice = current_choice();
     m_arrangement_box->setVisible(choice != PiperChoice::ternary);
     if (choice == PiperChoice::cations) {
-        Edit6->setText(qtext(texte_langue(348)));
+        Edit6->setText(qt_text(texte_langue(348)));
         m_session.change_settings(
             [](Document& document) { document.piper.cation_title = texte_langue(348); });
     }

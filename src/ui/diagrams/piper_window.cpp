@@ -9,6 +9,7 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/table_host.h"
 
 #include <QApplication>
@@ -426,8 +427,8 @@ void PiperWindow::mouse_down(const DiagramMouse& mouse) {
     const int name_column = indice_grid(grid, "Nom");
     const char letter = m_picked.letter == 'B' ? 'L' : m_picked.letter;
     show_hint(QString(QLatin1Char(letter)) + QLatin1Char(' ') +
-              qtext(trim(grid.cell(m_picked.row, 0))) + QLatin1Char(' ') +
-              (name_column >= 0 ? qtext(grid.cell(m_picked.row, name_column)) : QString()));
+              qt_text(trim(grid.cell(m_picked.row, 0))) + QLatin1Char(' ') +
+              (name_column >= 0 ? qt_text(grid.cell(m_picked.row, name_column)) : QString()));
 }
 
 void PiperWindow::mouse_move(const DiagramMouse& mouse) {
@@ -521,9 +522,9 @@ void PiperWindow::right_click(const DiagramMouse& mouse) {
     const int name_column = indice_grid(table, "Nom");
     const int balance_column = indice_grid(table, "Balance");
     show_hint(QString::number(nearest.row) + QStringLiteral(" : ") +
-              (name_column >= 0 ? qtext(table.cell(nearest.row, name_column)) : QString()) +
+              (name_column >= 0 ? qt_text(table.cell(nearest.row, name_column)) : QString()) +
               QLatin1Char(' ') +
-              (balance_column >= 0 ? qtext(table.cell(nearest.row, balance_column)) : QString()));
+              (balance_column >= 0 ? qt_text(table.cell(nearest.row, balance_column)) : QString()));
     follow_row(nearest.row);
     request.rows = {nearest.row};
     request.letter = nearest.letter == 'B' ? 'L' : nearest.letter;
@@ -588,7 +589,7 @@ void PiperWindow::show_help(const QStringList& lines) {
 void PiperWindow::show_help(const std::vector<int>& numbers) {
     QStringList lines;
     for (const int number : numbers)
-        lines << qtext(texte_langue(number));
+        lines << qt_text(texte_langue(number));
     show_help(lines);
 }
 

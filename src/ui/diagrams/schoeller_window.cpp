@@ -11,6 +11,7 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/table_host.h"
 
 #include <QButtonGroup>
@@ -249,7 +250,7 @@ private:
                 cell->setBackground(palette().button());
             setItem(row, col, cell);
         }
-        cell->setText(qtext(m_grid.cell(row, col)));
+        cell->setText(qt_text(m_grid.cell(row, col)));
         if (row > 0 && col == k_colour_column) {
             // the cell is a swatch: its number is seen only while it is edited
             const QColor colour = to_qcolor(slot_colour(row));
@@ -295,7 +296,7 @@ SchoellerWindow::SchoellerWindow(TableHost& host, DocumentSession& session, Draw
     setObjectName(QStringLiteral("TForm4"));
     build_options();
     build_pattern_chooser();
-    Edit6->setText(qtext(m_session.document().schoeller.place_title));
+    Edit6->setText(qt_text(m_session.document().schoeller.place_title));
     follow_session(m_session, QStringLiteral(" Schoeller-Berkaloff  "));
 }
 
@@ -487,7 +488,7 @@ void SchoellerWindow::open_schoeller() {
     m_session.change_settings([](Document& changed) { rebuild_numbering(changed); });
     const Document& document = m_session.document();
     StringGrid1->refresh();
-    Edit6->setText(qtext(document.schoeller.place_title));
+    Edit6->setText(qt_text(document.schoeller.place_title));
     m_dragging = false;
     X_graphe('E');
     // A table whose analyses are all without a slot number draws axes only: the user is told
@@ -502,7 +503,7 @@ void SchoellerWindow::open_schoeller() {
 void SchoellerWindow::document_replaced() {
     m_session.change_settings([](Document& changed) { rebuild_numbering(changed); });
     const Document& document = m_session.document();
-    Edit6->setText(qtext(document.schoeller.place_title));
+    Edit6->setText(qt_text(document.schoeller.place_title));
     StringGrid1->refresh();
     if (isVisible())
         X_graphe('E');
@@ -587,7 +588,7 @@ void SchoellerWindow::show_read_values(const SchoellerDrawResult& result) {
         if (written.ec != std::errc() ||
             std::from_chars(buffer, written.ptr, rounded).ec != std::errc())
             rounded = *value;
-        return qtext(general_form(rounded));
+        return qt_text(general_form(rounded));
     };
     // nothing plotted leaves the fields empty rather than showing the search's start values
     Edit4->setText(shown(result.read_max));
@@ -671,9 +672,9 @@ void SchoellerWindow::mouse_down(const DiagramMouse& mouse) {
     const int name_column = indice_grid(table, "Nom");
     const int balance_column = indice_grid(table, "Balance");
     show_hint(QString::number(row) + QStringLiteral(" : ") +
-              (name_column >= 0 ? qtext(table.cell(row, name_column)) : QString()) +
+              (name_column >= 0 ? qt_text(table.cell(row, name_column)) : QString()) +
               QLatin1Char(' ') +
-              (balance_column >= 0 ? qtext(table.cell(row, balance_column)) : QString()));
+              (balance_column >= 0 ? qt_text(table.cell(row, balance_column)) : QString()));
     QPainter painter;
     if (painter.begin(&screen_canvas())) {
         trace_schoeller_curve(painter, screen_image().width(),

@@ -8,6 +8,7 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/table_host.h"
 
 #include <QButtonGroup>
@@ -42,7 +43,7 @@ constexpr int k_colour_panel_captions[4] = {677, 678, 679, 680};
 constexpr int k_colour_panel_hints[4] = {611, 612, 613, 614};
 
 QString number_text(double value) {
-    return qtext(general_form(value));
+    return qt_text(general_form(value));
 }
 
 // "valeurs lues" is read by eye and by "Zoom tout", which keeps only its first digit: four
@@ -328,9 +329,9 @@ QWidget* StiffWindow::build_grid_box() {
     Panel_color_gras =
         m_controls.make_colour_panel("Panel_color_gras", defaults.graph_paper_bold_colour, panel);
     Edit14 = m_controls.make_edit(
-        "Edit14", qtext(setting_value(settings, settings::f_mul, m_host.folders())), panel);
+        "Edit14", qt_text(setting_value(settings, settings::f_mul, m_host.folders())), panel);
     Edit15 = m_controls.make_edit(
-        "Edit15", qtext(setting_value(settings, settings::f_div, m_host.folders())), panel);
+        "Edit15", qt_text(setting_value(settings, settings::f_div, m_host.folders())), panel);
     fields->addWidget(m_controls.make_label("Label_epaisseur", 652, panel), 0, 0);
     fields->addWidget(Edit9, 0, 1);
     fields->addWidget(Panel_color_1, 0, 2);
@@ -351,7 +352,7 @@ QWidget* StiffWindow::build_grid_box() {
 
 void StiffWindow::show_document_settings() {
     const StiffSettings& stiff = m_session.document().stiff;
-    Edit6->setText(qtext(stiff.place_title));
+    Edit6->setText(qt_text(stiff.place_title));
     for (std::size_t i = 0; i < m_colour_panels.size(); ++i)
         set_panel_colour(m_colour_panels[i], stiff.colours[i]);
 }

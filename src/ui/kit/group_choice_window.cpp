@@ -5,6 +5,7 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_table_model.h"
 
@@ -41,10 +42,6 @@ std::string piper_marks(std::string_view marks, char letter, bool shown) {
             result += kept;
     }
     return result;
-}
-
-QString qtext(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 const std::string& cell_or_empty(const TextGrid& grid, int row, int column) {
@@ -140,14 +137,14 @@ void GroupChoiceWindow::prepare(GroupChoiceRequest request) {
 
     if (one_sample) {
         const int name_column = indice_grid(grid, "Nom");
-        m_sample->setText(qtext(grid.cell(first, 0) + "  " +
-                                (name_column >= 0 ? grid.cell(first, name_column) : "") + "  " +
-                                (group_column >= 0 ? grid.cell(first, group_column) : "")));
+        m_sample->setText(qt_text(grid.cell(first, 0) + "  " +
+                                  (name_column >= 0 ? grid.cell(first, name_column) : "") + "  " +
+                                  (group_column >= 0 ? grid.cell(first, group_column) : "")));
         const int flags = flag_column();
-        m_marks->setText(qtext(texte_langue(539) + " " +
-                               (flags >= 0 ? grid.cell(first, flags) : std::string())));
+        m_marks->setText(qt_text(texte_langue(539) + " " +
+                                 (flags >= 0 ? grid.cell(first, flags) : std::string())));
     } else {
-        m_sample->setText(qtext(texte_langue(549)));
+        m_sample->setText(qt_text(texte_langue(549)));
         m_marks->clear();
     }
     fill_styles();
@@ -172,13 +169,13 @@ void GroupChoiceWindow::fill_styles() {
     m_styles->setColumnCount(styles.col_count());
     QStringList headings;
     for (int column = 0; column < styles.col_count(); ++column)
-        headings << qtext(cell_or_empty(styles, 0, column));
+        headings << qt_text(cell_or_empty(styles, 0, column));
     m_styles->setHorizontalHeaderLabels(headings);
     for (int row = 1; row < styles.row_count(); ++row) {
         const GroupColours& colours =
             document.couleurs_groupes[static_cast<std::size_t>(std::min(row, k_group_count))];
         for (int column = 0; column < styles.col_count(); ++column) {
-            auto* item = new QTableWidgetItem(qtext(styles.cell(row, column)));
+            auto* item = new QTableWidgetItem(qt_text(styles.cell(row, column)));
             if (column == 0 || column == k_style_border_column) {
                 const Colour fill = column == 0 ? colours.fill : colours.border;
                 item->setBackground(to_qcolor(fill));
@@ -275,7 +272,7 @@ void GroupChoiceWindow::set_marks(bool shown) {
     if (!m_request.selection && !m_request.rows.empty() && m_request.rows.front() >= 1 &&
         m_request.rows.front() < grid.row_count())
         m_marks->setText(
-            qtext(texte_langue(539) + " " + grid.cell(m_request.rows.front(), column)));
+            qt_text(texte_langue(539) + " " + grid.cell(m_request.rows.front(), column)));
 }
 
 void GroupChoiceWindow::set_all_marks(bool shown) {

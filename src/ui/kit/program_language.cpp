@@ -1,5 +1,7 @@
 #include "ui/kit/program_language.h"
 
+#include "ui/kit/qt_text.h"
+
 namespace ostreva {
 
 LanguageTexts& current_language_texts() {
@@ -9,6 +11,10 @@ LanguageTexts& current_language_texts() {
 
 std::string texte_langue(int n) {
     return current_language_texts().texte_langue(n);
+}
+
+QString language_text(int number) {
+    return qt_text(current_language_texts().texte_langue(number));
 }
 
 } // namespace ostreva

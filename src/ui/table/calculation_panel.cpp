@@ -7,6 +7,7 @@
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/progress_panel.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/radio_group.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
@@ -42,14 +43,6 @@ constexpr int k_ccalc_minimum_width = 60;
 constexpr int k_event_interval_ms = 25;
 
 constexpr int k_model_items[] = {76, 77, 78, 79, 80};
-
-QString to_qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string to_std(const QString& text) {
-    return text.toStdString();
-}
 
 QLabel* title_panel(QWidget* parent, const char* name, int number, CaptionRegistry& captions) {
     auto* label = new QLabel(parent);
@@ -337,7 +330,7 @@ CalcOptions CalculationPanel::options() const {
     CalcOptions options = m_session.workspace().options;
     options.activity_model = checked_item(m_model_items, 0);
     options.with_h = CheckBox_avec_H->isChecked();
-    options.temperature_text = to_std(Edit3->text());
+    options.temperature_text = std_text(Edit3->text());
     options.tds_without_sio2 = TDSsansSiO21->isChecked();
     options.concentration_factors = calculdufacteurdeconcentration1->isChecked();
     m_correction_options->read_options(options);
@@ -347,7 +340,7 @@ CalcOptions CalculationPanel::options() const {
 void CalculationPanel::set_options(const CalcOptions& options) {
     m_updating = true;
     m_session.set_options(options);
-    Edit3->setText(to_qt(options.temperature_text));
+    Edit3->setText(qt_text(options.temperature_text));
     set_with_h(options.with_h);
     check_item(m_model_items, options.activity_model);
     TDSsansSiO21->setChecked(options.tds_without_sio2);
@@ -416,10 +409,10 @@ void CalculationPanel::show_summary(const RunSummary& summary) {
     if (summary.stopped || !summary.finished)
         return;
     const RunLabels labels = run_labels(summary, current_language_texts());
-    Label8->setText(to_qt(labels.label8));
-    Label10->setText(to_qt(labels.label10));
-    Label4->setText(to_qt(labels.label4));
-    Label45->setText(to_qt(labels.label45));
+    Label8->setText(qt_text(labels.label8));
+    Label10->setText(qt_text(labels.label10));
+    Label4->setText(qt_text(labels.label4));
+    Label45->setText(qt_text(labels.label45));
 }
 
 void CalculationPanel::f_stop_svp() {

@@ -9,6 +9,7 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/radio_group.h"
 #include "ui/kit/table_host.h"
 
@@ -44,14 +45,6 @@ constexpr int k_alu_items[] = {88, 89, 84, 90};
 constexpr int k_precipitation_items[] = {991, 992};
 constexpr int k_copy_items[] = {1029, 1030, 1031};
 constexpr int k_condition_items[] = {1032, 1033};
-
-QString to_qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-std::string to_std(const QString& text) {
-    return text.toStdString();
-}
 
 } // namespace
 
@@ -303,7 +296,7 @@ void CorrectionOptions::rebuild_factor_grid() {
     StringGrid3->clearContents();
     StringGrid3->setColumnCount(block.valid() ? block.last - block.first + 1 : 0);
     for (int column = 0; column < StringGrid3->columnCount(); ++column) {
-        auto* heading = new QTableWidgetItem(to_qt(trim(grid.cell(0, block.first + column))));
+        auto* heading = new QTableWidgetItem(qt_text(trim(grid.cell(0, block.first + column))));
         heading->setFlags(Qt::ItemIsEnabled);
         heading->setBackground(QColor(243, 227, 195));
         heading->setForeground(Qt::black);
@@ -324,7 +317,7 @@ void CorrectionOptions::factors_entered() {
 }
 
 void CorrectionOptions::bca_field_entered(QLineEdit* field) {
-    const std::string text = trim(to_std(field->text()));
+    const std::string text = trim(std_text(field->text()));
     const double value = lire_nombre(text);
     const SettingKey* key = nullptr;
     if (field == Edit_coef_085_TDS_EC) {
@@ -362,8 +355,8 @@ void CorrectionOptions::copy_conductivities() {
     const int item = checked_item(m_copy_items, 0);
     const int condition = checked_item(m_condition_items, 0);
     const std::string question = texte_langue(1036) + " " +
-                                 to_std(m_copy_items->button(item)->text()) + "  +  " +
-                                 to_std(m_condition_items->button(condition)->text()) + "  ?";
+                                 std_text(m_copy_items->button(item)->text()) + "  +  " +
+                                 std_text(m_condition_items->button(condition)->text()) + "  ?";
     if (!m_host.dialogs().confirm(question))
         return;
     const AnalysisTable& table = m_session.document().table;
@@ -415,21 +408,21 @@ void CorrectionOptions::read_options(CalcOptions& options) const {
         const QTableWidgetItem* heading = StringGrid3->item(0, column);
         const QTableWidgetItem* factor = StringGrid3->item(1, column);
         if (heading != nullptr)
-            options.correction_factors.emplace_back(to_std(heading->text()),
-                                                    factor != nullptr ? to_std(factor->text())
+            options.correction_factors.emplace_back(std_text(heading->text()),
+                                                    factor != nullptr ? std_text(factor->text())
                                                                       : std::string());
     }
     options.bca_on = CheckBox_correction_BCa->isChecked();
     options.bca = m_bca_values;
     if (options.bca_on) {
         // A run with the correction on takes the fields as they stand, Enter or not.
-        options.bca.tds_coefficient = lire_nombre(trim(to_std(Edit_coef_085_TDS_EC->text())));
-        options.bca.tds_limit_text = trim(to_std(Edit_limite_correction_TDS->text()));
+        options.bca.tds_coefficient = lire_nombre(trim(std_text(Edit_coef_085_TDS_EC->text())));
+        options.bca.tds_limit_text = trim(std_text(Edit_limite_correction_TDS->text()));
         options.bca.tds_limit = lire_nombre(options.bca.tds_limit_text);
-        options.bca.tds_blur = lire_nombre(trim(to_std(Edit_floutage_gaussien->text())));
+        options.bca.tds_blur = lire_nombre(trim(std_text(Edit_floutage_gaussien->text())));
         options.bca.balance_limit =
-            lire_nombre(trim(to_std(Edit_balance_limite_correction->text())));
-        options.bca.balance_blur = lire_nombre(trim(to_std(Edit_floutage_balance->text())));
+            lire_nombre(trim(std_text(Edit_balance_limite_correction->text())));
+        options.bca.balance_blur = lire_nombre(trim(std_text(Edit_floutage_balance->text())));
     }
     options.bca.second_group_item = checked_item(m_precipitation_items, 0) == 1;
     options.bca.reassign_groups = CheckBox_reaffecter_groupe->isChecked();
@@ -439,20 +432,20 @@ void CorrectionOptions::set_options(const CalcOptions& options) {
     check_item(m_hco3_items, options.hco3_choice);
     check_item(m_alu_items, options.alu_choice);
     for (int column = 0; column < StringGrid3->columnCount(); ++column) {
-        const std::string heading = to_std(StringGrid3->item(0, column)->text());
+        const std::string heading = std_text(StringGrid3->item(0, column)->text());
         std::string factor = "1.0";
         for (const auto& [name, text] : options.correction_factors) {
             if (name == heading)
                 factor = text;
         }
-        StringGrid3->item(1, column)->setText(to_qt(factor));
+        StringGrid3->item(1, column)->setText(qt_text(factor));
     }
     m_bca_values = options.bca;
-    Edit_coef_085_TDS_EC->setText(to_qt(general_form(options.bca.tds_coefficient)));
-    Edit_limite_correction_TDS->setText(to_qt(options.bca.tds_limit_text));
-    Edit_floutage_gaussien->setText(to_qt(general_form(options.bca.tds_blur)));
-    Edit_balance_limite_correction->setText(to_qt(general_form(options.bca.balance_limit)));
-    Edit_floutage_balance->setText(to_qt(general_form(options.bca.balance_blur)));
+    Edit_coef_085_TDS_EC->setText(qt_text(general_form(options.bca.tds_coefficient)));
+    Edit_limite_correction_TDS->setText(qt_text(options.bca.tds_limit_text));
+    Edit_floutage_gaussien->setText(qt_text(general_form(options.bca.tds_blur)));
+    Edit_balance_limite_correction->setText(qt_text(general_form(options.bca.balance_limit)));
+    Edit_floutage_balance->setText(qt_text(general_form(options.bca.balance_blur)));
     check_item(m_precipitation_items, options.bca.second_group_item ? 1 : 0);
     CheckBox_reaffecter_groupe->setChecked(options.bca.reassign_groups);
     // The four exclusive options last: when the options hold more than one, the last wins.

@@ -14,6 +14,7 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/table_host.h"
 #include "ui/kit/window_look.h"
 
@@ -92,10 +93,6 @@ constexpr std::string_view k_line_end = "\r\n";
 
 constexpr QRgb k_file_button_colour = qRgb(253, 213, 208);
 constexpr QRgb k_heading_colour = qRgb(243, 227, 195);
-
-QString text_of(int number) {
-    return QString::fromStdString(texte_langue(number));
-}
 
 std::string message(int number, const std::string& detail) {
     return texte_langue(number) + "\r" + detail;
@@ -262,7 +259,7 @@ QString FileCommands::dialog_folder() const {
 
 void FileCommands::read_command(bool full, ReadFilter filter) {
     FileDialogRequest request;
-    request.title = text_of(full ? k_full_read_title : k_data_only_read_title);
+    request.title = language_text(full ? k_full_read_title : k_data_only_read_title);
     request.folder = dialog_folder();
     const std::string all_files = texte_langue(k_all_files) + " (*.*)|*.*";
     const std::string windows_filter =
@@ -453,7 +450,7 @@ void FileCommands::save_command() {
     }
     FileDialogRequest request;
     request.save = true;
-    request.title = text_of(k_save_title);
+    request.title = language_text(k_save_title);
     request.folder = dialog_folder();
     request.filter = qt_file_filter(QString::fromStdString(
         texte_langue(k_data_files) + " (*.qzd)|*.qzd|" + texte_langue(k_all_files) + " (*.*)|*.*"));

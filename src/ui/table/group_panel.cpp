@@ -7,6 +7,7 @@
 #include "ui/kit/document_session.h"
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
@@ -74,10 +75,6 @@ constexpr int k_border_column = 3;
 constexpr int k_style_legend_column = 2;
 constexpr int k_cancel_text = 674; // "Annuler", as the message dialog captions it
 
-QString qtext(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 const std::string& cell_or_empty(const TextGrid& grid, int row, int column) {
     static const std::string empty;
     return row < grid.row_count() && column < grid.col_count() ? grid.cell(row, column) : empty;
@@ -99,16 +96,16 @@ void copy_to_style_table(const TextGrid& groups, TextGrid& styles) {
 
 FieldAnswer field_dialog(QWidget* parent, const FieldQuestion& question) {
     QDialog dialog(parent);
-    dialog.setWindowTitle(qtext(question.title));
+    dialog.setWindowTitle(qt_text(question.title));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* message = new QLabel(qtext(question.text), &dialog);
+    auto* message = new QLabel(qt_text(question.text), &dialog);
     message->setWordWrap(true);
     layout->addWidget(message);
     auto* form = new QFormLayout;
     std::vector<QLineEdit*> edits;
     for (const auto& [caption, value] : question.fields) {
-        auto* edit = new QLineEdit(qtext(value), &dialog);
-        form->addRow(qtext(caption), edit);
+        auto* edit = new QLineEdit(qt_text(value), &dialog);
+        form->addRow(qt_text(caption), edit);
         edits.push_back(edit);
     }
     layout->addLayout(form);
@@ -116,7 +113,7 @@ FieldAnswer field_dialog(QWidget* parent, const FieldQuestion& question) {
     FieldAnswer answer;
     for (const std::string& button : question.buttons) {
         auto* push = new QPushButton(
-            button == "E" ? qtext(texte_langue(k_cancel_text)) : qtext(button), &dialog);
+            button == "E" ? qt_text(texte_langue(k_cancel_text)) : qt_text(button), &dialog);
         QObject::connect(push, &QPushButton::clicked, &dialog, [&dialog, &answer, button] {
             answer.button = button;
             dialog.accept();
@@ -319,7 +316,7 @@ void GroupPanel::refresh() {
     m_refreshing = true;
     QStringList headings;
     for (int column = 0; column < 4; ++column) {
-        QString heading = qtext(cell_or_empty(groups, 0, column));
+        QString heading = qt_text(cell_or_empty(groups, 0, column));
         if (column == k_legend_column)
             heading.prepend(QString(14, QLatin1Char(' ')));
         headings << heading;
@@ -349,7 +346,7 @@ void GroupPanel::refresh() {
             legend->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
             StringGrid2->setItem(row, k_legend_column, legend);
         }
-        legend->setText(qtext(cell_or_empty(groups, group, k_legend_column)));
+        legend->setText(qt_text(cell_or_empty(groups, group, k_legend_column)));
     }
     m_refreshing = false;
     show_selected_group();
@@ -543,7 +540,7 @@ void GroupPanel::assign_cyclically() {
 
 void GroupPanel::copy_legends() {
     StringGrid2Exit();
-    QGuiApplication::clipboard()->setText(qtext(legends_clipboard_text(document())));
+    QGuiApplication::clipboard()->setText(qt_text(legends_clipboard_text(document())));
     // copying changes nothing in the table: the modified flag stays as it is
     m_host.dialogs().inform(legends_copied().message);
 }
@@ -552,7 +549,7 @@ void GroupPanel::paste_legends() {
     StringGrid2Exit();
     const std::string text = QGuiApplication::clipboard()->text().toStdString();
     // the clipboard text stays in view beside the question, so the user can check it
-    QPlainTextEdit box(qtext(text), m_host.dialog_parent());
+    QPlainTextEdit box(qt_text(text), m_host.dialog_parent());
     box.setObjectName(QStringLiteral("clipboard_box"));
     box.setReadOnly(true);
     box.setFixedWidth(480);
