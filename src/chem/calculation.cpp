@@ -642,26 +642,26 @@ std::string ccalc_text(double ccalc) {
     return text;
 }
 
-RunLabels run_labels(const RunSummary& summary, const LanguageTexts& texts) {
-    RunLabels labels;
+RunTexts run_texts(const RunSummary& summary, const LanguageTexts& texts) {
+    RunTexts run;
     if (summary.other_water_type)
-        labels.label68 = texts.texte_langue(967);
+        run.other_water_type = texts.texte_langue(967);
     if (!summary.finished)
-        return labels;
-    labels.label8 = " Bal% = " + general_form(summary.mean_balance) + " % ";
-    labels.label4 = "  cC% = " + general_form(summary.mean_deviation) + " % ";
-    labels.label10 = " étendue = " + general_form(summary.balance_range) + " % ";
-    labels.label45 = " étendue = " + general_form(summary.deviation_range) + " % ";
+        return run;
+    run.balance = " Bal% = " + general_form(summary.mean_balance) + " % ";
+    run.deviation = "  cC% = " + general_form(summary.mean_deviation) + " % ";
+    run.balance_range = " étendue = " + general_form(summary.balance_range) + " % ";
+    run.deviation_range = " étendue = " + general_form(summary.deviation_range) + " % ";
     const std::string run_seconds = format_pattern("0.0 s", summary.seconds);
     if (summary.after_reading) {
-        labels.label66 = "OK =>  " + texts.texte_langue(972) + " : " +
-                         format_pattern("0.0 s", summary.reading_seconds) + " " + "     " +
-                         texts.texte_langue(971) + " : " + run_seconds;
+        run.duration = "OK =>  " + texts.texte_langue(972) + " : " +
+                       format_pattern("0.0 s", summary.reading_seconds) + " " + "     " +
+                       texts.texte_langue(971) + " : " + run_seconds;
     } else {
-        labels.label66 = "OK     " + texts.texte_langue(971) + " : " + run_seconds;
+        run.duration = "OK     " + texts.texte_langue(971) + " : " + run_seconds;
     }
-    labels.total_text = "TOTAL   " + clock_text(summary.total_seconds);
-    return labels;
+    run.total = "TOTAL   " + clock_text(summary.total_seconds);
+    return run;
 }
 
 RunSummary calcul_general(Document& document, const CalcOptions& options,

@@ -40,19 +40,19 @@ struct RunSummary {
     bool long_run = false;      // over 30 s from the reading's start: the caller beeps
 };
 
-/// The texts a run leaves in the calculation panel and the progress panel, and the batch tool
-/// prints; empty texts for a run that did not finish, but label68.
-struct RunLabels {
-    std::string label8;     // " Bal% = " + mean balance + " % "
-    std::string label4;     // "  cC% = " + mean deviation + " % "
-    std::string label10;    // " étendue = " + balance range + " % "
-    std::string label45;    // " étendue = " + deviation range + " % "
-    std::string label66;    // duration message
-    std::string label68;    // language text 967 when the BCa correction met another water type
-    std::string total_text; // "TOTAL   " + the time from the reading's start to the run's end
+/// The texts a run leaves in the calculation panel, the progress panel and the status line, and
+/// the batch tool prints; empty texts for a run that did not finish, but other_water_type.
+struct RunTexts {
+    std::string balance;          // " Bal% = " + mean balance + " % "
+    std::string deviation;        // "  cC% = " + mean deviation + " % "
+    std::string balance_range;    // " étendue = " + balance range + " % "
+    std::string deviation_range;  // " étendue = " + deviation range + " % "
+    std::string duration;         // duration message
+    std::string other_water_type; // text 967 when the BCa correction met another water type
+    std::string total;            // "TOTAL   " + the time from the reading's start to the run's end
 };
 /// The summary worded in the given language, numbers with the system separator.
-RunLabels run_labels(const RunSummary& summary, const LanguageTexts& texts);
+RunTexts run_texts(const RunSummary& summary, const LanguageTexts& texts);
 
 /// How a run was started, for its closing texts.
 struct RunStart {

@@ -282,8 +282,8 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (!write_output(parsed.files.output, *document, err))
         return k_failure;
-    const RunLabels labels = run_labels(summary, texts);
-    out << trim(labels.label8) << '\n' << trim(labels.label4) << '\n';
+    const RunTexts labels = run_texts(summary, texts);
+    out << trim(labels.balance) << '\n' << trim(labels.deviation) << '\n';
     return 0;
 }
 

@@ -709,10 +709,10 @@ void MainWindow::show_run_summary(const RunSummary& summary) {
         m_run_label->setObjectName(QStringLiteral("Label_calcul"));
         statusBar()->addWidget(m_run_label, 1);
     }
-    const RunLabels labels = run_labels(summary, current_language_texts());
-    m_run_label->setText(QString::fromStdString(labels.label8 + labels.label10 + "   " +
-                                                labels.label4 + labels.label45 + "   " +
-                                                labels.label66 + "   " + labels.total_text));
+    const RunTexts labels = run_texts(summary, current_language_texts());
+    m_run_label->setText(QString::fromStdString(labels.balance + labels.balance_range + "   " +
+                                                labels.deviation + labels.deviation_range + "   " +
+                                                labels.duration + "   " + labels.total));
 }
 
 void MainWindow::refresh_counter() {

@@ -63,7 +63,7 @@ struct Calculation {
     RunSummary run(Progress& other) {
         return calcul_general(document, options, constants, ions, other, dialogs, texts);
     }
-    RunLabels labels(const RunSummary& summary) const { return run_labels(summary, texts); }
+    RunTexts labels(const RunSummary& summary) const { return run_texts(summary, texts); }
     double number(int row, std::string_view heading) {
         return lire_nombre(field(cell(row, heading), 1));
     }
@@ -318,7 +318,7 @@ TEST(Calculation, StopsAfterTheCurrentRowOnEscape) {
     EXPECT_EQ(c.cell(2, "Balance"), "+0%");
     EXPECT_EQ(c.cell(3, "Balance"), "old");
     EXPECT_FALSE(summary.finished);
-    EXPECT_EQ(c.labels(summary).label8, "");
+    EXPECT_EQ(c.labels(summary).balance, "");
 }
 
 TEST(Calculation, StopsAtAnIonicStrengthBelowZero) {
@@ -335,7 +335,7 @@ TEST(Calculation, StopsAtAnIonicStrengthBelowZero) {
     EXPECT_TRUE(summary.ionic_strength_stop);
     EXPECT_EQ(summary.rows_computed, 0);
     EXPECT_EQ(c.cell(1, "Balance"), "old");
-    EXPECT_EQ(c.labels(summary).label8, " Bal% = 0 % ");
+    EXPECT_EQ(c.labels(summary).balance, " Bal% = 0 % ");
 }
 
 TEST(Calculation, ShowsAWrongPhOnceAndSumsUpTheOthers) {
@@ -424,8 +424,8 @@ TEST(Calculation, AsksForAMissingColumnOrCreatesIt) {
 struct MeanCase {
     int cation_only_rows; // B = 100 %
     int balanced_rows;    // B = 0
-    const char* label8;
-    const char* label10;
+    const char* balance;
+    const char* balance_range;
 };
 // 100 / 8 = 12.5 and 300 / 8 = 37.5, both rounded half to even.
 const MeanCase mean_cases[] = {
@@ -436,18 +436,18 @@ const MeanCase mean_cases[] = {
 
 TEST(Calculation, WritesTheRoundedMeansOfTheRun) {
     for (const MeanCase& m : mean_cases) {
-        SCOPED_TRACE(m.label8);
+        SCOPED_TRACE(m.balance);
         const int rows = m.cation_only_rows + m.balanced_rows;
         Calculation c(rows);
         c.options.with_h = false;
         for (int r = 1; r <= rows; ++r)
             c.fill(r, r <= m.cation_only_rows ? Cells{{"Ca", "40.08"}} : calcium_chloride);
-        const RunLabels labels = c.labels(c.run());
-        EXPECT_EQ(labels.label8, m.label8);
-        EXPECT_EQ(labels.label10, m.label10);
+        const RunTexts labels = c.labels(c.run());
+        EXPECT_EQ(labels.balance, m.balance);
+        EXPECT_EQ(labels.balance_range, m.balance_range);
         // no row has a measured conductivity: nothing to average
-        EXPECT_EQ(labels.label4, "  cC% = 0 % ");
-        EXPECT_EQ(labels.label45, " étendue = 0 % ");
+        EXPECT_EQ(labels.deviation, "  cC% = 0 % ");
+        EXPECT_EQ(labels.deviation_range, " étendue = 0 % ");
     }
 }
 
@@ -456,11 +456,11 @@ TEST(Calculation, WritesTheDurationOfTheRun) {
     Calculation c(1);
     c.fill(1, calcium_chloride);
     RunSummary summary = c.run();
-    RunLabels labels = c.labels(summary);
+    RunTexts labels = c.labels(summary);
     const std::string asked = "OK     " + c.texts.texte_langue(971) + " : 0,";
-    EXPECT_EQ(labels.label66.substr(0, asked.size()), asked);
-    EXPECT_EQ(labels.label66.substr(labels.label66.size() - 2), " s");
-    EXPECT_EQ(labels.total_text, "TOTAL   00:00:00");
+    EXPECT_EQ(labels.duration.substr(0, asked.size()), asked);
+    EXPECT_EQ(labels.duration.substr(labels.duration.size() - 2), " s");
+    EXPECT_EQ(labels.total, "TOTAL   00:00:00");
     EXPECT_FALSE(summary.long_run);
 
     RunStart reading;
@@ -470,12 +470,12 @@ TEST(Calculation, WritesTheDurationOfTheRun) {
                              c.texts, reading);
     labels = c.labels(summary);
     const std::string after_reading = "OK =>  " + c.texts.texte_langue(972) + " : 0,";
-    EXPECT_EQ(labels.label66.substr(0, after_reading.size()), after_reading);
-    EXPECT_NE(labels.label66.find(" s      " + c.texts.texte_langue(971) + " : 0,"),
+    EXPECT_EQ(labels.duration.substr(0, after_reading.size()), after_reading);
+    EXPECT_NE(labels.duration.find(" s      " + c.texts.texte_langue(971) + " : 0,"),
               std::string::npos);
 }
 
-TEST(RunLabels, WordsTheSummaryInTheLanguageGiven) {
+TEST(RunTexts, WordsTheSummaryInTheLanguageGiven) {
     SeparatorScope comma(',');
     LanguageTexts texts;
     std::istringstream overlay("967 other type\r\n971 run\r\n972 reading\r\n");
@@ -492,32 +492,32 @@ TEST(RunLabels, WordsTheSummaryInTheLanguageGiven) {
     summary.after_reading = true;
     summary.other_water_type = true;
     // worked by hand from the label patterns; "0.0 s" rounds 1.26 to 1,3 and 0.44 to 0,4
-    RunLabels labels = run_labels(summary, texts);
-    EXPECT_EQ(labels.label8, " Bal% = 12 % ");
-    EXPECT_EQ(labels.label10, " étendue = 100 % ");
-    EXPECT_EQ(labels.label4, "  cC% = -3 % ");
-    EXPECT_EQ(labels.label45, " étendue = 7 % ");
-    EXPECT_EQ(labels.label66, "OK =>  reading : 0,4 s      run : 1,3 s");
-    EXPECT_EQ(labels.label68, "other type");
-    EXPECT_EQ(labels.total_text, "TOTAL   01:02:05");
+    RunTexts labels = run_texts(summary, texts);
+    EXPECT_EQ(labels.balance, " Bal% = 12 % ");
+    EXPECT_EQ(labels.balance_range, " étendue = 100 % ");
+    EXPECT_EQ(labels.deviation, "  cC% = -3 % ");
+    EXPECT_EQ(labels.deviation_range, " étendue = 7 % ");
+    EXPECT_EQ(labels.duration, "OK =>  reading : 0,4 s      run : 1,3 s");
+    EXPECT_EQ(labels.other_water_type, "other type");
+    EXPECT_EQ(labels.total, "TOTAL   01:02:05");
 
     summary.after_reading = false;
-    EXPECT_EQ(run_labels(summary, texts).label66, "OK     run : 1,3 s");
+    EXPECT_EQ(run_texts(summary, texts).duration, "OK     run : 1,3 s");
 
     // an unfinished run leaves the panel's labels as they were, but for the BCa notice
     summary.finished = false;
-    labels = run_labels(summary, texts);
-    EXPECT_EQ(labels.label8, "");
-    EXPECT_EQ(labels.label66, "");
-    EXPECT_EQ(labels.total_text, "");
-    EXPECT_EQ(labels.label68, "other type");
+    labels = run_texts(summary, texts);
+    EXPECT_EQ(labels.balance, "");
+    EXPECT_EQ(labels.duration, "");
+    EXPECT_EQ(labels.total, "");
+    EXPECT_EQ(labels.other_water_type, "other type");
 }
 
 TEST(Calculation, DoesNothingOnAnEmptyTable) {
     Calculation c(0);
     const RunSummary summary = c.run();
     EXPECT_EQ(summary.rows_computed, 0);
-    EXPECT_EQ(c.labels(summary).label8, "");
+    EXPECT_EQ(c.labels(summary).balance, "");
 }
 
 } // namespace

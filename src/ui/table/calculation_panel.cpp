@@ -392,9 +392,8 @@ RunSummary CalculationPanel::run(const RunStart& start) {
         summary = calcul_general(document, workspace.options, workspace.constants, workspace.ions,
                                  progress, dialogs, current_language_texts(), start);
         if (!summary.stopped) {
-            const RunLabels labels = run_labels(summary, current_language_texts());
-            m_progress_panel->finish(document.table.analysis_count, labels.label66,
-                                     labels.total_text);
+            const RunTexts labels = run_texts(summary, current_language_texts());
+            m_progress_panel->finish(document.table.analysis_count, labels.duration, labels.total);
         }
     });
     show_summary(summary);
@@ -408,11 +407,11 @@ void CalculationPanel::show_summary(const RunSummary& summary) {
     // A stopped or empty run leaves the labels of the previous one.
     if (summary.stopped || !summary.finished)
         return;
-    const RunLabels labels = run_labels(summary, current_language_texts());
-    Label8->setText(qt_text(labels.label8));
-    Label10->setText(qt_text(labels.label10));
-    Label4->setText(qt_text(labels.label4));
-    Label45->setText(qt_text(labels.label45));
+    const RunTexts labels = run_texts(summary, current_language_texts());
+    Label8->setText(qt_text(labels.balance));
+    Label10->setText(qt_text(labels.balance_range));
+    Label4->setText(qt_text(labels.deviation));
+    Label45->setText(qt_text(labels.deviation_range));
 }
 
 void CalculationPanel::f_stop_svp() {
