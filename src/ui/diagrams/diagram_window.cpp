@@ -271,6 +271,11 @@ QPushButton* DiagramWindow::common_button(const QString& name) const {
     return nullptr;
 }
 
+void DiagramWindow::scroll_view_by(QPoint moved) {
+    m_scroll->horizontalScrollBar()->setValue(m_scroll->horizontalScrollBar()->value() - moved.x());
+    m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->value() - moved.y());
+}
+
 void DiagramWindow::update_screen() {
     Image1->update();
 }

@@ -127,6 +127,8 @@ protected:
     QImage& screen_canvas() { return m_screen; }
     /// Shows the screen image again after mouse work painted on it.
     void update_screen();
+    /// Scrolls the view of the drawing back by moved pixels, as when the drawing is dragged.
+    void scroll_view_by(QPoint moved);
     /// True while `traite_canvas` draws the screen image (not a preview or a picture): only
     /// then may the drawing record where it put the points.
     bool drawing_screen() const { return m_drawing_screen; }

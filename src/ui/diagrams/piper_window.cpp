@@ -25,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -448,11 +447,7 @@ void PiperWindow::mouse_move(const DiagramMouse& mouse) {
     if (m_mouse_mode != PiperMouseMode::drawing || !m_drag_moved)
         return;
     // the point grabbed stays under the mouse: the image moves by what the mouse did
-    if (auto* view = findChild<QScrollArea*>(QStringLiteral("ScrollBox1"))) {
-        const QPoint moved = mouse.pixel - m_drag_start;
-        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() - moved.x());
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() - moved.y());
-    }
+    scroll_view_by(mouse.pixel - m_drag_start);
 }
 
 void PiperWindow::mouse_up(const DiagramMouse& mouse) {

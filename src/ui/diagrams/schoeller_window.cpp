@@ -28,8 +28,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -688,16 +686,10 @@ void SchoellerWindow::mouse_down(const DiagramMouse& mouse) {
 void SchoellerWindow::mouse_move(const DiagramMouse& mouse) {
     if (!m_dragging || !(mouse.buttons & Qt::LeftButton))
         return;
-    auto* view = findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
-    if (view == nullptr)
-        return;
     // damped: the view follows two thirds of the mouse's way, in thousandths of the drawing
     const int width = screen_image().width();
     const QPoint moved = mouse.pixel - m_drag_start;
-    QScrollBar* horizontal = view->horizontalScrollBar();
-    QScrollBar* vertical = view->verticalScrollBar();
-    horizontal->setValue(horizontal->value() - mid(moved.x(), width) * 2 / 3);
-    vertical->setValue(vertical->value() - mid(moved.y(), width) * 2 / 3);
+    scroll_view_by({mid(moved.x(), width) * 2 / 3, mid(moved.y(), width) * 2 / 3});
 }
 
 void SchoellerWindow::mouse_up(const DiagramMouse& mouse) {

@@ -21,8 +21,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -505,11 +503,7 @@ void StiffWindow::mouse_move(const DiagramMouse& mouse) {
     if (!m_dragging || !(mouse.buttons & Qt::LeftButton))
         return;
     // the point grabbed stays under the mouse: the view moves by what the mouse did
-    if (auto* view = findChild<QScrollArea*>(QStringLiteral("ScrollBox1"))) {
-        const QPoint moved = mouse.pixel - m_drag_start;
-        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() - moved.x());
-        view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() - moved.y());
-    }
+    scroll_view_by(mouse.pixel - m_drag_start);
 }
 
 void StiffWindow::mouse_up(const DiagramMouse& mouse) {

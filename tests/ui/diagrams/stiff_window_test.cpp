@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -234,6 +236,31 @@ TEST_F(StiffWindowTest, BackToTheTableResetsTheSizeToTheBase) {
     QApplication::sendEvent(window.get(), &escape);
     EXPECT_EQ(size.width(), k_base);
     EXPECT_EQ(size.height(), k_base);
+}
+
+TEST_F(StiffWindowTest, DraggingTheDrawingScrollsItsViewByTheMousesWay) {
+    open_window();
+    for (int zoom = 0; zoom < 4; ++zoom)
+        child<QPushButton>("Zoom_plus")->click();
+    auto* view = window->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    view->horizontalScrollBar()->setValue(200);
+    view->verticalScrollBar()->setValue(200);
+    QWidget* image = child<QWidget>("Image1");
+    const auto send = [image](QEvent::Type type, QPointF at, Qt::MouseButton button,
+                              Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, image->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(image, &event);
+    };
+    send(QEvent::MouseButtonPress, {600, 600}, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {500, 550}, Qt::NoButton, Qt::LeftButton);
+    // the point grabbed stays under the mouse: 100 px left and 50 px up scroll right and down
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 300);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 250);
+    send(QEvent::MouseButtonRelease, {500, 550}, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, {400, 400}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), 300) << "a released drawing stays";
 }
 
 TEST_F(StiffWindowTest, ZoomToutFramesTheValuesRead) {
