@@ -1,4 +1,5 @@
 #include "core/document.h"
+#include "core/language.h"
 #include "core/user_dialogs.h"
 #include "io/qzd.h"
 
@@ -21,6 +22,11 @@ struct ScriptedDialogs final : ostreva::UserDialogs {
     }
 };
 
+const ostreva::LanguageTexts& texts() {
+    static const ostreva::LanguageTexts french;
+    return french;
+}
+
 const ostreva::Document& current_document() {
     static const ostreva::Document document = [] {
         ostreva::Document d = ostreva::new_document();
@@ -42,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     ScriptedDialogs dialogs;
     dialogs.answer = size % 2 == 0 ? "O" : "N";
-    const ostreva::QzdRead result = ostreva::parse_qzd(bytes, true, current_document(), dialogs);
-    if (!result.ok) {
+    const ostreva::QzdRead result =
+        ostreva::parse_qzd(bytes, true, current_document(), dialogs, texts());
+    if (!result.ok()) {
         require(!result.error.empty());
         return 0;
     }
@@ -58,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // whatever is accepted must be writable and, written, readable again
     const ostreva::QzdBytes written = ostreva::qzd_bytes(result.document);
     const ostreva::QzdRead again =
-        ostreva::parse_qzd(written.bytes, false, result.document, dialogs);
+        ostreva::parse_qzd(written.bytes, false, result.document, dialogs, texts());
     const ostreva::TextGrid& grid = table.grid;
     if (grid.cell(0, 0) == "n" && grid.cell(0, 1) == "Nom" && grid.cell(0, 2) == "Libellé")
-        require(again.ok && again.document.table.analysis_count == table.analysis_count);
+        require(again.ok() && again.document.table.analysis_count == table.analysis_count);
     return 0;
 }
