@@ -43,8 +43,8 @@ TextGrid ion_grid_of(const IonTable& ions) {
 } // namespace
 
 IonPropertyGrid::IonPropertyGrid(IonTable& ions, UserDialogs& dialogs, QWidget* parent)
-    : QTableWidget(k_ion_count, static_cast<int>(k_ion_grid_headings.size()), parent),
-      m_ions(ions), m_dialogs(dialogs) {
+    : QTableWidget(k_ion_count, static_cast<int>(k_ion_grid_headings.size()), parent), m_ions(ions),
+      m_dialogs(dialogs) {
     setObjectName(QStringLiteral("StringGrid1"));
     QStringList headings;
     for (std::string_view heading : k_ion_grid_headings)

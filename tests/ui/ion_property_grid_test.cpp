@@ -14,7 +14,8 @@ namespace {
 
 // The grid beside a field that takes the focus from it, in an active window.
 struct GridFixture {
-    GridFixture() : grid(new IonPropertyGrid(ions, dialogs, &window)), field(new QLineEdit(&window)) {
+    GridFixture()
+        : grid(new IonPropertyGrid(ions, dialogs, &window)), field(new QLineEdit(&window)) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(grid);
         layout->addWidget(field);
