@@ -529,12 +529,8 @@ void PiperWindow::after_group_choice(bool changed) {
 }
 
 void PiperWindow::choose_panel_colour(QLabel* panel, bool redraw) {
-    if (!m_choose_colour)
+    if (!ask_panel_colour(panel, m_choose_colour))
         return;
-    const std::optional<Colour> chosen = m_choose_colour(panel_colour(panel));
-    if (!chosen)
-        return;
-    set_panel_colour(panel, *chosen);
     if (redraw)
         X_graphe('E');
 }

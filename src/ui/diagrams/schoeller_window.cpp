@@ -118,12 +118,7 @@ public:
         : QTableWidget(parent), m_grid(grid), m_dialogs(dialogs),
           m_choose_colour(colour_dialog_chooser(this)) {
         setObjectName(QStringLiteral("StringGrid1"));
-        horizontalHeader()->hide();
-        verticalHeader()->hide();
-        setSelectionMode(QAbstractItemView::ContiguousSelection);
-        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                        QAbstractItemView::AnyKeyPressed);
-        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+        set_style_grid_look(*this);
         connect(this, &QTableWidget::itemChanged, this,
                 [this](QTableWidgetItem* item) { cell_edited(item); });
         refresh();

@@ -475,12 +475,9 @@ void StiffWindow::zoom_to_values() {
 }
 
 void StiffWindow::choose_panel_colour(QLabel* panel) {
-    if (!m_choose_colour)
-        return;
-    const std::optional<Colour> chosen = m_choose_colour(panel_colour(panel));
+    const std::optional<Colour> chosen = ask_panel_colour(panel, m_choose_colour);
     if (!chosen)
         return;
-    set_panel_colour(panel, *chosen);
     for (std::size_t i = 0; i < m_colour_panels.size(); ++i) {
         if (m_colour_panels[i] == panel && m_session.document().stiff.colours[i] != *chosen) {
             m_session.change_settings(
