@@ -1,4 +1,5 @@
 #include "core/user_dialogs.h"
+#include "support/mouse_events.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 #include "ui/diagrams/diagram_window.h"
@@ -216,8 +217,7 @@ TEST_F(DiagramWindowTest, FollowsADragOfTheDrawingUntilTheButtonOrThePageIsLeft)
     ASSERT_NE(image, nullptr);
     const auto send = [image](QEvent::Type type, QPointF at, Qt::MouseButton button,
                               Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, image->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(image, &event);
+        send_mouse(image, type, at, button, buttons);
     };
     send(QEvent::MouseMove, {300, 300}, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
