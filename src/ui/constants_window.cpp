@@ -12,6 +12,7 @@
 #include "core/user_dialogs.h"
 #include "store/calc_settings.h"
 #include "ui/constants_model.h"
+#include "ui/ion_property_grid.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/qt_text.h"
@@ -22,7 +23,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -37,11 +37,9 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <set>
 #include <vector>
@@ -86,14 +84,9 @@ constexpr int k_save_help = 528;     // 528 to 530
 constexpr int k_clipboard_help = 531;
 constexpr int k_columns_help = 782; // and 783
 
-constexpr const char* k_ions_taken = "les modifications éventuelles sont prises en compte";
 constexpr const char* k_comma_source = "de wateq4f_comma.dat";
 
 const QColor k_window_colour(20, 184, 115);
-
-std::string missing_file_message(const fs::path& path) {
-    return "<" + path.string() + "> introuvable";
-}
 
 bool is_modifier_key(int key) {
     return key == Qt::Key_Alt || key == Qt::Key_Control || key == Qt::Key_Shift ||
@@ -107,37 +100,13 @@ const std::string& grid_cell(const TextGrid& grid, int row, int col) {
     return grid.cell(row, col);
 }
 
-// The ion grid as the user last typed it: the texts of the defaults where the table still
-// holds them, the table's values written out where it was changed.
-TextGrid ion_grid_of(const IonTable& ions) {
-    TextGrid grid = default_ion_grid();
-    const IonTable defaults = lire_cond_specifique(grid);
-    for (int row = 1; row <= k_ion_count && row < grid.row_count(); ++row) {
-        const IonProperties& ion = ions.entries[static_cast<std::size_t>(row)];
-        if (ion == defaults.entries[static_cast<std::size_t>(row)])
-            continue;
-        grid.set(row, 0, ion.name);
-        grid.set(row, 1,
-                 ion.molar_mass_text.empty() ? general_form(ion.molar_mass) : ion.molar_mass_text);
-        grid.set(row, 2, (ion.charge > 0 ? "+" : "") + std::to_string(ion.charge));
-        grid.set(row, 3,
-                 ion.molar_conductivity_text.empty() ? general_form(ion.molar_conductivity)
-                                                     : ion.molar_conductivity_text);
-        grid.set(row, 4, general_form(ion.ion_size));
-        grid.set(row, 5, general_form(ion.b));
-    }
-    return grid;
-}
-
 } // namespace
 
 ConstantsWindow::ConstantsWindow(ConstantsTable& constants, IonTable& ions,
                                  const AppFolders& folders, UserDialogs& dialogs,
                                  CaptionRegistry& captions, QWidget* parent)
     : QDialog(parent), m_constants(constants), m_ions(ions), m_folders(folders), m_dialogs(dialogs),
-      m_captions(captions), m_opener([](const QString& path) {
-          return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-      }) {
+      m_captions(captions), m_documents(folders, dialogs) {
     setObjectName(QStringLiteral("TForm_Constante"));
     setModal(true);
     setMouseTracking(true);
@@ -163,9 +132,7 @@ ConstantsWindow::ConstantsWindow(ConstantsTable& constants, IonTable& ions,
     }
     register_captions();
     filter_children();
-    connect(qApp, &QApplication::focusChanged, this, &ConstantsWindow::focus_changed);
-
-    fill_ion_grid();
+    StringGrid1->fill();
     calculate();
     show_source();
     show_separator();
@@ -176,7 +143,7 @@ ConstantsWindow::ConstantsWindow(ConstantsTable& constants, IonTable& ions,
 ConstantsWindow::~ConstantsWindow() {
     // The children lose the focus while the dialog is taken down: that is no leaving of the
     // ion grid to act on.
-    disconnect(qApp, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, StringGrid1, nullptr);
     for (QWidget* child : findChildren<QWidget*>())
         child->removeEventFilter(this);
 }
@@ -191,16 +158,8 @@ QWidget* ConstantsWindow::build_ion_side(QWidget* parent) {
     connect(Panel2, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(Panel2);
 
-    StringGrid1 = new QTableWidget(k_ion_count, static_cast<int>(k_ion_grid_headings.size()), side);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    QStringList headings;
-    for (std::string_view heading : k_ion_grid_headings)
-        headings.append(QString::fromUtf8(heading.data(), static_cast<qsizetype>(heading.size())));
-    StringGrid1->setHorizontalHeaderLabels(headings);
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->horizontalHeader()->setDefaultSectionSize(72);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(20);
-    connect(StringGrid1, &QTableWidget::itemChanged, this, &ConstantsWindow::ion_cell_changed);
+    StringGrid1 = new IonPropertyGrid(m_ions, m_dialogs, side);
+    StringGrid1->on_taken = [this] { Q_EMIT constants_changed(); };
     layout->addWidget(StringGrid1, 3);
 
     Memo1 = new QPlainTextEdit(side);
@@ -349,13 +308,13 @@ QWidget* ConstantsWindow::build_documents(QWidget* parent) {
     add(Button_isotopes, "Button_isotopes", "% d'isotopes par élément",
         [this] { open_reference_document(k_isotopes_document); });
     add(Button_tableau_perso, "Button_tableau_perso", "Tableau périodique perso",
-        [this] { open_spreadsheet("Tableau_périodique_ncoul"); });
+        [this] { m_documents.open_spreadsheet("Tableau_périodique_ncoul"); });
     add(Button_atomes, "Button_atomes", "", [this] { show_periodic_table(); });
     add(Button_wateq, "Button_wateq", "Constantes WATEQ", [this] { show_constants_table(); });
     add(Button_constantes_physiques, "Button_constantes_physiques", "",
         [this] { toggle_physical_constants(); });
     add(Button_interpolations, "Button_interpolations", "N interpolations entre 2 valeurs",
-        [this] { open_spreadsheet("correction de dérive linéaire entre 2 points"); });
+        [this] { m_documents.open_spreadsheet("correction de dérive linéaire entre 2 points"); });
     return documents;
 }
 
@@ -396,7 +355,7 @@ void ConstantsWindow::set_temperature_text(const QString& text) {
 
 void ConstantsWindow::refresh() {
     m_model->reset();
-    fill_ion_grid();
+    StringGrid1->fill();
     show_source();
     show_counts({});
 }
@@ -412,8 +371,12 @@ void ConstantsWindow::reload_constants() {
     Q_EMIT constants_changed();
 }
 
+bool ConstantsWindow::open_reference_document(std::string_view file_name) {
+    return m_documents.open(file_name);
+}
+
 void ConstantsWindow::set_document_opener(DocumentOpener opener) {
-    m_opener = std::move(opener);
+    m_documents.set_opener(std::move(opener));
 }
 
 void ConstantsWindow::calculate() {
@@ -592,53 +555,8 @@ QString ConstantsWindow::periodic_clipboard_text() const {
     return text;
 }
 
-void ConstantsWindow::fill_ion_grid() {
-    m_filling_ions = true;
-    const TextGrid grid = ion_grid_of(m_ions);
-    StringGrid1->setRowCount(grid.row_count() - 1);
-    for (int row = 1; row < grid.row_count(); ++row)
-        for (int col = 0; col < grid.col_count() && col < StringGrid1->columnCount(); ++col)
-            StringGrid1->setItem(row - 1, col, new QTableWidgetItem(qt_text(grid.cell(row, col))));
-    m_filling_ions = false;
-    m_ions_edited = false;
-}
-
-void ConstantsWindow::ion_cell_changed() {
-    if (!m_filling_ions)
-        m_ions_edited = true;
-}
-
-// Leaving the grid without an edit has nothing to take, and no message to show for it.
-void ConstantsWindow::take_ion_edits() {
-    if (!m_ions_edited || m_taking_ions)
-        return;
-    m_taking_ions = true;
-    m_ions_edited = false;
-    m_dialogs.inform(k_ions_taken);
-    TextGrid grid(StringGrid1->rowCount() + 1, StringGrid1->columnCount());
-    for (int col = 0; col < StringGrid1->columnCount(); ++col) {
-        const QTableWidgetItem* heading = StringGrid1->horizontalHeaderItem(col);
-        grid.set(0, col, heading ? std_text(heading->text()) : std::string());
-        for (int row = 0; row < StringGrid1->rowCount(); ++row) {
-            const QTableWidgetItem* item = StringGrid1->item(row, col);
-            grid.set(row + 1, col, item ? std_text(item->text()) : std::string());
-        }
-    }
-    m_ions = lire_cond_specifique(grid);
-    m_taking_ions = false;
-    Q_EMIT constants_changed();
-}
-
-void ConstantsWindow::focus_changed(QWidget* old_focus, QWidget* new_focus) {
-    const auto in_ion_grid = [this](QWidget* widget) {
-        return widget != nullptr && (widget == StringGrid1 || StringGrid1->isAncestorOf(widget));
-    };
-    if (in_ion_grid(old_focus) && !in_ion_grid(new_focus))
-        take_ion_edits();
-}
-
 void ConstantsWindow::show_periodic_table() {
-    const fs::path file = find_program_file(k_atoms_file);
+    const fs::path file = m_documents.find(k_atoms_file);
     if (file.empty()) {
         m_views->setCurrentWidget(m_periodic);
         return;
@@ -686,43 +604,6 @@ void ConstantsWindow::toggle_physical_constants() {
                             std::min(area.height() - 40, 250));
     m_physical->show();
     m_physical->raise();
-}
-
-fs::path ConstantsWindow::find_program_file(std::string_view file_name) const {
-    for (const fs::path& folder : {m_folders.writable, m_folders.resources}) {
-        if (folder.empty())
-            continue;
-        std::error_code ec;
-        const fs::path path = folder / std::string(file_name);
-        if (fs::is_regular_file(path, ec))
-            return path;
-    }
-    return {};
-}
-
-bool ConstantsWindow::open_reference_document(std::string_view file_name) {
-    const fs::path path = find_program_file(file_name);
-    if (path.empty()) {
-        m_dialogs.inform(missing_file_message(m_folders.writable / std::string(file_name)));
-        return false;
-    }
-    if (!m_opener || !m_opener(qt_text(path.string()))) {
-        m_dialogs.inform("<" + path.string() + "> : aucun programme n'a pu ouvrir ce document");
-        return false;
-    }
-    return true;
-}
-
-void ConstantsWindow::open_spreadsheet(std::string_view base_name) {
-    static constexpr std::array<std::string_view, 3> k_extensions = {".xls", ".xlsx", ".ods"};
-    for (std::string_view extension : k_extensions) {
-        const std::string name = std::string(base_name) + std::string(extension);
-        if (!find_program_file(name).empty()) {
-            open_reference_document(name);
-            return;
-        }
-    }
-    open_reference_document(std::string(base_name) + std::string(k_extensions.front()));
 }
 
 void ConstantsWindow::set_help_lines(const QString& first, const QString& second,
@@ -776,8 +657,7 @@ bool ConstantsWindow::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             if (watched == StringGrid1) {
-                m_ions_edited = true;
-                take_ion_edits();
+                StringGrid1->take_texts();
                 return true;
             }
             break;
@@ -851,7 +731,7 @@ void ConstantsWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ConstantsWindow::done(int result) {
-    take_ion_edits();
+    StringGrid1->take_edits();
     m_physical->hide();
     QDialog::done(result);
 }

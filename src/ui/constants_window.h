@@ -1,12 +1,11 @@
 #pragma once
 
 #include "store/app_folders.h"
+#include "ui/reference_documents.h"
 
 #include <QDialog>
 #include <QString>
 
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,22 +24,12 @@ namespace ostreva {
 
 class CaptionRegistry;
 class ConstantsModel;
+class IonPropertyGrid;
 class PeriodicTableView;
 class PhysicalConstantsView;
 struct UserDialogs;
 struct ConstantsTable;
 struct IonTable;
-
-/// Opens a document with the desktop's launcher; false when it could not.
-using DocumentOpener = std::function<bool(const QString& path)>;
-
-/// The reference documents the window's buttons open, looked up in the program folder.
-inline constexpr std::string_view k_periodic_black_document = "fr-black.pdf";
-inline constexpr std::string_view k_periodic_colour_document = "fr-color25.pdf";
-inline constexpr std::string_view k_c14_document = "C14_Formules.pdf";
-inline constexpr std::string_view k_isotopes_document = "isotopes.txt";
-/// The tab-separated element table shown by "Tableau périodique (masse...)" when present.
-inline constexpr std::string_view k_atoms_file = "atomes.txt";
 
 /// The constants window `TForm_Constante` ("Constantes et équations"): the ion property grid
 /// `StringGrid1`, the constants table `StringGrid2` (editable while "Modifiable" is ticked),
@@ -113,16 +102,9 @@ private:
     QString constants_clipboard_text() const;
     QString periodic_clipboard_text() const;
 
-    void fill_ion_grid();
-    void ion_cell_changed();
-    void take_ion_edits();
-    void focus_changed(QWidget* old_focus, QWidget* new_focus);
-
     void show_periodic_table();
     void show_constants_table();
     void toggle_physical_constants();
-    void open_spreadsheet(std::string_view base_name);
-    std::filesystem::path find_program_file(std::string_view file_name) const;
 
     void show_context_help(int row, int column);
     void set_help_lines(const QString& first, const QString& second, const QString& third);
@@ -132,13 +114,10 @@ private:
     AppFolders m_folders;
     UserDialogs& m_dialogs;
     CaptionRegistry& m_captions;
-    DocumentOpener m_opener;
+    ReferenceDocuments m_documents;
     ConstantsModel* m_model = nullptr;
-    bool m_filling_ions = false;
-    bool m_ions_edited = false;
-    bool m_taking_ions = false;
 
-    QTableWidget* StringGrid1 = nullptr;       // ion properties
+    IonPropertyGrid* StringGrid1 = nullptr;    // ion properties
     QTableView* StringGrid2 = nullptr;         // constants
     QStackedWidget* m_views = nullptr;         // constants, element file, drawn periodic table
     QTableWidget* StringGrid_atomes = nullptr; // the element file "atomes.txt"

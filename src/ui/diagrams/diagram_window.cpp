@@ -276,6 +276,26 @@ void DiagramWindow::scroll_view_by(QPoint moved) {
     m_scroll->verticalScrollBar()->setValue(m_scroll->verticalScrollBar()->value() - moved.y());
 }
 
+void DiagramWindow::begin_drag(QPoint pixel) {
+    m_dragging = true;
+    m_drag_start = pixel;
+    set_drawing_cursor(Qt::ClosedHandCursor);
+}
+
+std::optional<QPoint> DiagramWindow::drag_offset(const DiagramMouse& mouse) const {
+    if (!m_dragging || !(mouse.buttons & Qt::LeftButton))
+        return std::nullopt;
+    return mouse.pixel - m_drag_start;
+}
+
+void DiagramWindow::set_drawing_cursor(Qt::CursorShape shape) {
+    Image1->setCursor(shape);
+}
+
+void DiagramWindow::unset_drawing_cursor() {
+    Image1->unsetCursor();
+}
+
 void DiagramWindow::update_screen() {
     Image1->update();
 }
@@ -377,6 +397,7 @@ bool DiagramWindow::handle_key(QKeyEvent* event) {
 
 void DiagramWindow::go_back_to_table() {
     hide_hint();
+    m_dragging = false;
     leaving_for_table();
     Q_EMIT back_to_table();
 }

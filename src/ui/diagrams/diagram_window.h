@@ -129,6 +129,19 @@ protected:
     void update_screen();
     /// Scrolls the view of the drawing back by moved pixels, as when the drawing is dragged.
     void scroll_view_by(QPoint moved);
+    /// Starts a drag of the drawing at pixel of the screen image; the hand closes over it.
+    void begin_drag(QPoint pixel);
+    /// The pixels of the screen image the mouse moved since `begin_drag`, while the drag goes on
+    /// and the left button is held; nullopt otherwise.
+    std::optional<QPoint> drag_offset(const DiagramMouse& mouse) const;
+    /// True from `begin_drag` until `end_drag` or the return to the table.
+    bool dragging() const { return m_dragging; }
+    /// Ends the drag; the cursor over the drawing stays as it is.
+    void end_drag() { m_dragging = false; }
+    /// The cursor over the screen drawing.
+    void set_drawing_cursor(Qt::CursorShape shape);
+    /// The screen drawing shows the page's cursor again.
+    void unset_drawing_cursor();
     /// True while `traite_canvas` draws the screen image (not a preview or a picture): only
     /// then may the drawing record where it put the points.
     bool drawing_screen() const { return m_drawing_screen; }
@@ -181,6 +194,8 @@ private:
     QPointer<ExportWindow> m_export_window;
     bool m_wheel_zoom = false;
     bool m_drawing_screen = false;
+    bool m_dragging = false;
+    QPoint m_drag_start; // pixels of the screen image
 
     QScrollArea* m_scroll = nullptr;
     ScreenImage* Image1 = nullptr; // the screen drawing

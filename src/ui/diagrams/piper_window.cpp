@@ -194,7 +194,7 @@ void PiperWindow::open_piper() {
     if (m_options->current_choice() == PiperChoice::ternary)
         m_options->set_choice(PiperChoice::global);
     m_painting = false;
-    m_dragging = false;
+    end_drag();
     m_options->apply_choice();
     m_screen_samples = {};
     X_graphe('E');
@@ -330,21 +330,18 @@ void PiperWindow::set_mouse_mode(PiperMouseMode mode) {
 }
 
 void PiperWindow::apply_mode_cursor() {
-    QWidget* image = findChild<QWidget*>(QStringLiteral("Image1"));
-    if (image == nullptr)
-        return;
     switch (m_mouse_mode) {
     case PiperMouseMode::legend:
-        image->setCursor(Qt::SizeAllCursor);
+        set_drawing_cursor(Qt::SizeAllCursor);
         break;
     case PiperMouseMode::labels:
-        image->setCursor(Qt::DragMoveCursor);
+        set_drawing_cursor(Qt::DragMoveCursor);
         break;
     case PiperMouseMode::assignment:
-        image->setCursor(Qt::CrossCursor);
+        set_drawing_cursor(Qt::CrossCursor);
         break;
     default:
-        image->unsetCursor();
+        unset_drawing_cursor();
         break;
     }
 }
@@ -352,8 +349,7 @@ void PiperWindow::apply_mode_cursor() {
 void PiperWindow::alt_cursor(const QKeyEvent* event) {
     // Alt with a button does nothing on the drawing; the cursor tells so while Alt is held
     if (event->type() == QEvent::KeyPress && event->key() == Qt::Key_Alt) {
-        if (QWidget* image = findChild<QWidget*>(QStringLiteral("Image1")))
-            image->setCursor(Qt::SizeAllCursor);
+        set_drawing_cursor(Qt::SizeAllCursor);
     } else if (event->type() == QEvent::KeyRelease) {
         apply_mode_cursor();
     }
@@ -408,12 +404,9 @@ void PiperWindow::mouse_down(const DiagramMouse& mouse) {
     }
     if (mouse.button != Qt::LeftButton)
         return;
-    m_dragging = true;
+    begin_drag(mouse.pixel);
     m_drag_moved = false;
-    m_drag_start = mouse.pixel;
     m_picked = {};
-    if (QWidget* image = findChild<QWidget*>(QStringLiteral("Image1")))
-        image->setCursor(Qt::ClosedHandCursor);
     if (m_mouse_mode != PiperMouseMode::labels)
         return;
     const Document& document = m_session.document();
@@ -440,14 +433,15 @@ void PiperWindow::mouse_move(const DiagramMouse& mouse) {
         paint_zone(mouse.pixel);
         return;
     }
-    if (!m_dragging || !(mouse.buttons & Qt::LeftButton))
+    const std::optional<QPoint> moved = drag_offset(mouse);
+    if (!moved)
         return;
-    if (mouse.pixel != m_drag_start)
+    if (!moved->isNull())
         m_drag_moved = true;
     if (m_mouse_mode != PiperMouseMode::drawing || !m_drag_moved)
         return;
     // the point grabbed stays under the mouse: the image moves by what the mouse did
-    scroll_view_by(mouse.pixel - m_drag_start);
+    scroll_view_by(*moved);
 }
 
 void PiperWindow::mouse_up(const DiagramMouse& mouse) {
@@ -456,9 +450,9 @@ void PiperWindow::mouse_up(const DiagramMouse& mouse) {
         m_painting = false;
         return;
     }
-    if (!m_dragging || mouse.button != Qt::LeftButton)
+    if (!dragging() || mouse.button != Qt::LeftButton)
         return;
-    m_dragging = false;
+    end_drag();
     hide_hint();
     const NearestPoint picked = std::exchange(m_picked, NearestPoint{});
     const DrawingFrame frame{screen_image().width(), screen_image().height()};
@@ -535,12 +529,8 @@ void PiperWindow::after_group_choice(bool changed) {
 }
 
 void PiperWindow::choose_panel_colour(QLabel* panel, bool redraw) {
-    if (!m_choose_colour)
+    if (!ask_panel_colour(panel, m_choose_colour))
         return;
-    const std::optional<Colour> chosen = m_choose_colour(panel_colour(panel));
-    if (!chosen)
-        return;
-    set_panel_colour(panel, *chosen);
     if (redraw)
         X_graphe('E');
 }
@@ -559,7 +549,6 @@ void PiperWindow::share_style_table() {
 void PiperWindow::leaving_for_table() {
     share_style_table();
     m_painting = false;
-    m_dragging = false;
     m_mouse_mode = PiperMouseMode::drawing;
     SpeedButton1->setChecked(true);
     apply_mode_cursor();

@@ -134,9 +134,7 @@ private:
     SampleCounts m_screen_samples; // of the last screen drawing
     int m_followed_row = 0;
     bool m_beside_table = false; // the row whose triangle follow_row drew on the screen image
-    bool m_dragging = false;
     bool m_drag_moved = false;
-    QPoint m_drag_start;   // pixels of the screen image
     NearestPoint m_picked; // the label being dragged (row 0: none)
     int m_built_panel_width = 0;
     bool m_wide_panel = false;

@@ -118,12 +118,7 @@ public:
         : QTableWidget(parent), m_grid(grid), m_dialogs(dialogs),
           m_choose_colour(colour_dialog_chooser(this)) {
         setObjectName(QStringLiteral("StringGrid1"));
-        horizontalHeader()->hide();
-        verticalHeader()->hide();
-        setSelectionMode(QAbstractItemView::ContiguousSelection);
-        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                        QAbstractItemView::AnyKeyPressed);
-        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+        set_style_grid_look(*this);
         connect(this, &QTableWidget::itemChanged, this,
                 [this](QTableWidgetItem* item) { cell_edited(item); });
         refresh();
@@ -487,7 +482,7 @@ void SchoellerWindow::open_schoeller() {
     const Document& document = m_session.document();
     StringGrid1->refresh();
     Edit6->setText(qt_text(document.schoeller.place_title));
-    m_dragging = false;
+    end_drag();
     X_graphe('E');
     // A table whose analyses are all without a slot number draws axes only: the user is told
     // why, once per opening.
@@ -628,7 +623,6 @@ void SchoellerWindow::showEvent(QShowEvent* event) {
 
 void SchoellerWindow::leaving_for_table() {
     size().reset_to_base();
-    m_dragging = false;
     Panel3->hide();
 }
 
@@ -648,12 +642,8 @@ void SchoellerWindow::unmark_curve() {
 }
 
 void SchoellerWindow::mouse_down(const DiagramMouse& mouse) {
-    if (mouse.button == Qt::LeftButton) {
-        m_dragging = true;
-        m_drag_start = mouse.pixel;
-        if (QWidget* image = findChild<QWidget*>(QStringLiteral("Image1")))
-            image->setCursor(Qt::ClosedHandCursor);
-    }
+    if (mouse.button == Qt::LeftButton)
+        begin_drag(mouse.pixel);
     const Document& document = m_session.document();
     if (document.table.analysis_count <= 0 || screen_image().isNull())
         return;
@@ -684,20 +674,19 @@ void SchoellerWindow::mouse_down(const DiagramMouse& mouse) {
 }
 
 void SchoellerWindow::mouse_move(const DiagramMouse& mouse) {
-    if (!m_dragging || !(mouse.buttons & Qt::LeftButton))
+    const std::optional<QPoint> moved = drag_offset(mouse);
+    if (!moved)
         return;
     // damped: the view follows two thirds of the mouse's way, in thousandths of the drawing
     const int width = screen_image().width();
-    const QPoint moved = mouse.pixel - m_drag_start;
-    scroll_view_by({mid(moved.x(), width) * 2 / 3, mid(moved.y(), width) * 2 / 3});
+    scroll_view_by({mid(moved->x(), width) * 2 / 3, mid(moved->y(), width) * 2 / 3});
 }
 
 void SchoellerWindow::mouse_up(const DiagramMouse& mouse) {
     if (mouse.button != Qt::LeftButton)
         return;
-    m_dragging = false;
-    if (QWidget* image = findChild<QWidget*>(QStringLiteral("Image1")))
-        image->unsetCursor();
+    end_drag();
+    unset_drawing_cursor();
 }
 
 bool SchoellerWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -84,8 +84,6 @@ private:
     SchoellerPointTable m_points; // of the last screen drawing, by analysis row
     std::vector<NumberField> m_number_fields;
     int m_marked_slot = 0;
-    bool m_dragging = false;
-    QPoint m_drag_start; // pixels of the screen image
     bool m_no_slot_told = false;
 
     QWidget* m_panel = nullptr; // `Panel1`, the base's option panel

@@ -366,7 +366,7 @@ void StiffWindow::show_grids(bool shown) {
 }
 
 void StiffWindow::open_stiff() {
-    m_dragging = false;
+    end_drag();
     m_notice_due = true;
     apply_format();
     X_graphe('E');
@@ -475,12 +475,9 @@ void StiffWindow::zoom_to_values() {
 }
 
 void StiffWindow::choose_panel_colour(QLabel* panel) {
-    if (!m_choose_colour)
-        return;
-    const std::optional<Colour> chosen = m_choose_colour(panel_colour(panel));
+    const std::optional<Colour> chosen = ask_panel_colour(panel, m_choose_colour);
     if (!chosen)
         return;
-    set_panel_colour(panel, *chosen);
     for (std::size_t i = 0; i < m_colour_panels.size(); ++i) {
         if (m_colour_panels[i] == panel && m_session.document().stiff.colours[i] != *chosen) {
             m_session.change_settings(
@@ -491,31 +488,24 @@ void StiffWindow::choose_panel_colour(QLabel* panel) {
 }
 
 void StiffWindow::mouse_down(const DiagramMouse& mouse) {
-    if (mouse.button != Qt::LeftButton)
-        return;
-    m_dragging = true;
-    m_drag_start = mouse.pixel;
-    if (auto* image = findChild<QWidget*>(QStringLiteral("Image1")))
-        image->setCursor(Qt::ClosedHandCursor);
+    if (mouse.button == Qt::LeftButton)
+        begin_drag(mouse.pixel);
 }
 
 void StiffWindow::mouse_move(const DiagramMouse& mouse) {
-    if (!m_dragging || !(mouse.buttons & Qt::LeftButton))
-        return;
     // the point grabbed stays under the mouse: the view moves by what the mouse did
-    scroll_view_by(mouse.pixel - m_drag_start);
+    if (const std::optional<QPoint> moved = drag_offset(mouse))
+        scroll_view_by(*moved);
 }
 
 void StiffWindow::mouse_up(const DiagramMouse& mouse) {
     if (mouse.button != Qt::LeftButton)
         return;
-    m_dragging = false;
-    if (auto* image = findChild<QWidget*>(QStringLiteral("Image1")))
-        image->unsetCursor();
+    end_drag();
+    unset_drawing_cursor();
 }
 
 void StiffWindow::leaving_for_table() {
-    m_dragging = false;
     size().reset_to_base();
 }
 

@@ -86,8 +86,6 @@ private:
     StiffDrawing m_drawing;
     ColourChooser m_choose_colour;
     bool m_notice_due = false; // the notice of the drawing not yet shown in this opening
-    bool m_dragging = false;
-    QPoint m_drag_start; // pixels of the screen image
     std::vector<NumberField> m_stiff_fields;
     std::vector<NumberField> m_grid_fields;
 

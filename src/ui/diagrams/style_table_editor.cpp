@@ -4,6 +4,7 @@
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/style_table.h"
+#include "ui/diagrams/option_controls.h"
 #include "ui/kit/program_language.h"
 
 #include <QColorDialog>
@@ -66,6 +67,24 @@ ColourChooser colour_dialog_chooser(QWidget* parent) {
     };
 }
 
+std::optional<Colour> ask_panel_colour(QLabel* panel, const ColourChooser& choose) {
+    if (!choose)
+        return std::nullopt;
+    const std::optional<Colour> chosen = choose(panel_colour(panel));
+    if (chosen)
+        set_panel_colour(panel, *chosen);
+    return chosen;
+}
+
+void set_style_grid_look(QTableWidget& table) {
+    table.horizontalHeader()->hide();
+    table.verticalHeader()->hide();
+    table.setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+    table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 4);
+}
+
 std::vector<int> style_help_numbers(std::string_view heading) {
     for (const HelpLines& entry : help_lines()) {
         if (entry.heading == heading)
@@ -110,13 +129,8 @@ StyleTableEditor::StyleTableEditor(TextGrid& styles, GroupColourTable& colours,
     : QTableWidget(parent), m_styles(styles), m_colours(colours), m_dialogs(dialogs),
       m_window(window), m_choose_colour(colour_dialog_chooser(this)) {
     setObjectName(QStringLiteral("StringGrid2"));
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    setSelectionMode(QAbstractItemView::ContiguousSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    set_style_grid_look(*this);
     horizontalHeader()->setDefaultSectionSize(45);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     viewport()->setMouseTracking(true);
     connect(this, &QTableWidget::itemChanged, this, &StyleTableEditor::cell_edited);
     refresh();

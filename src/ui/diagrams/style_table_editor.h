@@ -13,6 +13,7 @@
 #include <vector>
 
 class QKeyEvent;
+class QLabel;
 class QMouseEvent;
 
 namespace ostreva {
@@ -28,6 +29,14 @@ using ColourChooser = std::function<std::optional<Colour>(Colour initial)>;
 
 /// The toolkit's colour dialog, opened over `parent`, as a colour chooser.
 ColourChooser colour_dialog_chooser(QWidget* parent);
+
+/// Asks `choose` for a new colour of the colour panel, starting from the panel's, and paints the
+/// panel with it; the colour chosen, nothing when there is no chooser or the user cancels.
+std::optional<Colour> ask_panel_colour(QLabel* panel, const ColourChooser& choose);
+
+/// Gives a style table the look every style table has: no headers (row 0 is the heading row), a
+/// contiguous selection, edits on a double click or a key, rows a line of its font high.
+void set_style_grid_look(QTableWidget& table);
 
 /// The language text numbers of the help lines shown over the style column with this heading;
 /// none for any other heading.

@@ -1,4 +1,5 @@
 #include "core/user_dialogs.h"
+#include "support/mouse_events.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 #include "ui/diagrams/diagram_window.h"
@@ -12,6 +13,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +61,17 @@ public:
         painter.drawEllipse(QPoint(frame.dim(500), frame.dim(500)), frame.dim(250), frame.dim(250));
     }
 
+    // Offsets the base reports while the drawing is dragged with the left button.
+    std::vector<std::optional<QPoint>> offsets;
+    bool still_dragging() const { return dragging(); }
+
 protected:
-    void mouse_down(const DiagramMouse& mouse) override { clicks.push_back(mouse); }
+    void mouse_down(const DiagramMouse& mouse) override {
+        clicks.push_back(mouse);
+        if (mouse.button == Qt::LeftButton)
+            begin_drag(mouse.pixel);
+    }
+    void mouse_move(const DiagramMouse& mouse) override { offsets.push_back(drag_offset(mouse)); }
 };
 
 // A screen 1000 pixels high gives a base size of 1000 × 27 div 30 = 900 pixels.
@@ -198,6 +210,32 @@ TEST_F(DiagramWindowTest, ReportsMousePositionsInThousandthsOfTheDrawingWidth) {
     ASSERT_EQ(diagram.clicks.size(), 2U);
     EXPECT_EQ(diagram.clicks[1].x, 416);
     EXPECT_EQ(diagram.clicks[1].y, 83);
+}
+
+TEST_F(DiagramWindowTest, FollowsADragOfTheDrawingUntilTheButtonOrThePageIsLeft) {
+    QWidget* image = screen_widget();
+    ASSERT_NE(image, nullptr);
+    const auto send = [image](QEvent::Type type, QPointF at, Qt::MouseButton button,
+                              Qt::MouseButtons buttons) {
+        send_mouse(image, type, at, button, buttons);
+    };
+    send(QEvent::MouseMove, {300, 300}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(image->cursor().shape(), Qt::ClosedHandCursor);
+    send(QEvent::MouseMove, {250, 340}, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, {260, 340}, Qt::NoButton, Qt::NoButton);
+    // back to the table in the middle of a drag: the drag is over when the page comes back
+    QTest::keyClick(&diagram, Qt::Key_Escape);
+    EXPECT_FALSE(diagram.still_dragging());
+    send(QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::LeftButton);
+
+    const std::vector<std::optional<QPoint>> expected = {
+        std::nullopt,    // no press yet
+        QPoint(-50, 40), // from the press, in pixels of the screen image
+        std::nullopt,    // the left button is no longer held
+        std::nullopt,    // the page was left
+    };
+    EXPECT_EQ(diagram.offsets, expected);
 }
 
 TEST_F(DiagramWindowTest, ShrinksTheDrawingToFitAShorterWindow) {

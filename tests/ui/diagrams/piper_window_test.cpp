@@ -1,6 +1,7 @@
 #include "diagrams/framework/geometry.h"
 #include "diagrams/framework/style_table.h"
 #include "io/qzd.h"
+#include "support/mouse_events.h"
 #include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/diagrams/piper_window.h"
@@ -72,10 +73,7 @@ protected:
 
     void mouse(QEvent::Type type, QPoint pixel, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWidget* target = image();
-        QMouseEvent event(type, QPointF(pixel), target->mapToGlobal(QPointF(pixel)), button, held,
-                          modifiers);
-        QApplication::sendEvent(target, &event);
+        send_mouse(image(), type, QPointF(pixel), button, held, modifiers);
     }
     void drag(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton,
               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

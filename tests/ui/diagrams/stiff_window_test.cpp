@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 #include "io/qzd.h"
+#include "support/mouse_events.h"
 #include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/diagrams/stiff_window.h"
@@ -250,8 +251,7 @@ TEST_F(StiffWindowTest, DraggingTheDrawingScrollsItsViewByTheMousesWay) {
     QWidget* image = child<QWidget>("Image1");
     const auto send = [image](QEvent::Type type, QPointF at, Qt::MouseButton button,
                               Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, image->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(image, &event);
+        send_mouse(image, type, at, button, buttons);
     };
     send(QEvent::MouseButtonPress, {600, 600}, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseMove, {500, 550}, Qt::NoButton, Qt::LeftButton);

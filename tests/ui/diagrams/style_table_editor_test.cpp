@@ -3,10 +3,12 @@
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/style_table.h"
 #include "support/scripted_dialogs.h"
+#include "ui/diagrams/option_controls.h"
 #include "ui/diagrams/style_table_editor.h"
 #include "ui/kit/program_language.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -257,6 +259,26 @@ TEST(StyleTableSharing, CopiesEveryStyleCellAndTheLegendsToTheGroupTable) {
     // only legends go to the group table: its group numbers and headings stay
     EXPECT_EQ(document.groups.cell(1, 0), "1");
     EXPECT_EQ(document.groups.cell(0, 1), "Légende");
+}
+
+TEST(PanelColour, PaintsThePanelWithTheChosenColourOnly) {
+    QLabel panel;
+    set_panel_colour(&panel, rgb(10, 20, 30));
+    std::vector<Colour> offered;
+    std::optional<Colour> answer;
+    const ColourChooser chooser = [&](Colour initial) {
+        offered.push_back(initial);
+        return answer;
+    };
+
+    EXPECT_EQ(ask_panel_colour(&panel, ColourChooser{}), std::nullopt) << "no chooser";
+    EXPECT_EQ(ask_panel_colour(&panel, chooser), std::nullopt) << "cancelled";
+    EXPECT_EQ(panel_colour(&panel), rgb(10, 20, 30));
+    answer = rgb(200, 100, 0);
+    EXPECT_EQ(ask_panel_colour(&panel, chooser), rgb(200, 100, 0));
+    EXPECT_EQ(panel_colour(&panel), rgb(200, 100, 0));
+    EXPECT_EQ(offered, (std::vector<Colour>{rgb(10, 20, 30), rgb(10, 20, 30)}))
+        << "the chooser starts from the panel's colour";
 }
 
 } // namespace
