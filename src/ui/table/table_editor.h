@@ -20,6 +20,7 @@ class QWidget;
 
 namespace ostreva {
 
+class AnalysisGrid;
 class DocumentSession;
 class TableHost;
 
@@ -31,8 +32,11 @@ class TableEditor final : public QObject {
     Q_OBJECT
 
 public:
-    /// Builds the widgets (parented to `parent`) and takes over the host's grid events.
-    TableEditor(TableHost& host, DocumentSession& session, QWidget* parent);
+    /// Builds the widgets (parented to `parent`) and takes over the events of `grid`, the grid
+    /// over the session's table; selected_group gives the group a double click on a "Groupe"
+    /// cell writes (1 to 30).
+    TableEditor(TableHost& host, DocumentSession& session, AnalysisGrid& grid,
+                std::function<int()> selected_group, QWidget* parent);
     ~TableEditor() override;
 
     /// The editing-mode buttons and the current-cell fields with their title panels.
@@ -116,6 +120,8 @@ private:
 
     TableHost& m_host;
     DocumentSession& m_session;
+    AnalysisGrid& m_grid;
+    std::function<int()> m_selected_group;
     QWidget* m_edit_bar = nullptr;
     QWidget* m_command_bar = nullptr;
     std::vector<QAction*> m_menu_actions;

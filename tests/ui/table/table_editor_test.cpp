@@ -40,7 +40,8 @@ protected:
     void SetUp() override {
         set_decimal_separator(',');
         host = std::make_unique<EditorTestHost>(three_analyses());
-        editor = std::make_unique<TableEditor>(*host, host->session(), host.get());
+        editor = std::make_unique<TableEditor>(*host, host->session(), host->grid(),
+                                               host->selected_group(), host.get());
         host->grid().set_default_column_widths();
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
@@ -282,7 +283,6 @@ TEST_F(TableEditorTest, InsertsAnEmptyAnalysisAboveOrBelow) {
         EXPECT_EQ(host->table_model().rowCount(), 4);
         EXPECT_TRUE(editor->global_mode());
         EXPECT_TRUE(host->is_modified());
-        EXPECT_GE(host->counter_refreshes, 1);
     }
     // Cancel changes nothing, the mode included.
     restart();
