@@ -18,6 +18,7 @@
 #include "ui/main_window.h"
 #include "ui/startup_sequence.h"
 #include "ui/table/analysis_grid.h"
+#include "ui/table/column_commands.h"
 #include "ui/table/file_commands.h"
 #include "ui/table/table_editor.h"
 
@@ -269,7 +270,7 @@ TEST(MainWindow, DoubleClickOnAGroupeCellWritesTheGroupSelectedInTheGroupTable) 
     const int groupe = indice_grid(window.document().table.grid, "Groupe");
     // Row 6 of the group table is group 7; an empty "Groupe" cell takes the selected group.
     groups->setCurrentCell(6, 1);
-    window.table_editor().toggle_cell(1, groupe);
+    window.table_editor().columns().toggle_cell(1, groupe);
     EXPECT_EQ(window.document().table.grid.cell(1, groupe), "7");
     EXPECT_TRUE(window.is_modified());
 }
