@@ -201,9 +201,11 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     grid_font.setPointSizeF(8);
     StringGrid1->setFont(grid_font);
     StringGrid1->horizontalHeader()->setFont(grid_font);
-    m_table_editor = new TableEditor(*this, m_session, this);
+    // The group panel is made with the layout, before any double click can ask for its group.
+    m_table_editor = new TableEditor(
+        *this, m_session, *StringGrid1, [this] { return m_group_panel->selected_group(); }, this);
     m_file_commands = new FileCommands(*this, m_session, this);
-    m_calculation_panel = new CalculationPanel(*this, m_session, this);
+    m_calculation_panel = new CalculationPanel(*this, m_session, *StringGrid1, this);
     m_editor = std::make_unique<EditorLauncher>(m_dialogs);
     build_layout();
     build_menus();
@@ -217,6 +219,10 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     // The panels and the pages follow the session themselves, having connected first.
     connect(&m_session, &DocumentSession::modified_set, this, &MainWindow::modified_set);
     connect(&m_session, &DocumentSession::document_replaced, this, &MainWindow::document_replaced);
+    // Whoever changes the table, the counter follows; typing into an empty table gives it its
+    // first analysis through a cell change.
+    connect(&m_session, &DocumentSession::table_changed, this, &MainWindow::refresh_counter);
+    connect(&m_session, &DocumentSession::cells_changed, this, &MainWindow::refresh_counter);
     connect(&m_session, &DocumentSession::file_name_changed, this, &MainWindow::titres_fenetres);
     connect(&m_session, &DocumentSession::current_row_asked, this, [this](int row) {
         StringGrid1->set_current_cell(row, std::max(StringGrid1->current_column(), 0));
@@ -313,7 +319,7 @@ void MainWindow::build_layout() {
     middle_layout->setContentsMargins(0, 0, 0, 0);
     middle_layout->setSpacing(4);
     middle_layout->addWidget(StringGrid1, 1);
-    m_group_panel = new GroupPanel(*this, m_session, this);
+    m_group_panel = new GroupPanel(*this, m_session, *StringGrid1, this);
     auto* groups = new QWidget(middle);
     groups->setFixedWidth(k_group_column_width);
     auto* groups_layout = new QVBoxLayout(groups);
@@ -684,7 +690,6 @@ void MainWindow::document_replaced() {
     StringGrid1->scrollToTop();
     if (m_session.document().table.analysis_count > 0)
         StringGrid1->set_current_cell(1, 1);
-    refresh_counter();
 }
 
 RunSummary MainWindow::run_calculation(const RunStart& start) {
@@ -719,10 +724,6 @@ void MainWindow::refresh_counter() {
     if (Label1 != nullptr) {
         Label1->setText(counter_line(m_session.document().table.analysis_count, m_heading_line));
     }
-}
-
-int MainWindow::selected_group() const {
-    return m_group_panel->selected_group();
 }
 
 void MainWindow::apply_language() {

@@ -121,15 +121,15 @@ public:
     /// Shows the diagram page on two thirds of the width and the table on the right third.
     void show_side_by_side();
 
+    /// The grid that shows the document's table.
+    AnalysisGrid& grid() { return *StringGrid1; }
+
     // TableHost
-    AnalysisGrid& grid() override { return *StringGrid1; }
     UserDialogs& dialogs() override { return *m_user_dialogs; }
     QWidget* dialog_parent() override { return this; }
     const AppFolders& folders() const override { return m_folders; }
     CaptionRegistry& captions() override { return m_captions; }
     RunSummary run_calculation(const RunStart& start) override;
-    void refresh_counter() override;
-    int selected_group() const override;
 
     // SessionHost
     void set_modified(bool modified) override { m_session.set_modified(modified); }
@@ -154,6 +154,8 @@ private:
     /// `titres_fenetres`: the window takes the caption of the page shown, which names the file.
     void titres_fenetres(const QString& file_name);
     void modified_set(bool modified);
+    /// `af_nb_analyse`: the counter line follows the table's analysis count.
+    void refresh_counter();
     void show_run_summary(const RunSummary& summary);
     void show_constants_window();
     void write_backup();

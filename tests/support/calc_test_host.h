@@ -24,7 +24,7 @@ public:
     explicit CalcTestHost(AppFolders folders) : TableTestHost(std::move(folders)) {
         setObjectName(QStringLiteral("TForm1"));
         m_grid->setObjectName(QStringLiteral("StringGrid1"));
-        panel = new CalculationPanel(*this, m_session, this);
+        panel = new CalculationPanel(*this, m_session, *m_grid, this);
         probe_field = new QLineEdit(this);
         probe_button = new QPushButton(QStringLiteral("probe"), this);
         QObject::connect(probe_button, &QPushButton::clicked, [this] { ++probe_clicks; });

@@ -6,6 +6,7 @@
 
 #include <QVBoxLayout>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,16 @@ public:
         runs.push_back(start);
         return {};
     }
-    void refresh_counter() override { ++counter_refreshes; }
-    int selected_group() const override { return group; }
+    /// The group selection a table editor is made with: `group`, as the test sets it.
+    std::function<int()> selected_group() const {
+        return [this] { return group; };
+    }
 
     const TextGrid& table() const { return m_session.document().table.grid; }
     ScriptedDialogs& script() { return m_dialogs; }
 
     std::vector<RunStart> runs;
-    int counter_refreshes = 0;
-    int group = 1;
+    int group = 1; // the group selected in the group table
 
 private:
     // Button letters: "O" the first button (Yes), "N" the second (No), "E" Cancel.

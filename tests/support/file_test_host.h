@@ -26,7 +26,6 @@ public:
         runs.push_back(start);
         return {};
     }
-    void refresh_counter() override { events.push_back("refresh_counter"); }
 
     ScriptedDialogs scripted{ScriptedDialogs::Unscripted::no_first_button};
     std::vector<std::string> events;

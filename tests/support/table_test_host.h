@@ -47,12 +47,11 @@ public:
     void set_modified(bool modified) { m_session.set_modified(modified); }
     bool is_modified() const { return m_session.is_modified(); }
 
-    AnalysisGrid& grid() override { return *m_grid; }
+    /// The grid over the session's table, which the parts are made with.
+    AnalysisGrid& grid() { return *m_grid; }
     QWidget* dialog_parent() override { return this; }
     const AppFolders& folders() const override { return m_folders; }
     CaptionRegistry& captions() override { return m_captions; }
-    void refresh_counter() override {}
-    int selected_group() const override { return 1; }
 
 protected:
     AppFolders m_folders;

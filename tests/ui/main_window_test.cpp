@@ -1,6 +1,7 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/numbers.h"
+#include "core/table_edit.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/drawing_size.h"
@@ -11,12 +12,15 @@
 #include "ui/diagrams/piper_window.h"
 #include "ui/diagrams/schoeller_window.h"
 #include "ui/diagrams/stiff_window.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/language_menu.h"
 #include "ui/main_window.h"
 #include "ui/startup_sequence.h"
 #include "ui/table/analysis_grid.h"
+#include "ui/table/column_commands.h"
 #include "ui/table/file_commands.h"
+#include "ui/table/table_editor.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -32,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -224,6 +229,50 @@ TEST(MainWindow, WritesTheCounterLine) {
                                texte_langue(47) + " " + texte_langue(48) + " L";
     EXPECT_EQ(counter_line(12, std::nullopt).toStdString(), prefix + "-)");
     EXPECT_EQ(counter_line(12, 7).toStdString(), prefix + "7)");
+}
+
+TEST(MainWindow, CounterLineFollowsEveryWriterOfTheTable) {
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
+    MainWindow window;
+    window.set_user_dialogs(dialogs);
+    const auto* counter = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(counter, nullptr);
+    const auto counts = [&](int analyses) {
+        return counter->text() == counter_line(analyses, std::nullopt);
+    };
+    DocumentSession& session = window.session();
+
+    window.set_document(small_document(2));
+    EXPECT_TRUE(counts(2)) << "a document put in place";
+    // "Insérer une analyse", answered "at the current analysis".
+    dialogs.choices.emplace_back("O");
+    window.table_editor().insert_analysis();
+    EXPECT_TRUE(counts(3)) << "the table editor's insertion";
+    // A writer the window knows nothing of changes the table as a whole.
+    session.change_table([](Document& document) {
+        ASSERT_TRUE(inserer_analyse(document, 1, InsertPlace::below_current));
+    });
+    EXPECT_TRUE(counts(4)) << "a whole-table change";
+    // A value typed into an empty table gives it its first analysis through a cell change.
+    session.replace_document(new_document());
+    EXPECT_TRUE(counts(0)) << "an empty table";
+    session.change_cells(1, 1, 1, 1, [&](Document& document) {
+        return commit_typed_value(document.table, 1, 1, "Source", session.workspace().ions).stored;
+    });
+    EXPECT_TRUE(counts(1)) << "a cell typed into the empty table";
+}
+
+TEST(MainWindow, DoubleClickOnAGroupeCellWritesTheGroupSelectedInTheGroupTable) {
+    MainWindow window;
+    window.set_document(SampleTable({"n", "Nom", "Groupe"}, {{"1", "Source", ""}}).document());
+    auto* groups = window.findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
+    ASSERT_NE(groups, nullptr);
+    const int groupe = indice_grid(window.document().table.grid, "Groupe");
+    // Row 6 of the group table is group 7; an empty "Groupe" cell takes the selected group.
+    groups->setCurrentCell(6, 1);
+    window.table_editor().columns().toggle_cell(1, groupe);
+    EXPECT_EQ(window.document().table.grid.cell(1, groupe), "7");
+    EXPECT_TRUE(window.is_modified());
 }
 
 TEST(BundledExample, IsFoundBesideTheExecutableOrInItsShareFolder) {

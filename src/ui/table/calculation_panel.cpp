@@ -145,13 +145,11 @@ private:
 class CalculationPanel::RunSession {
 public:
     explicit RunSession(CalculationPanel& panel) : m_panel(panel) {
-        TableHost& host = m_panel.m_host;
         const AnalysisTable& table = m_panel.m_session.document().table;
         m_panel.m_running = true;
         m_panel.m_stop_requested = false;
-        host.refresh_counter();
         const int ccalc = indice_grid(table.grid, "cCALC");
-        AnalysisGrid& grid = host.grid();
+        AnalysisGrid& grid = m_panel.m_grid;
         if (ccalc >= 0 && grid.columnWidth(ccalc) < k_ccalc_minimum_width)
             grid.setColumnWidth(ccalc, k_ccalc_minimum_width);
         m_panel.set_wait_cursor();
@@ -174,8 +172,9 @@ private:
     CalculationPanel& m_panel;
 };
 
-CalculationPanel::CalculationPanel(TableHost& host, DocumentSession& session, QWidget* parent)
-    : QObject(parent), m_host(host), m_session(session) {
+CalculationPanel::CalculationPanel(TableHost& host, DocumentSession& session, AnalysisGrid& grid,
+                                   QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session), m_grid(grid) {
     QWidget* window = host.dialog_parent() != nullptr ? host.dialog_parent() : parent;
     m_input_guard = new InputGuard(this);
     m_controls = build_controls(parent);

@@ -25,6 +25,7 @@ namespace ostreva {
 class CorrectionOptions;
 class InputGuard;
 class ProgressPanel;
+class AnalysisGrid;
 class DocumentSession;
 class TableHost;
 
@@ -37,8 +38,10 @@ class CalculationPanel final : public QObject {
     Q_OBJECT
 
 public:
-    /// Builds the widgets as children of `parent` and the progress panel over the host's window.
-    CalculationPanel(TableHost& host, DocumentSession& session, QWidget* parent);
+    /// Builds the widgets as children of `parent` and the progress panel over the host's window;
+    /// a run widens the "cCALC" column of `grid` to show its texts.
+    CalculationPanel(TableHost& host, DocumentSession& session, AnalysisGrid& grid,
+                     QWidget* parent);
     ~CalculationPanel() override;
 
     /// "Calculer", the temperature, the H+ boxes and the activity model.
@@ -98,6 +101,7 @@ private:
 
     TableHost& m_host;
     DocumentSession& m_session;
+    AnalysisGrid& m_grid;
     QWidget* m_controls = nullptr;
     CorrectionOptions* m_correction_options = nullptr;
     QWidget* m_statistics = nullptr;

@@ -432,7 +432,6 @@ void FileCommands::finalise_lecture(const QString& file, bool becomes_current) {
     std::vector<std::string> errors;
     if (const FileError error = record_recent_file(recent_files_file(folders), file.toStdString()))
         errors.push_back(error.message);
-    m_host.refresh_counter();
     const std::string folder = (QFileInfo(file).absolutePath() + QLatin1Char('/')).toStdString();
     const fs::path settings = settings_file(folders);
     for (const SettingKey& key : {settings::rep_qzd, settings::rep_xls}) {

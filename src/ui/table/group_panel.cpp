@@ -129,8 +129,9 @@ FieldAnswer field_dialog(QWidget* parent, const FieldQuestion& question) {
 
 } // namespace
 
-GroupPanel::GroupPanel(TableHost& host, DocumentSession& session, QWidget* parent)
-    : QObject(parent), m_host(host), m_session(session) {
+GroupPanel::GroupPanel(TableHost& host, DocumentSession& session, const AnalysisGrid& grid,
+                       QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session), m_grid(grid) {
     build_table(parent);
     build_buttons(parent);
     build_grouping_panel(parent);
@@ -530,7 +531,7 @@ void GroupPanel::assign_cyclically() {
         {question.title, question.text, buttons, {{texte_langue(721), std::to_string(filled)}}});
     if (!chose_first(answer.button, buttons))
         return;
-    const int first_row = std::max(m_host.grid().table_model()->current_row(), 1);
+    const int first_row = std::max(m_grid.table_model()->current_row(), 1);
     change([&](Document& document) {
         return ostreva::assign_cyclically(document, first_row,
                                           answer.values.empty() ? std::string() : answer.values[0],

@@ -22,6 +22,7 @@ class QWidget;
 
 namespace ostreva {
 
+class AnalysisGrid;
 class DocumentSession;
 class TableHost;
 
@@ -48,7 +49,9 @@ class GroupPanel final : public QObject {
 
 public:
     /// Builds the widgets as children of `parent`; the grouping panel floats over its window.
-    GroupPanel(TableHost& host, DocumentSession& session, QWidget* parent);
+    /// The cyclic assignment starts at the current row of `grid`.
+    GroupPanel(TableHost& host, DocumentSession& session, const AnalysisGrid& grid,
+               QWidget* parent);
     ~GroupPanel() override;
 
     /// The group table with `Label14` and `Label42`.
@@ -122,6 +125,7 @@ private:
 
     TableHost& m_host;
     DocumentSession& m_session;
+    const AnalysisGrid& m_grid;
     GroupUndo m_undo;
     FieldAsker m_field_asker;
     bool m_refreshing = false; // the table's items are being written from the document

@@ -12,6 +12,8 @@
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
+#include "ui/table/column_commands.h"
+#include "ui/table/table_editing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,9 +30,9 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace ostreva {
 
@@ -67,9 +69,6 @@ constexpr int k_table_full_text = 211;
 constexpr int k_navigation_step = 10;
 constexpr int k_right_limit = 9;
 constexpr int k_end_offset = 26;
-
-// The Schoeller window draws at most this many curves.
-constexpr int k_schoeller_slots = 25;
 
 const QString k_title_style =
     QStringLiteral("QLabel { background-color: rgb(21,95,185); color: white; padding: 1px 4px; }");
@@ -116,13 +115,15 @@ QLabel* title_panel(const char* name, QWidget* parent) {
 
 } // namespace
 
-TableEditor::TableEditor(TableHost& host, DocumentSession& session, QWidget* parent)
-    : QObject(parent), m_host(host), m_session(session) {
+TableEditor::TableEditor(TableHost& host, DocumentSession& session, AnalysisGrid& grid,
+                         std::function<int()> selected_group, QWidget* parent)
+    : QObject(parent), m_host(host), m_session(session), m_grid(grid),
+      m_columns(new ColumnCommands(host, session, grid, std::move(selected_group), this)) {
     build_edit_bar(parent);
     build_command_bar(parent);
     build_menu_actions();
     connect_grid();
-    m_host.grid().table_model()->set_whole_grid_editable(false);
+    m_grid.table_model()->set_whole_grid_editable(false);
 }
 
 TableEditor::~TableEditor() = default;
@@ -294,21 +295,23 @@ void TableEditor::build_menu_actions() {
 }
 
 void TableEditor::connect_grid() {
-    AnalysisGrid& grid = m_host.grid();
-    AnalysisTableModel& model = *grid.table_model();
-    connect(&grid, &AnalysisGrid::current_cell_changed, this,
+    AnalysisTableModel& model = *m_grid.table_model();
+    connect(&m_grid, &AnalysisGrid::current_cell_changed, this,
             [this](int row, int column) { take_current_cell(row, column); });
-    connect(&grid, &AnalysisGrid::cell_double_clicked, this, &TableEditor::toggle_cell);
-    connect(&grid, &AnalysisGrid::heading_double_clicked, this,
-            &TableEditor::heading_double_clicked);
-    connect(&grid, &AnalysisGrid::cell_right_clicked, this, &TableEditor::column_operation);
+    connect(m_columns, &ColumnCommands::cell_toggled, this, [this] {
+        const int row = m_grid.current_row();
+        const int column = m_grid.current_column();
+        if (valid_cell(row, column))
+            Edit2->setText(QString::fromStdString(
+                current_value_text(m_session.document().table, row, column)));
+    });
     // A new or reordered table: the remembered text belongs to a cell that may hold another
     // analysis now.
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { forget_current_cell(); });
-    grid.set_key_handler(
+    m_grid.set_key_handler(
         [this](QKeyEvent& event, bool pressed) { return on_grid_key(event, pressed); });
-    grid.set_wheel_handler([this](int notches) { return on_wheel(notches); });
-    grid.set_editor_event_filter(this);
+    m_grid.set_wheel_handler([this](int notches) { return on_wheel(notches); });
+    m_grid.set_editor_event_filter(this);
     model.set_commit_handler([this](int row, int column, const QString& typed) {
         return store_typed(row, column, typed.toStdString());
     });
@@ -328,13 +331,12 @@ void TableEditor::set_global_mode(bool global) {
 }
 
 void TableEditor::apply_mode(bool global) {
-    AnalysisGrid& grid = m_host.grid();
-    grid.table_model()->set_whole_grid_editable(global);
+    m_grid.table_model()->set_whole_grid_editable(global);
     if (!global) {
-        grid.set_fixed_columns(1);
+        m_grid.set_fixed_columns(1);
         return;
     }
-    grid.set_fixed_columns(0);
+    m_grid.set_fixed_columns(0);
     if (analysis_count() == 0) {
         // Typing straight into an empty table needs its first row.
         change_whole_table(
@@ -344,26 +346,23 @@ void TableEditor::apply_mode(bool global) {
                 table.analysis_count = 1;
             },
             1, 1);
-        m_host.refresh_counter();
     }
-    grid.horizontalScrollBar()->setValue(0);
+    m_grid.horizontalScrollBar()->setValue(0);
 }
 
 void TableEditor::window_activated() {
-    AnalysisGrid& grid = m_host.grid();
-    grid.set_fixed_columns(global_mode() ? 0 : 2);
+    m_grid.set_fixed_columns(global_mode() ? 0 : 2);
     if (!m_saved_view.valid || analysis_count() <= 1)
         return;
     const int row = std::min(m_saved_view.row, analysis_count());
     const int columns = m_session.document().table.grid.col_count();
     if (row >= 1 && m_saved_view.column >= 0 && m_saved_view.column < columns)
         select_cell(row, m_saved_view.column);
-    grid.set_left_column(std::min(m_saved_view.left, columns - 1));
+    m_grid.set_left_column(std::min(m_saved_view.left, columns - 1));
 }
 
 void TableEditor::window_deactivated() {
-    const AnalysisGrid& grid = m_host.grid();
-    m_saved_view = {grid.left_column(), grid.current_row(), grid.current_column(), true};
+    m_saved_view = {m_grid.left_column(), m_grid.current_row(), m_grid.current_column(), true};
 }
 
 int TableEditor::analysis_count() const {
@@ -371,16 +370,11 @@ int TableEditor::analysis_count() const {
 }
 
 bool TableEditor::valid_cell(int row, int column) const {
-    const TextGrid& grid = m_session.document().table.grid;
-    return row >= 1 && row <= analysis_count() && row < grid.row_count() && column >= 0 &&
-           column < grid.col_count();
+    return is_analysis_cell(m_session.document().table, row, column);
 }
 
 std::string TableEditor::heading(int column) const {
-    const TextGrid& grid = m_session.document().table.grid;
-    if (column < 0 || column >= grid.col_count() || grid.row_count() == 0)
-        return {};
-    return trim(grid.cell(0, column));
+    return trimmed_heading(m_session.document().table, column);
 }
 
 std::string TableEditor::cell_text(int row, int column) const {
@@ -400,7 +394,7 @@ void TableEditor::take_current_cell(int row, int column) {
     m_selected = {row, column, table.grid.cell(row, column), true};
     Edit2->setText(QString::fromStdString(current_value_text(table, row, column)));
     Edit4->clear();
-    AnalysisTableModel& model = *m_host.grid().table_model();
+    AnalysisTableModel& model = *m_grid.table_model();
     if (model.current_row() != row || model.current_column() != column)
         model.set_current_cell(row, column);
 }
@@ -412,21 +406,20 @@ void TableEditor::forget_current_cell() {
 void TableEditor::select_cell(int row, int column) {
     if (!valid_cell(row, column))
         return;
-    m_host.grid().set_current_cell(row, column);
+    m_grid.set_current_cell(row, column);
     if (!m_selected.valid || m_selected.row != row || m_selected.column != column)
         take_current_cell(row, column);
 }
 
 void TableEditor::change_whole_table(const std::function<void(Document&)>& change, int row,
                                      int column) {
-    AnalysisGrid& grid = m_host.grid();
-    const int left = grid.left_column();
+    const int left = m_grid.left_column();
     m_session.change_table(change);
     forget_current_cell();
     const int rows = analysis_count();
     if (rows < 1)
         return;
-    grid.set_left_column(left);
+    m_grid.set_left_column(left);
     select_cell(std::clamp(row, 1, rows), std::max(column, 0));
 }
 
@@ -452,9 +445,8 @@ bool TableEditor::store_typed(int row, int column, std::string_view typed) {
 }
 
 void TableEditor::commit_edit1() {
-    const AnalysisGrid& grid = m_host.grid();
-    const int row = grid.current_row();
-    const int column = grid.current_column();
+    const int row = m_grid.current_row();
+    const int column = m_grid.current_column();
     if (!valid_cell(row, column))
         return;
     const AnalysisTable& table = m_session.document().table;
@@ -465,18 +457,16 @@ void TableEditor::commit_edit1() {
 }
 
 void TableEditor::enter_in_cell() {
-    const AnalysisGrid& grid = m_host.grid();
-    const int row = grid.current_row();
-    const int column = grid.current_column();
+    const int row = m_grid.current_row();
+    const int column = m_grid.current_column();
     if (!valid_cell(row, column) || column < k_first_formula_column)
         return;
     store_typed(row, column, cell_text(row, column));
 }
 
 void TableEditor::restore_current_cell() {
-    const AnalysisGrid& grid = m_host.grid();
-    const int row = grid.current_row();
-    const int column = grid.current_column();
+    const int row = m_grid.current_row();
+    const int column = m_grid.current_column();
     if (!m_selected.valid || m_selected.row != row || m_selected.column != column ||
         !valid_cell(row, column))
         return;
@@ -490,35 +480,8 @@ void TableEditor::restore_current_cell() {
         QString::fromStdString(current_value_text(m_session.document().table, row, column)));
 }
 
-TableEditor::Answer TableEditor::ask(const std::string& title, const std::string& body,
-                                     int yes_text, int no_text) {
-    // The buttons carry the captions the question was written for; a dialog that answers with
-    // the letters "O" and "N" is understood as well.
-    std::vector<std::string> buttons;
-    std::string yes = text(yes_text);
-    std::string no = no_text > 0 ? text(no_text) : std::string();
-    const auto is_letter = [](const std::string& caption) {
-        return caption == "O" || caption == "N" || caption == "E" || caption == "K";
-    };
-    const bool no_unclear = no_text > 0 && (no.empty() || is_letter(no) || no == yes);
-    if (yes.empty() || is_letter(yes) || no_unclear) {
-        yes = "O";
-        no = no_text > 0 ? "N" : std::string();
-    }
-    buttons.push_back(yes);
-    if (no_text > 0)
-        buttons.push_back(no);
-    buttons.push_back("E");
-    const std::string answer = m_host.dialogs().choose(title, body, buttons);
-    if (answer == yes || answer == "O")
-        return Answer::yes;
-    if (no_text > 0 && (answer == no || answer == "N"))
-        return Answer::no;
-    return Answer::cancel;
-}
-
 void TableEditor::clear_selection() {
-    const AnalysisGrid::Range range = m_host.grid().selected_range();
+    const AnalysisGrid::Range range = m_grid.selected_range();
     const AnalysisTable& table = m_session.document().table;
     const int bottom = std::min(range.bottom, analysis_count());
     const int right = std::min(range.right, table.grid.col_count() - 1);
@@ -529,10 +492,11 @@ void TableEditor::clear_selection() {
             const std::string body = text(301) + "\n\n<" + std::to_string(range.left) + "," +
                                      std::to_string(range.top) + text(302) + "\n\n<" +
                                      table.grid.cell(range.top, range.left) + "> ?";
-            if (ask(text(300), body, 292, 0) != Answer::yes)
+            if (ask_table_question(m_host.dialogs(), text(300), body, 292, 0) != TableAnswer::yes)
                 return;
         }
-    } else if (ask(text(298), text(299), 292, 0) != Answer::yes) {
+    } else if (ask_table_question(m_host.dialogs(), text(298), text(299), 292, 0) !=
+               TableAnswer::yes) {
         return;
     }
     if (!m_session.change_cells(range.top, range.left, bottom, right, [&](Document& document) {
@@ -540,17 +504,16 @@ void TableEditor::clear_selection() {
         }))
         return;
     m_session.set_modified(true);
-    const int row = m_host.grid().current_row();
-    const int column = m_host.grid().current_column();
+    const int row = m_grid.current_row();
+    const int column = m_grid.current_column();
     if (valid_cell(row, column))
         Edit2->setText(QString::fromStdString(current_value_text(table, row, column)));
 }
 
 void TableEditor::copy_current_down() {
-    const AnalysisGrid& grid = m_host.grid();
-    const AnalysisGrid::Range range = grid.selected_range();
-    const int row = grid.current_row();
-    const int column = grid.current_column();
+    const AnalysisGrid::Range range = m_grid.selected_range();
+    const int row = m_grid.current_row();
+    const int column = m_grid.current_column();
     if (!range.single() || !valid_cell(row, column))
         return;
     const std::string& content = m_session.document().table.grid.cell(row, column);
@@ -565,10 +528,9 @@ void TableEditor::copy_current_down() {
 }
 
 void TableEditor::copy_column_to_clipboard() {
-    const AnalysisGrid& grid = m_host.grid();
-    const int row = grid.current_row();
-    const int column = grid.current_column();
-    if (!grid.selected_range().single() || !valid_cell(row, column))
+    const int row = m_grid.current_row();
+    const int column = m_grid.current_column();
+    if (!m_grid.selected_range().single() || !valid_cell(row, column))
         return;
     const AnalysisTable& table = m_session.document().table;
     const std::string question = "Copier la colonne entière " + heading(column) +
@@ -581,23 +543,22 @@ void TableEditor::copy_column_to_clipboard() {
 }
 
 void TableEditor::insert_analysis() {
-    const AnalysisGrid& grid = m_host.grid();
     const int count = analysis_count();
     if (count >= k_max_analyses) {
         m_host.dialogs().inform(text(k_table_full_text));
         return;
     }
-    const int row = count == 0 ? 0 : std::clamp(grid.current_row(), 1, count);
-    const int column = std::max(grid.current_column(), 1);
+    const int row = count == 0 ? 0 : std::clamp(m_grid.current_row(), 1, count);
+    const int column = std::max(m_grid.current_column(), 1);
     const std::string current =
         "<" + trim(cell_text(row, 0)) + ">  <" + trim(cell_text(row, 1)) + ">";
     const std::string body =
         text(295) + "\n\n" + text(296) + current + "\n\n" + text(297) + current;
-    const Answer answer = ask(text(294), body, 296, 297);
-    if (answer == Answer::cancel)
+    const TableAnswer answer = ask_table_question(m_host.dialogs(), text(294), body, 296, 297);
+    if (answer == TableAnswer::cancel)
         return;
     const InsertPlace place =
-        answer == Answer::yes ? InsertPlace::at_current : InsertPlace::below_current;
+        answer == TableAnswer::yes ? InsertPlace::at_current : InsertPlace::below_current;
     std::optional<int> inserted;
     change_whole_table(
         [&](Document& document) { inserted = inserer_analyse(document, row, place); },
@@ -609,7 +570,6 @@ void TableEditor::insert_analysis() {
     set_global_mode(true);
     select_cell(*inserted, column);
     m_session.set_modified(true);
-    m_host.refresh_counter();
 }
 
 void TableEditor::delete_analyses(DeleteButton button) {
@@ -618,22 +578,21 @@ void TableEditor::delete_analyses(DeleteButton button) {
         m_host.dialogs().inform(text(293));
         return;
     }
-    const AnalysisGrid& grid = m_host.grid();
-    const int row = std::clamp(grid.current_row(), 1, count);
-    const int column = std::max(grid.current_column(), 1);
+    const int row = std::clamp(m_grid.current_row(), 1, count);
+    const int column = std::max(m_grid.current_column(), 1);
     const bool up = button == DeleteButton::up;
     const std::string body = text(291) + "\n\n<" + trim(cell_text(row, 0)) + ">  <" +
                              trim(cell_text(row, 1)) + ">\n" + text(up ? 858 : 835);
     DeleteScope scope = DeleteScope::current;
-    switch (ask(text(290), body, 836, up ? 859 : 837)) {
-    case Answer::yes:
+    switch (ask_table_question(m_host.dialogs(), text(290), body, 836, up ? 859 : 837)) {
+    case TableAnswer::yes:
         break;
-    case Answer::no:
+    case TableAnswer::no:
         if (!m_host.dialogs().confirm(text(up ? 860 : 838)))
             return;
         scope = up ? DeleteScope::current_and_above : DeleteScope::current_and_below;
         break;
-    case Answer::cancel:
+    case TableAnswer::cancel:
         return;
     }
     std::optional<int> current;
@@ -642,16 +601,14 @@ void TableEditor::delete_analyses(DeleteButton button) {
     if (current)
         select_cell(std::min(*current, analysis_count()), column);
     m_session.set_modified(true);
-    m_host.refresh_counter();
     RunStart start;
     start.asked_by_user = true;
     m_host.run_calculation(start);
 }
 
 void TableEditor::sort_current_column(SortKind kind) {
-    const AnalysisGrid& grid = m_host.grid();
-    const int row = grid.current_row();
-    const int column = grid.current_column();
+    const int row = m_grid.current_row();
+    const int column = m_grid.current_column();
     if (!valid_cell(row, column) || analysis_count() < 2)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -663,7 +620,7 @@ void TableEditor::sort_current_column(SortKind kind) {
 bool TableEditor::search(SearchDirection direction) {
     const Document& document = m_session.document();
     const std::optional<int> row =
-        find_in_names(document.table.grid, analysis_count(), m_host.grid().current_row(),
+        find_in_names(document.table.grid, analysis_count(), m_grid.current_row(),
                       Edit5->text().toStdString(), direction);
     const int label = indice_grid(document.table.grid, "Libellé");
     if (!row || label < 0)
@@ -673,11 +630,10 @@ bool TableEditor::search(SearchDirection direction) {
 }
 
 void TableEditor::navigate(Navigation where) {
-    AnalysisGrid& grid = m_host.grid();
     const TextGrid& table = m_session.document().table.grid;
     const int columns = table.col_count();
-    const int fixed = grid.fixed_columns();
-    const int left = grid.left_column();
+    const int fixed = m_grid.fixed_columns();
+    const int left = m_grid.left_column();
     int target = left;
     switch (where) {
     case Navigation::first:
@@ -702,156 +658,15 @@ void TableEditor::navigate(Navigation where) {
     if (columns <= 0 || target < 0)
         return;
     target = std::clamp(target, fixed, columns - 1);
-    const int row = grid.current_row();
+    const int row = m_grid.current_row();
     if (valid_cell(row, target))
         select_cell(row, target);
-    grid.set_left_column(target);
-}
-
-void TableEditor::toggle_cell(int row, int column) {
-    if (!valid_cell(row, column))
-        return;
-    // The Stiff toggle renumbers other rows of its column.
-    if (!m_session.change_cells(1, column, analysis_count(), column, [&](Document& document) {
-            return inverse_groupe_ou_aff(document, row, column, m_host.selected_group());
-        }))
-        return;
-    m_session.set_modified(true);
-    if (valid_cell(m_host.grid().current_row(), m_host.grid().current_column()))
-        Edit2->setText(QString::fromStdString(current_value_text(m_session.document().table,
-                                                                 m_host.grid().current_row(),
-                                                                 m_host.grid().current_column())));
-}
-
-void TableEditor::heading_double_clicked(int column) {
-    AnalysisGrid& grid = m_host.grid();
-    const std::string name = heading(column);
-    const int fixed = grid.fixed_columns();
-    int count = fixed;
-    if (name == "n")
-        count = fixed == 1 ? 0 : 1;
-    else if (name == "Nom")
-        count = fixed == 2 ? 1 : 2;
-    else if (name == "Libellé")
-        count = fixed > 2 ? 2 : 3;
-    else if (name == "Date")
-        count = fixed > 3 ? 3 : 4;
-    else if (name == "Groupe")
-        count = fixed >= 5 ? 4 : 5;
-    else
-        return;
-    grid.set_fixed_columns(count);
-}
-
-void TableEditor::column_operation(int row, int column) {
-    if (!valid_cell(row, column))
-        return;
-    const Document& document = m_session.document();
-    const std::string name = heading(column);
-    const int group = m_host.selected_group();
-    const auto lines = [](std::initializer_list<std::string> parts) {
-        std::string joined;
-        for (const std::string& part : parts) {
-            if (!joined.empty())
-                joined += '\n';
-            joined += part;
-        }
-        return joined;
-    };
-    std::string title;
-    std::string body;
-    int yes = 139;
-    int no = 140;
-    switch (flag_column(name)) {
-    case FlagColumn::libelle:
-        title = text(125);
-        body = lines({text(126), text(127), text(128)});
-        yes = 129;
-        no = 130;
-        break;
-    case FlagColumn::n:
-        title = text(131);
-        body = text(132);
-        yes = 133;
-        no = 134;
-        break;
-    case FlagColumn::groupe: {
-        std::string legend;
-        if (group >= 0 && group < document.groups.row_count() && document.groups.col_count() > 1)
-            legend = trim(document.groups.cell(group, 1));
-        title = text(135);
-        body =
-            lines({text(136), text(137) + "  " + std::to_string(group) + " " + legend, text(138)});
-        break;
-    }
-    case FlagColumn::stiff:
-        title = text(141);
-        body = lines({text(142), text(143), text(144)});
-        break;
-    case FlagColumn::schoeller: {
-        const std::string slots = std::to_string(k_schoeller_slots);
-        title = text(160);
-        body = lines(
-            {text(161) + " " + slots + text(162), text(163) + " " + slots + text(164), text(165)});
-        break;
-    }
-    case FlagColumn::xy:
-        title = text(145);
-        body = lines({text(146), text(147), text(148)});
-        break;
-    case FlagColumn::oui:
-        if (name == "Korjinski") {
-            title = text(149);
-            body = lines({text(150), text(147)});
-        } else if (name == "Stat") {
-            title = text(151);
-            body = lines({text(152), text(147)});
-        } else {
-            title = text(153);
-            body = lines({text(154), text(147)});
-        }
-        break;
-    case FlagColumn::piper:
-        title = text(155);
-        body = lines({text(156), text(157), text(158)});
-        yes = 159;
-        break;
-    case FlagColumn::none:
-        // Sending the analysis to PHREEQC belongs to the PHREEQC exchange, not built yet.
-        return;
-    }
-    const Answer answer = ask(title, body, yes, no);
-    if (answer == Answer::cancel)
-        return;
-    const int current = m_host.grid().current_row() >= 1 ? m_host.grid().current_row() : row;
-    if (!m_session.change_cells(1, column, analysis_count(), column, [&](Document& changed) {
-            return operation_colonne(changed, column,
-                                     answer == Answer::yes ? ColumnAnswer::yes : ColumnAnswer::no,
-                                     current, group) != 0;
-        }))
-        return;
-    m_session.set_modified(true);
-}
-
-void TableEditor::piper_key(int row, int column, QKeyEvent& event) {
-    const QString typed = event.text();
-    const char key = typed.isEmpty() ? '\0' : typed.at(0).toLatin1();
-    const std::string& cell = m_session.document().table.grid.cell(row, column);
-    const std::optional<std::string> toggled = piper_key_toggle(cell, key);
-    if (!toggled || key == 'c' || key == 'C')
-        QApplication::beep();
-    if (!toggled || *toggled == cell)
-        return;
-    m_session.change_cells(row, column, row, column, [&](Document& document) {
-        document.table.grid.cell(row, column) = *toggled;
-    });
-    m_session.set_modified(true);
+    m_grid.set_left_column(target);
 }
 
 bool TableEditor::on_grid_key(QKeyEvent& event, bool pressed) {
-    const AnalysisGrid& grid = m_host.grid();
-    const int row = grid.current_row();
-    const int column = grid.current_column();
+    const int row = m_grid.current_row();
+    const int column = m_grid.current_column();
     const FlagColumn kind =
         valid_cell(row, column) ? flag_column(heading(column)) : FlagColumn::none;
     const int key = event.key();
@@ -890,11 +705,11 @@ bool TableEditor::on_grid_key(QKeyEvent& event, bool pressed) {
         return false;
     if (is_moving_key(key)) {
         // The main window follows the current row on the Piper diagram shown beside the table.
-        m_host.grid().keep_current_cell_visible();
+        m_grid.keep_current_cell_visible();
         return false;
     }
     if (kind == FlagColumn::piper && is_text_key(event)) {
-        piper_key(row, column, event);
+        m_columns->piper_key(row, column, event);
         return true;
     }
     if (key == Qt::Key_M && is_mmol_text(trim(cell_text(row, column)))) {
@@ -908,16 +723,15 @@ bool TableEditor::on_wheel(int notches) {
     const int count = analysis_count();
     if (count < 1)
         return false;
-    AnalysisGrid& grid = m_host.grid();
-    const int row = std::clamp(std::max(grid.current_row(), 1) + notches, 1, count);
-    const int column = grid.current_column() >= 0 ? grid.current_column() : 1;
+    const int row = std::clamp(std::max(m_grid.current_row(), 1) + notches, 1, count);
+    const int column = m_grid.current_column() >= 0 ? m_grid.current_column() : 1;
     select_cell(row, column);
-    grid.keep_current_cell_visible();
+    m_grid.keep_current_cell_visible();
     return true;
 }
 
 bool TableEditor::on_editor_key(QLineEdit& editor, QKeyEvent& event) {
-    const int column = m_host.grid().current_column();
+    const int column = m_grid.current_column();
     const FlagColumn kind = column >= 0 ? flag_column(heading(column)) : FlagColumn::none;
     const bool pressed = event.type() == QEvent::KeyPress;
     if (kind == FlagColumn::groupe) {

@@ -20,19 +20,25 @@ class QWidget;
 
 namespace ostreva {
 
+class AnalysisGrid;
+class ColumnCommands;
 class DocumentSession;
 class TableHost;
 
 /// The editing of the analysis grid: the two editing modes, the current-cell fields `Edit1`,
-/// `Edit2`, `Edit4`, the keys, the wheel, the clicks and double clicks, the column operations
-/// of the right button, insertion, deletion, the four sorts, the search in Nom/Libellé and the
-/// navigation buttons. It builds its own widgets; the main window places the two bars.
+/// `Edit2`, `Edit4`, the keys, the wheel, insertion, deletion, the four sorts, the search in
+/// Nom/Libellé and the navigation buttons; the flag toggles and column operations of the clicks
+/// and double clicks are its `ColumnCommands`. It builds its own widgets; the main window
+/// places the two bars.
 class TableEditor final : public QObject {
     Q_OBJECT
 
 public:
-    /// Builds the widgets (parented to `parent`) and takes over the host's grid events.
-    TableEditor(TableHost& host, DocumentSession& session, QWidget* parent);
+    /// Builds the widgets (parented to `parent`) and takes over the events of `grid`, the grid
+    /// over the session's table; selected_group gives the group a double click on a "Groupe"
+    /// cell writes (1 to 30).
+    TableEditor(TableHost& host, DocumentSession& session, AnalysisGrid& grid,
+                std::function<int()> selected_group, QWidget* parent);
     ~TableEditor() override;
 
     /// The editing-mode buttons and the current-cell fields with their title panels.
@@ -77,19 +83,13 @@ public:
     enum class Navigation { first, left, cations, anions, right, last };
     /// Scrolls as the navigation button does and makes the new left column the current one.
     void navigate(Navigation where);
-    /// A double click on a data cell: `inverse_groupe_ou_aff` on that cell.
-    void toggle_cell(int row, int column);
-    /// A double click on the heading of one of the first five columns: the fixed columns.
-    void heading_double_clicked(int column);
-    /// A right click on a cell: the column-wide operation of its column, as answered.
-    void column_operation(int row, int column);
+    /// The flag toggles and column-wide operations of the grid's clicks and double clicks.
+    ColumnCommands& columns() const { return *m_columns; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Answer { yes, no, cancel };
-
     void build_edit_bar(QWidget* parent);
     void build_command_bar(QWidget* parent);
     void build_menu_actions();
@@ -106,9 +106,7 @@ private:
     bool on_grid_key(QKeyEvent& event, bool pressed);
     bool on_wheel(int notches);
     bool on_editor_key(QLineEdit& editor, QKeyEvent& event);
-    void piper_key(int row, int column, QKeyEvent& event);
 
-    Answer ask(const std::string& title, const std::string& body, int yes_text, int no_text);
     std::string heading(int column) const;
     std::string cell_text(int row, int column) const;
     bool valid_cell(int row, int column) const;
@@ -116,6 +114,8 @@ private:
 
     TableHost& m_host;
     DocumentSession& m_session;
+    AnalysisGrid& m_grid;
+    ColumnCommands* m_columns = nullptr;
     QWidget* m_edit_bar = nullptr;
     QWidget* m_command_bar = nullptr;
     std::vector<QAction*> m_menu_actions;

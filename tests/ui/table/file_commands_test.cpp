@@ -141,8 +141,7 @@ TEST(FileCommands, OpensIntoAnEmptyTableAndRecordsTheFile) {
     EXPECT_EQ(bench.document().table.grid.cell(2, 1), "Source 2");
     EXPECT_TRUE(bench.document().table.creation_mode);
     EXPECT_FALSE(bench.host.is_modified());
-    EXPECT_EQ(bench.host.events,
-              (std::vector<std::string>{"table_replaced", "run_calculation", "refresh_counter"}));
+    EXPECT_EQ(bench.host.events, (std::vector<std::string>{"table_replaced", "run_calculation"}));
     ASSERT_EQ(bench.host.runs.size(), 1u);
     EXPECT_FALSE(bench.host.runs[0].asked_by_user);
     EXPECT_TRUE(bench.host.runs[0].reading_start.has_value());

@@ -31,7 +31,7 @@ namespace {
 class GroupTestHost final : public TableTestHost {
 public:
     GroupTestHost() {
-        panel = new GroupPanel(*this, m_session, this);
+        panel = new GroupPanel(*this, m_session, *m_grid, this);
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(panel->buttons());
         layout->addWidget(panel->group_table(), 1);
@@ -41,7 +41,6 @@ public:
     void set_document(Document document) { m_session.replace_document(std::move(document)); }
     UserDialogs& dialogs() override { return scripted; }
     RunSummary run_calculation(const RunStart&) override { return {}; }
-    int selected_group() const override { return panel->selected_group(); }
 
     const std::string& legend(int group) const {
         return m_session.document().groups.cell(group, 1);

@@ -4,6 +4,7 @@
 #include "support/editor_test_host.h"
 #include "support/sample_table.h"
 #include "ui/kit/program_language.h"
+#include "ui/table/column_commands.h"
 #include "ui/table/table_editor.h"
 
 #include <QApplication>
@@ -40,7 +41,8 @@ protected:
     void SetUp() override {
         set_decimal_separator(',');
         host = std::make_unique<EditorTestHost>(three_analyses());
-        editor = std::make_unique<TableEditor>(*host, host->session(), host.get());
+        editor = std::make_unique<TableEditor>(*host, host->session(), host->grid(),
+                                               host->selected_group(), host.get());
         host->grid().set_default_column_widths();
         host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
@@ -282,7 +284,6 @@ TEST_F(TableEditorTest, InsertsAnEmptyAnalysisAboveOrBelow) {
         EXPECT_EQ(host->table_model().rowCount(), 4);
         EXPECT_TRUE(editor->global_mode());
         EXPECT_TRUE(host->is_modified());
-        EXPECT_GE(host->counter_refreshes, 1);
     }
     // Cancel changes nothing, the mode included.
     restart();
@@ -385,31 +386,10 @@ TEST_F(TableEditorTest, SearchesNamesAndLabelsForwardAndBackward) {
     EXPECT_FALSE(host->is_modified());
 }
 
-TEST_F(TableEditorTest, DoubleClicksAndKeysToggleTheFlags) {
-    // Toggles worked from the cycles: "" -> "CAL" for Piper, "" -> "oui", "" -> the selected
-    // group; then the letters A and C on "CAL" give "CL" and "L".
-    host->group = 3;
-    AnalysisGrid& grid = host->grid();
-    struct ToggleCase {
-        const char* heading;
-        const char* toggled;
-    };
-    const ToggleCase cases[] = {{"Piper", "CAL"}, {"Korjinski", "oui"}, {"Groupe", "3"}};
-    for (const ToggleCase& c : cases) {
-        SCOPED_TRACE(c.heading);
-        host->set_modified(false);
-        const QModelIndex index = host->table_model().index(0, column(c.heading));
-        select(1, c.heading);
-        QWidget* view = grid.viewport();
-        QRect rect = grid.visualRect(index);
-        if (column(c.heading) < grid.fixed_columns()) {
-            view = grid.frozen_view()->viewport();
-            rect = grid.frozen_view()->visualRect(index);
-        }
-        QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, rect.center());
-        EXPECT_EQ(cell(1, c.heading), c.toggled);
-        EXPECT_TRUE(host->is_modified());
-    }
+TEST_F(TableEditorTest, PiperLettersToggleTheirPartOfTheCell) {
+    // The letters A and C on "CAL" (the first toggle of an empty cell) give "CL" and "L".
+    editor->columns().toggle_cell(1, column("Piper"));
+    ASSERT_EQ(cell(1, "Piper"), "CAL");
     select(1, "Piper");
     press(Qt::Key_A);
     EXPECT_EQ(cell(1, "Piper"), "CL");
@@ -419,26 +399,10 @@ TEST_F(TableEditorTest, DoubleClicksAndKeysToggleTheFlags) {
     EXPECT_EQ(cell(1, "Piper"), "L");
 }
 
-TEST_F(TableEditorTest, RightClickFillsOrClearsAColumnAsAnswered) {
-    const int korjinski = column("Korjinski");
-    answer({"E"});
-    editor->column_operation(2, korjinski);
-    ASSERT_EQ(host->script().chosen().size(), 1u);
-    EXPECT_EQ(host->script().chosen()[0].title, texte_langue(149));
-    EXPECT_EQ(host->script().chosen()[0].buttons.size(), 3u);
-    EXPECT_EQ(cell(1, "Korjinski"), "");
-    EXPECT_FALSE(host->is_modified());
-
-    answer({"O"});
-    editor->column_operation(2, korjinski);
-    for (int row = 1; row <= 3; ++row)
-        EXPECT_EQ(cell(row, "Korjinski"), "oui");
-    EXPECT_TRUE(host->is_modified());
-
-    answer({"N"});
-    editor->column_operation(2, korjinski);
-    for (int row = 1; row <= 3; ++row)
-        EXPECT_EQ(cell(row, "Korjinski"), "");
+TEST_F(TableEditorTest, AToggleOfTheCurrentCellShowsItsNewValue) {
+    select(2, "Korjinski");
+    editor->columns().toggle_cell(2, column("Korjinski"));
+    EXPECT_EQ(widget<QLineEdit>("Edit2")->text(), QStringLiteral("oui"));
 }
 
 TEST_F(TableEditorTest, ModesSetTheFixedColumnsAndTheEditableCells) {
@@ -495,22 +459,6 @@ TEST_F(TableEditorTest, WheelMovesTheCurrentRowWithinTheAnalyses) {
                           Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(host->grid().viewport(), &wheel);
         EXPECT_EQ(host->grid().current_row(), expected_rows[k]);
-    }
-}
-
-TEST_F(TableEditorTest, HeadingDoubleClicksSetTheFixedColumns) {
-    // Counts worked from the rules, each step starting from the one before (2 at the start).
-    struct HeadingCase {
-        const char* heading;
-        int fixed;
-    };
-    const HeadingCase cases[] = {{"n", 1},       {"n", 0},       {"Nom", 2},  {"Nom", 1},
-                                 {"Libellé", 3}, {"Libellé", 2}, {"Date", 4}, {"Date", 3},
-                                 {"Groupe", 5},  {"Groupe", 4},  {"Ca", 4}};
-    for (const HeadingCase& c : cases) {
-        SCOPED_TRACE(c.heading);
-        editor->heading_double_clicked(column(c.heading));
-        EXPECT_EQ(host->grid().fixed_columns(), c.fixed);
     }
 }
 
