@@ -108,8 +108,9 @@ void ColumnCommands::column_operation(int row, int column) {
         if (group >= 0 && group < document.groups.row_count() && document.groups.col_count() > 1)
             legend = trim(document.groups.cell(group, 1));
         title = texte_langue(135);
-        body =
-            lines({texte_langue(136), texte_langue(137) + "  " + std::to_string(group) + " " + legend, texte_langue(138)});
+        body = lines({texte_langue(136),
+                      texte_langue(137) + "  " + std::to_string(group) + " " + legend,
+                      texte_langue(138)});
         break;
     }
     case FlagColumn::stiff:
@@ -119,8 +120,8 @@ void ColumnCommands::column_operation(int row, int column) {
     case FlagColumn::schoeller: {
         const std::string slots = std::to_string(k_schoeller_slots);
         title = texte_langue(160);
-        body = lines(
-            {texte_langue(161) + " " + slots + texte_langue(162), texte_langue(163) + " " + slots + texte_langue(164), texte_langue(165)});
+        body = lines({texte_langue(161) + " " + slots + texte_langue(162),
+                      texte_langue(163) + " " + slots + texte_langue(164), texte_langue(165)});
         break;
     }
     case FlagColumn::xy:
@@ -154,7 +155,8 @@ void ColumnCommands::column_operation(int row, int column) {
     const int current = m_grid.current_row() >= 1 ? m_grid.current_row() : row;
     if (!m_session.change_cells(1, column, analysis_count(), column, [&](Document& changed) {
             return operation_colonne(changed, column,
-                                     answer == TableAnswer::yes ? ColumnAnswer::yes : ColumnAnswer::no,
+                                     answer == TableAnswer::yes ? ColumnAnswer::yes
+                                                                : ColumnAnswer::no,
                                      current, group) != 0;
         }))
         return;

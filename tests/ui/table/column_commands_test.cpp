@@ -18,8 +18,7 @@ namespace {
 
 // Three analyses with every flag column empty.
 Document three_names() {
-    return SampleTable({"n", "Nom"}, {{"1", "Source"}, {"2", "Forage"}, {"3", "Puits"}})
-        .document();
+    return SampleTable({"n", "Nom"}, {{"1", "Source"}, {"2", "Forage"}, {"3", "Puits"}}).document();
 }
 
 class ColumnCommandsTest : public testing::Test {
