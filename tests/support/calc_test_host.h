@@ -1,15 +1,23 @@
 #pragma once
 
+#include "core/analysis_table.h"
+#include "core/document.h"
 #include "core/user_dialogs.h"
 #include "store/app_folders.h"
 #include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/table/calculation_panel.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,5 +63,44 @@ public:
     int probe_clicks = 0;
     std::vector<CalcOptions> run_options;
 };
+
+/// The named child widget of host; a test failure when there is none.
+template <class Widget> Widget* child(QObject& host, const char* name) {
+    auto* widget = host.findChild<Widget*>(QLatin1String(name));
+    if (widget == nullptr)
+        ADD_FAILURE() << "no widget " << name;
+    return widget;
+}
+
+/// Item index of the radio group named group.
+inline QAbstractButton* item_of(QObject& host, const char* group, int index) {
+    const QList<QRadioButton*> items =
+        child<QGroupBox>(host, group)
+            ->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (index >= items.size()) {
+        ADD_FAILURE() << group << " has no item " << index;
+        return nullptr;
+    }
+    return items.at(index);
+}
+
+/// A table of `rows` analyses whose ions are set by `fill` (row number, table).
+inline Document analyses(int rows, const std::function<void(int, AnalysisTable&)>& fill) {
+    Document document = new_document();
+    AnalysisTable& table = document.table;
+    table.grid.set_row_count(rows + 1);
+    table.analysis_count = rows;
+    for (int row = 1; row <= rows; ++row) {
+        table.grid.set(row, 0, std::to_string(row));
+        table.grid.set(row, 1, "Forage " + std::to_string(row));
+        fill(row, table);
+    }
+    return document;
+}
+
+/// Writes text into the row's cell under heading.
+inline void set_cell(AnalysisTable& table, int row, const char* heading, const std::string& text) {
+    table.grid.set(row, indice_grid(table.grid, heading), text);
+}
 
 } // namespace ostreva

@@ -2,6 +2,7 @@
 #include "diagrams/framework/style_table.h"
 #include "io/qzd.h"
 #include "support/mouse_events.h"
+#include "support/page_test_host.h"
 #include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/diagrams/piper_window.h"
@@ -28,13 +29,6 @@
 
 namespace ostreva {
 namespace {
-
-class PiperTestHost final : public TableTestHost {
-public:
-    ScriptedDialogs recorded{ScriptedDialogs::Unscripted::no_cancel};
-    UserDialogs& dialogs() override { return recorded; }
-    RunSummary run_calculation(const RunStart&) override { return {}; }
-};
 
 // A screen 1000 pixels high gives a square drawing of 1000 × 27 div 30 = 900 pixels.
 constexpr int k_screen_height = 1000;
@@ -87,7 +81,7 @@ protected:
     }
     static QPoint point_of(const LabelEntry& entry) { return {entry.point_x, entry.point_y}; }
 
-    PiperTestHost host;
+    PageTestHost host;
     DrawingSize size;
     std::unique_ptr<PiperWindow> window;
 };
@@ -107,15 +101,6 @@ TEST_F(PiperWindowTest, TellsOnOpeningWhenNoAnalysisBelongsToAShownGroup) {
     child<QPushButton>("Valider")->click();
     EXPECT_EQ(host.recorded.informed().size(), 1u) << "a redraw does not tell it again";
 }
-
-struct FieldDefault {
-    const char* name;
-    const char* text; // the defaults of the window's options
-};
-struct CheckDefault {
-    const char* name;
-    bool checked;
-};
 
 TEST_F(PiperWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {
     open_example();

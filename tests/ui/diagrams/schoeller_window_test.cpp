@@ -1,6 +1,7 @@
 #include "core/analysis_table.h"
 #include "core/numbers.h"
 #include "diagrams/framework/geometry.h"
+#include "support/page_test_host.h"
 #include "support/sample_table.h"
 #include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
@@ -30,13 +31,6 @@
 
 namespace ostreva {
 namespace {
-
-class SchoellerTestHost final : public TableTestHost {
-public:
-    ScriptedDialogs recorded{ScriptedDialogs::Unscripted::no_cancel};
-    UserDialogs& dialogs() override { return recorded; }
-    RunSummary run_calculation(const RunStart&) override { return {}; }
-};
 
 // A screen 1000 pixels high gives a square drawing of 1000 × 27 div 30 = 900 pixels.
 constexpr int k_screen_height = 1000;
@@ -94,18 +88,9 @@ protected:
     }
 
     SeparatorScope separator;
-    SchoellerTestHost host;
+    PageTestHost host;
     DrawingSize size;
     std::unique_ptr<SchoellerWindow> window;
-};
-
-struct FieldDefault {
-    const char* name;
-    const char* text;
-};
-struct CheckDefault {
-    const char* name;
-    bool checked;
 };
 
 TEST_F(SchoellerWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {

@@ -1,6 +1,7 @@
 #include "core/numbers.h"
 #include "io/qzd.h"
 #include "support/mouse_events.h"
+#include "support/page_test_host.h"
 #include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
 #include "ui/diagrams/stiff_window.h"
@@ -26,13 +27,6 @@
 
 namespace ostreva {
 namespace {
-
-class StiffTestHost final : public TableTestHost {
-public:
-    ScriptedDialogs recorded{ScriptedDialogs::Unscripted::no_cancel};
-    UserDialogs& dialogs() override { return recorded; }
-    RunSummary run_calculation(const RunStart&) override { return {}; }
-};
 
 // A screen 1000 pixels high gives a base size of 1000 × 27 div 30 = 900 pixels, and an upright
 // A4 drawing 900 × 210 div 297 = 636 pixels wide.
@@ -87,18 +81,9 @@ protected:
         QApplication::sendEvent(panel, &press);
     }
 
-    StiffTestHost host;
+    PageTestHost host;
     DrawingSize size;
     std::unique_ptr<StiffWindow> window;
-};
-
-struct FieldDefault {
-    const char* name;
-    const char* text; // the window's option defaults
-};
-struct CheckDefault {
-    const char* name;
-    bool checked;
 };
 
 TEST_F(StiffWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {

@@ -21,42 +21,6 @@
 namespace ostreva {
 namespace {
 
-template <class Widget> Widget* child(QObject& host, const char* name) {
-    auto* widget = host.findChild<Widget*>(QLatin1String(name));
-    if (widget == nullptr)
-        ADD_FAILURE() << "no widget " << name;
-    return widget;
-}
-
-QAbstractButton* item_of(QObject& host, const char* group, int index) {
-    const QList<QRadioButton*> items =
-        child<QGroupBox>(host, group)
-            ->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
-    if (index >= items.size()) {
-        ADD_FAILURE() << group << " has no item " << index;
-        return nullptr;
-    }
-    return items.at(index);
-}
-
-// A table of `rows` analyses whose ions are set by `fill` (row number, table).
-Document analyses(int rows, const std::function<void(int, AnalysisTable&)>& fill) {
-    Document document = new_document();
-    AnalysisTable& table = document.table;
-    table.grid.set_row_count(rows + 1);
-    table.analysis_count = rows;
-    for (int row = 1; row <= rows; ++row) {
-        table.grid.set(row, 0, std::to_string(row));
-        table.grid.set(row, 1, "Forage " + std::to_string(row));
-        fill(row, table);
-    }
-    return document;
-}
-
-void set_cell(AnalysisTable& table, int row, const char* heading, const std::string& text) {
-    table.grid.set(row, indice_grid(table.grid, heading), text);
-}
-
 // The correction options as the calculation panel holds them, in a window of their own.
 class CorrectionOptionsTest : public testing::Test {
 protected:
