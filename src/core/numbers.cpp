@@ -17,8 +17,6 @@ namespace ostreva {
 
 namespace {
 
-char g_separator = '.';
-
 char foreign_separator(char separator) {
     return separator == '.' ? ',' : '.';
 }
@@ -37,8 +35,8 @@ struct CellView {
     char separator = '.';
 
     explicit CellView(std::string_view cell)
-        : text(cell), end(cell.size()), foreign(cell.find(foreign_separator(g_separator))),
-          separator(g_separator) {}
+        : text(cell), end(cell.size()), foreign(cell.find(foreign_separator(decimal_separator()))),
+          separator(decimal_separator()) {}
 
     char at(std::size_t i) const { return i == foreign ? separator : text[i]; }
     std::size_t size() const { return end - begin; }
@@ -135,14 +133,10 @@ void report_conversion_error(const CellView& cell, std::size_t stop, NumberError
 
 } // namespace
 
-char decimal_separator() {
-    return g_separator;
-}
-
 void set_decimal_separator(char separator) {
     assert(separator == '.' || separator == ',');
     if (separator == '.' || separator == ',')
-        g_separator = separator;
+        number_detail::separator = separator;
 }
 
 namespace {
@@ -155,7 +149,7 @@ namespace {
 // number is blanks and "<", so the first separator of the other kind met here is the first of
 // the cell and stands for the system one.
 bool read_short_cell(std::string_view text, double& value) {
-    const char separator = g_separator;
+    const char separator = decimal_separator();
     const char foreign = foreign_separator(separator);
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -401,7 +395,7 @@ std::string normalise_separateurs(std::string_view text) {
         else
             std::erase(out, first);
     }
-    std::replace_if(out.begin(), out.end(), is_separator, g_separator);
+    std::replace_if(out.begin(), out.end(), is_separator, decimal_separator());
     return out;
 }
 

@@ -5,9 +5,16 @@
 
 namespace ostreva {
 
+namespace number_detail {
+// Read for every cell written or read, so the accessor below stays inline.
+inline char separator = '.';
+} // namespace number_detail
+
 /// The process-wide decimal separator, "," or "." (the system's in the GUI, --sep in the batch
 /// tool, set explicitly by tests).
-char decimal_separator();
+inline char decimal_separator() {
+    return number_detail::separator;
+}
 void set_decimal_separator(char separator);
 
 /// Takes the message of each number that `lire_nombre` cannot convert, for the run or command
