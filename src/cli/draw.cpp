@@ -6,6 +6,7 @@
 #include "core/ions.h"
 #include "core/language.h"
 #include "core/numbers.h"
+#include "core/table_flags.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/drawing_size.h"
 #include "diagrams/framework/picture_export.h"
@@ -630,11 +631,25 @@ int draw_stiff(const DrawArguments& parsed, PictureFormat format, Document& docu
     const QSize size = screen.export_size(ExportAspect::last_screen_drawing, parsed.percent);
 
     const IonTable ions = table_ions_defaut();
+    StiffDrawing options = parsed.stiff;
+    // The picture is the page as it first opens: analyses past the default Max are framed by
+    // "Zoom tout" unless the scale was given.
+    const bool scale_given =
+        std::any_of(parsed.options.begin(), parsed.options.end(), [](const GivenOption& given) {
+            return given.name == "--max" || given.name == "--step";
+        });
+    if (!scale_given) {
+        rebuild_numbering(document);
+        const double values_read = stiff_values_read(
+            document.table.grid, ion_columns(document.table.grid, ions), document.stiff.slots);
+        if (const std::optional<StiffScale> scale = first_opening_zoom(values_read, options.scale))
+            options.scale = *scale;
+    }
     const StiffSource source{document, ions, QFont(QStringLiteral("Arial")), inputs.texts,
                              &inputs.number_errors};
     StiffDrawResult result;
     const DrawRoutine draw = [&](QPainter& painter, int width, int height) {
-        result = stiff_traite_canvas('F', painter, height, width, source, parsed.stiff);
+        result = stiff_traite_canvas('F', painter, height, width, source, options);
     };
     const int status = export_drawing(
         parsed, format, size, draw, [&] { return result.error; }, err);

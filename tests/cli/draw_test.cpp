@@ -401,6 +401,8 @@ TEST(Draw, SchoellerAndStiffOptionsChangeThePicture) {
         {"schoeller", {"--label", "numero"}},
         {"schoeller", {"--dashes"}},
         {"stiff", {"--max", "10"}},
+        // a scale given is kept, though the analyses run past it
+        {"stiff", {"--max", "3"}},
         {"stiff", {"--step", "1"}},
         {"stiff", {"--compact"}},
         {"stiff", {"--colour", "nb"}},
@@ -409,11 +411,12 @@ TEST(Draw, SchoellerAndStiffOptionsChangeThePicture) {
     };
     const QImage schoeller = draw("schoeller", {});
     const QImage stiff = draw("stiff", {});
-    // The defaults written out draw the same pictures.
+    // The defaults written out draw the same pictures. Rows 1 to 10 of the example run past
+    // the default Max of 3 meq/L (between 5 and 6): the page opens framed by "Zoom tout".
     EXPECT_EQ(draw("schoeller",
                    {"--max", "300", "--min", "0.001", "--colour", "couleur", "--label", "nom"}),
               schoeller);
-    EXPECT_EQ(draw("stiff", {"--max", "3", "--step", "0.5", "--format", "a4", "--colour", "couleur",
+    EXPECT_EQ(draw("stiff", {"--max", "6", "--step", "0.6", "--format", "a4", "--colour", "couleur",
                              "--label", "nom"}),
               stiff);
     for (const auto& change : changes) {

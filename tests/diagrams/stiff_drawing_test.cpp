@@ -10,13 +10,18 @@
 #include "support/separator_scope.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QTextItem>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,68 @@ constexpr int k_side = 1000;
 // One meq/L value for each of the six ions a polygon shows (NO3 none).
 struct Meq {
     double na = 0, ca = 0, mg = 0, cl = 0, hco3 = 0, so4 = 0;
+};
+
+// A surface that keeps each text drawn on it with the box its font gives it, and draws nothing.
+class TextRecorder final : public QPaintDevice {
+public:
+    struct Text {
+        QString text;
+        QRectF box;
+    };
+    TextRecorder(int width, int height) : m_width(width), m_height(height) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const std::vector<Text>& texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return m_width;
+        case PdmHeight:
+            return m_height;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    struct Engine final : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawTextItem(const QPointF& baseline, const QTextItem& item) override {
+            const QFontMetricsF metrics(item.font(), paintDevice());
+            const double width = metrics.horizontalAdvance(item.text());
+            texts.push_back({item.text(), QRectF(baseline.x(), baseline.y() - metrics.ascent(),
+                                                 width, metrics.height())});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        std::vector<Text> texts;
+    };
+    int m_width;
+    int m_height;
+    mutable Engine m_engine;
 };
 
 class StiffDrawingTest : public testing::Test {
@@ -253,6 +320,65 @@ TEST_F(StiffDrawingTest, GraphPaperTakesThePlaceOfTheDiagram) {
     m_options.graph_paper.spacing = 0;
     EXPECT_FALSE(draw_image('E', &result).isNull());
     EXPECT_FALSE(result);
+}
+
+TEST_F(StiffDrawingTest, ScaleNumbersNeverTouchTheirNeighbours) {
+    struct Case {
+        const char* name;
+        double max, step;
+        int width, height;
+        bool two_columns;
+        bool every_line; // room enough for a number on every line
+    };
+    constexpr Case cases[] = {
+        // a new user's page: "Zoom tout" on values of 26.4 meq/L, A4 at 636 × 900
+        {"Max 30 on A4", 30, 3, 636, 900, false, false},
+        {"Max 20 on A4", 20, 2, 636, 900, false, false},
+        {"the default scale on A4", 3, 0.5, 636, 900, false, true},
+        {"Max 0.5 on A4", 0.5, 0.05, 636, 900, false, false},
+        {"two narrower columns", 20, 2, 636, 900, true, false},
+        {"Max 6 by 1 on a wide page", 6, 1, 1000, 1000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_document = new_document();
+        for (int k = 1; k <= (c.two_columns ? 13 : 1); ++k)
+            add_sample({2, 2, 2, 2, 2, 2}, k);
+        m_options.scale = {c.max, c.step};
+        m_options.format = SheetFormat::a4;
+        TextRecorder recorder(c.width, c.height);
+        ASSERT_TRUE(draw(recorder, 'F'));
+
+        // The scale numbers of a frame stand on two lines, above and below it.
+        std::map<int, std::vector<QRectF>> rows;
+        int numbers = 0;
+        for (const TextRecorder::Text& text : recorder.texts()) {
+            bool number = false;
+            text.text.toDouble(&number);
+            if (number) {
+                rows[static_cast<int>(std::lround(text.box.top()))].push_back(text.box);
+                ++numbers;
+            }
+        }
+        ASSERT_FALSE(rows.empty());
+        for (auto& [top, boxes] : rows) {
+            SCOPED_TRACE(top);
+            std::sort(boxes.begin(), boxes.end(),
+                      [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+            for (std::size_t k = 1; k < boxes.size(); ++k)
+                EXPECT_GE(boxes[k].left() - boxes[k - 1].right(), 1)
+                    << "numbers " << k - 1 << " and " << k << " touch";
+        }
+        // 0 once and every other line twice, above and below each frame
+        const int lines = static_cast<int>(std::lround(c.max / c.step)) + 1;
+        const int frames = c.two_columns ? 2 : 1;
+        if (c.every_line)
+            EXPECT_EQ(numbers, frames * 2 * (2 * lines - 1));
+        else
+            EXPECT_LT(numbers, frames * 2 * (2 * lines - 1));
+        // the zero line and the edges are numbered whatever the stride
+        EXPECT_GE(numbers, frames * 2 * 3);
+    }
 }
 
 TEST_F(StiffDrawingTest, VectorPicturesDrawWithoutQtWarnings) {

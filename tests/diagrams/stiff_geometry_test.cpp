@@ -365,25 +365,27 @@ TEST(StiffLegend, PlacesOneEntryPerPolygonAboveTheFrames) {
     }
 }
 
-TEST(StiffZoom, RoundsToTheFirstSignificantDigit) {
+TEST(StiffZoom, RoundsTheFirstSignificantDigitUp) {
     struct Case {
         double v;
         double expected;
     };
     constexpr Case cases[] = {
-        // the Part's examples
-        {4.37, 4},
-        {43.7, 40},
-        {0.437, 0.4},
+        // rounded up, so that the largest polygon stays inside the frame
+        {4.37, 5},
+        {43.7, 50},
+        {26.4, 30},
+        {0.437, 0.5},
         {1, 1},
-        // worked by hand
+        // worked by hand: an exact digit stays, a 9 goes up a decade
         {10, 10},
         {1000, 1000},
         {0.3, 0.3},
-        {0.0437, 0.04},
-        {-4.37, -4},
-        // just below 1: 0.9, where a truncated exponent would give 9
-        {0.99999, 0.9},
+        {30, 30},
+        {0.0437, 0.05},
+        {9.2, 10},
+        {0.99999, 1},
+        {-4.37, -5},
         {1e-5, 0},
         {0, 0},
     };
@@ -396,12 +398,66 @@ TEST(StiffZoom, RoundsToTheFirstSignificantDigit) {
 TEST(StiffZoom, ZoomToutFramesTheValuesReadOrLeavesTheScale) {
     const std::optional<StiffScale> scale = zoom_tout(4.37);
     ASSERT_TRUE(scale);
-    // the Part's example: Max 4, Pas 0.4
-    EXPECT_DOUBLE_EQ(scale->max, 4);
-    EXPECT_DOUBLE_EQ(scale->step, 0.4);
+    // 4.37 rounds up to 5: Max 5, Pas a tenth of it
+    EXPECT_DOUBLE_EQ(scale->max, 5);
+    EXPECT_DOUBLE_EQ(scale->step, 0.5);
     // a Max of 0 would be refused at the next drawing
     EXPECT_FALSE(zoom_tout(0));
     EXPECT_FALSE(zoom_tout(1e-6));
+}
+
+TEST(StiffZoom, TheFirstOpeningFramesOnlyValuesPastMax) {
+    struct Case {
+        const char* name;
+        double values_read;
+        std::optional<double> max; // none: the scale stays
+    };
+    const Case cases[] = {
+        {"within the default Max", 2.5, std::nullopt},
+        {"at the default Max", 3, std::nullopt},
+        {"past it", 26.4, 30},
+        // the field shows 30.00, which "Zoom tout" reads
+        {"past it by less than the field shows", 29.99996, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<StiffScale> scale = first_opening_zoom(c.values_read, StiffScale{});
+        ASSERT_EQ(scale.has_value(), c.max.has_value());
+        if (scale) {
+            EXPECT_DOUBLE_EQ(scale->max, *c.max);
+            EXPECT_DOUBLE_EQ(scale->step, *c.max / 10);
+        }
+    }
+}
+
+TEST(StiffScaleNumbers, NumbersEveryLineThatLeavesRoomElseEverySecondOrFifth) {
+    // Numbers 10 pixels wide on lines `spacing` pixels apart, 0 to 10 on each side of a centre
+    // at 500, with a gap of 3 pixels: a stride s fits when s × spacing ≥ 13.
+    const auto scale = [](int spacing) {
+        std::vector<std::vector<TextSpan>> spans;
+        for (int k = 0; k <= 10; ++k) {
+            std::vector<TextSpan>& line = spans.emplace_back();
+            line.push_back({500 + k * spacing - 5, 500 + k * spacing + 5});
+            if (k > 0)
+                line.push_back({500 - k * spacing - 5, 500 - k * spacing + 5});
+        }
+        return spans;
+    };
+    struct Case {
+        int spacing;
+        int stride;
+    };
+    constexpr Case cases[] = {
+        {13, 1}, {12, 2}, {7, 2}, // 2 × 6.5
+        {6, 5},  {3, 5},          // 5 × 2.6
+        {2, 10},                  // only 0 and the last line
+        {1, 20},                  // 10 × 1 < 13: the zero line alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spacing);
+        EXPECT_EQ(stiff_number_stride(scale(c.spacing), 3), c.stride);
+    }
+    EXPECT_EQ(stiff_number_stride({{{0, 40}}}, 3), 1) << "a lone zero line";
 }
 
 TEST(StiffGraphPaper, RefusesWhatWouldNeverEndOrDivideByZero) {

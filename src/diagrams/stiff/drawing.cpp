@@ -225,19 +225,45 @@ void StiffPainter::draw_frame(const StiffLayout& layout, const StiffFrameColumn&
     ligne(m_painter, m_frame, x, top, x + w, top);
     ligne(m_painter, m_frame, x, bottom, x + w, bottom);
 
+    // The zero line is one line, numbered once.
+    struct ScaleLine {
+        int offset;
+        bool zero;
+        QString text;
+    };
+    std::vector<ScaleLine> lines;
+    std::vector<std::vector<TextSpan>> spans;
+    const QFontMetrics metrics = m_painter.fontMetrics();
     for (const double v : stiff_scale_ticks(m_options.scale)) {
-        const int offset = echelle_stiff(v, w, m_options.scale.max);
-        set_pen(colour(2), v == 0 ? m_frame.dim(2) : 1);
-        const QString text = to_qstring(general_form(std::fabs(v)));
-        // The zero line is one line, numbered once.
-        const int sides = v == 0 ? 1 : 2;
-        for (int side = 0; side < sides; ++side) {
-            const int at = column.centre + (side == 0 ? offset : -offset);
+        ScaleLine line{echelle_stiff(v, w, m_options.scale.max), v == 0,
+                       to_qstring(general_form(std::fabs(v)))};
+        // placed as texte_xy centres a text on its line
+        const int width = metrics.horizontalAdvance(line.text);
+        std::vector<TextSpan>& line_spans = spans.emplace_back();
+        for (const int at : {column.centre + line.offset, column.centre - line.offset}) {
+            const int left = m_frame.dim(at) - width / 2;
+            line_spans.push_back({left, left + width});
+            if (line.zero)
+                break;
+        }
+        lines.push_back(std::move(line));
+    }
+    // Numbers run together ("2018161412108") on a dense scale: only every second or fifth line
+    // is numbered then, a blank apart.
+    const int stride = stiff_number_stride(spans, metrics.horizontalAdvance(QLatin1Char(' ')));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const ScaleLine& line = lines[k];
+        set_pen(colour(2), line.zero ? m_frame.dim(2) : 1);
+        for (const int at : {column.centre + line.offset, column.centre - line.offset}) {
             ligne(m_painter, m_frame, at, top, at, bottom);
-            texte_xy(m_painter, m_frame, at, top - 1, text, HorizontalPlace::centred,
-                     VerticalPlace::above);
-            texte_xy(m_painter, m_frame, at, bottom + 1, text, HorizontalPlace::centred,
-                     VerticalPlace::below);
+            if (static_cast<int>(k) % stride == 0) {
+                texte_xy(m_painter, m_frame, at, top - 1, line.text, HorizontalPlace::centred,
+                         VerticalPlace::above);
+                texte_xy(m_painter, m_frame, at, bottom + 1, line.text, HorizontalPlace::centred,
+                         VerticalPlace::below);
+            }
+            if (line.zero)
+                break;
         }
     }
 }

@@ -171,8 +171,10 @@ double arrondi_chiffre(double v) {
         --exponent;
     const double power = std::pow(10.0, std::abs(exponent));
     const double mantissa = exponent >= 0 ? size / power : size * power;
-    const double digit = std::clamp(std::floor(mantissa + 1e-9), 1.0, 9.0);
-    // Dividing by a power of ten for small values gives 0.4, not 0.4000000000000001.
+    // Rounding down would leave the largest polygons past the frame; the tolerance keeps an
+    // exact digit (0.3 is 2.9999999999999996 × 0.1) from going up one.
+    const double digit = std::clamp(std::ceil(mantissa - 1e-9), 1.0, 10.0);
+    // Dividing by a power of ten for small values gives 0.5, not 0.5000000000000001.
     const double rounded = exponent >= 0 ? digit * power : digit / power;
     return v < 0 ? -rounded : rounded;
 }
@@ -183,6 +185,49 @@ std::optional<StiffScale> zoom_tout(double values_read) {
     if (!(max > 0))
         return std::nullopt;
     return StiffScale{max, max / 10};
+}
+
+double values_read_shown(double values_read) {
+    if (values_read == 0 || !std::isfinite(values_read))
+        return 0;
+    const double scale = std::pow(10.0, 3 - std::floor(std::log10(std::abs(values_read))));
+    return std::round(values_read * scale) / scale;
+}
+
+double stiff_values_read(const TextGrid& grid, const IonColumns& columns, const StiffSlots& slots) {
+    double largest = 0;
+    for (const int slot : filled_stiff_slots(slots)) {
+        const int row = slots[static_cast<std::size_t>(slot - 1)].row;
+        largest = std::max(largest, largest_stiff_value(stiff_values(grid, columns, row)));
+    }
+    return largest;
+}
+
+std::optional<StiffScale> first_opening_zoom(double values_read, const StiffScale& scale) {
+    if (!(values_read > scale.max))
+        return std::nullopt;
+    return zoom_tout(values_read_shown(values_read));
+}
+
+int stiff_number_stride(const std::vector<std::vector<TextSpan>>& spans, int gap) {
+    const int lines = static_cast<int>(spans.size());
+    const auto apart = [&](int stride) {
+        std::vector<TextSpan> written;
+        for (int k = 0; k < lines; k += stride)
+            written.insert(written.end(), spans[static_cast<std::size_t>(k)].begin(),
+                           spans[static_cast<std::size_t>(k)].end());
+        std::sort(written.begin(), written.end(),
+                  [](const TextSpan& a, const TextSpan& b) { return a.left < b.left; });
+        for (std::size_t k = 1; k < written.size(); ++k)
+            if (written[k - 1].right + gap > written[k].left)
+                return false;
+        return true;
+    };
+    // 1, 2, 5, 10, 20, 50…: a stride past the last line leaves the zero line alone numbered.
+    for (int decade = 1;; decade *= 10)
+        for (const int factor : {1, 2, 5})
+            if (decade * factor >= lines || apart(decade * factor))
+                return decade * factor;
 }
 
 std::string graph_paper_error(const GraphPaperOptions& options, const DrawingFrame& frame) {

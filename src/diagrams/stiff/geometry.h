@@ -131,13 +131,36 @@ struct StiffLegendPlace {
 /// The compact legend entry of polygon p (1-based) of column column (0-based), line spacing s.
 StiffLegendPlace stiff_legend_place(const StiffLayout& layout, int column, int p, int s);
 
-/// `arrondi_chiffre`: the first significant digit of v times its power of ten, with v's sign
-/// (4.37 gives 4, 43.7 gives 40, 0.437 gives 0.4); 0 when |v| ≤ 1e-5.
+/// `arrondi_chiffre`: the first significant digit of |v| rounded up, times its power of ten,
+/// with v's sign (4.37 gives 5, 43.7 gives 50, 0.437 gives 0.5, 1 gives 1, 9.2 gives 10); 0
+/// when |v| ≤ 1e-5.
 double arrondi_chiffre(double v);
 
 /// "Zoom tout": the scale that frames every polygon of a largest value read, Pas a tenth of
 /// Max; none when there is nothing to frame (a value of 0 or within 1e-5 of it).
 std::optional<StiffScale> zoom_tout(double values_read);
+
+/// "valeurs lues" as its field shows it, meq/L: four significant digits, all "Zoom tout" needs.
+double values_read_shown(double values_read);
+
+/// The largest value read of the analyses the slots hold, meq/L: what a drawing of them leaves
+/// in "valeurs lues".
+double stiff_values_read(const TextGrid& grid, const IonColumns& columns, const StiffSlots& slots);
+
+/// The scale of the page's first opening: "Zoom tout" of the values read, as the field shows
+/// them, when they run past Max; none when they fit.
+std::optional<StiffScale> first_opening_zoom(double values_read, const StiffScale& scale);
+
+/// The pixels a scale number covers along the frame's edge, from left to right (exclusive).
+struct TextSpan {
+    int left = 0;
+    int right = 0;
+};
+
+/// How many scale lines apart the numbers are written: the least of 1, 2, 5, 10, 20, 50…
+/// whose numbers leave at least gap pixels between neighbours. spans[k] holds the numbers of
+/// line k (the zero line's once, any other on both sides of the centre).
+int stiff_number_stride(const std::vector<std::vector<TextSpan>>& spans, int gap);
 
 /// The graph papers of "Grilles" (`RadioGroup4`), in its order.
 enum class GraphPaper {

@@ -25,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -42,15 +41,6 @@ constexpr int k_colour_panel_hints[4] = {611, 612, 613, 614};
 
 QString number_text(double value) {
     return qt_text(general_form(value));
-}
-
-// "valeurs lues" is read by eye and by "Zoom tout", which keeps only its first digit: four
-// significant digits say all of it.
-QString value_read_text(double value) {
-    if (value == 0 || !std::isfinite(value))
-        return number_text(0);
-    const double scale = std::pow(10.0, 3 - std::floor(std::log10(std::abs(value))));
-    return number_text(std::round(value * scale) / scale);
 }
 
 } // namespace
@@ -369,7 +359,16 @@ void StiffWindow::open_stiff() {
     end_drag();
     m_notice_due = true;
     apply_format();
+    m_last_polygon_count = 0;
     X_graphe('E');
+    // The default Max suits small waters only: the first opening that shows analyses frames
+    // them once, and from then on the scale is the user's.
+    if (m_first_zoom_due && m_last_polygon_count > 0) {
+        m_first_zoom_due = false;
+        if (const std::optional<StiffScale> scale =
+                first_opening_zoom(m_last_values_read, m_drawing.scale))
+            set_scale(*scale);
+    }
 }
 
 void StiffWindow::open_grids() {
@@ -455,8 +454,10 @@ void StiffWindow::traite_canvas(char mode, QPainter& painter, int height, int wi
     }
     if (!drawing_screen())
         return;
+    m_last_polygon_count = result.polygon_count;
+    m_last_values_read = result.values_read;
     if (!m_drawing.graph_paper_shown)
-        Edit5->setText(value_read_text(result.values_read));
+        Edit5->setText(number_text(values_read_shown(result.values_read)));
     // the user is told once per opening, not at every redraw, and not over a graph paper,
     // which shows no analysis
     if (m_notice_due && !result.notice.empty() && !m_drawing.graph_paper_shown) {
@@ -466,11 +467,13 @@ void StiffWindow::traite_canvas(char mode, QPainter& painter, int height, int wi
 }
 
 void StiffWindow::zoom_to_values() {
-    const std::optional<StiffScale> scale = zoom_tout(number_of(Edit5));
-    if (!scale)
-        return;
-    Edit2->setText(number_text(scale->max));
-    Edit3->setText(number_text(scale->step));
+    if (const std::optional<StiffScale> scale = zoom_tout(number_of(Edit5)))
+        set_scale(*scale);
+}
+
+void StiffWindow::set_scale(const StiffScale& scale) {
+    Edit2->setText(number_text(scale.max));
+    Edit3->setText(number_text(scale.step));
     X_graphe('E');
 }
 

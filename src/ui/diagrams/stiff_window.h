@@ -78,6 +78,7 @@ private:
     void show_grids(bool shown);
     void show_document_settings();
     void zoom_to_values();
+    void set_scale(const StiffScale& scale);
     void choose_panel_colour(QLabel* panel);
 
     TableHost& m_host;
@@ -85,7 +86,10 @@ private:
     OptionControls m_controls;
     StiffDrawing m_drawing;
     ColourChooser m_choose_colour;
-    bool m_notice_due = false; // the notice of the drawing not yet shown in this opening
+    bool m_notice_due = false;     // the notice of the drawing not yet shown in this opening
+    bool m_first_zoom_due = true;  // no opening has shown analyses yet
+    int m_last_polygon_count = 0;  // polygons of the last screen drawing
+    double m_last_values_read = 0; // its "valeurs lues", meq/L
     std::vector<NumberField> m_stiff_fields;
     std::vector<NumberField> m_grid_fields;
 

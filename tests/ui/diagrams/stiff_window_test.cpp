@@ -255,14 +255,42 @@ TEST_F(StiffWindowTest, ZoomToutFramesTheValuesRead) {
     const double read = lire_nombre(edit("Edit5")->text().toStdString());
     EXPECT_GT(read, 0) << "the drawing writes the largest value it met";
 
-    // "valeurs lues" 4.37 gives Max 4 and Pas 0.4 (first digit times its power of ten)
+    // "valeurs lues" 4.37 gives Max 5 and Pas 0.5 (first digit rounded up)
     edit("Edit5")->setText(QStringLiteral("4.37"));
     child<QPushButton>("Button_zoom_tout")->click();
-    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("4"));
-    EXPECT_EQ(edit("Edit3")->text(), QStringLiteral("0.4"));
-    EXPECT_DOUBLE_EQ(window->options().scale.max, 4);
-    EXPECT_DOUBLE_EQ(window->options().scale.step, 0.4);
+    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("5"));
+    EXPECT_EQ(edit("Edit3")->text(), QStringLiteral("0.5"));
+    EXPECT_DOUBLE_EQ(window->options().scale.max, 5);
+    EXPECT_DOUBLE_EQ(window->options().scale.step, 0.5);
     EXPECT_EQ(lire_nombre(edit("Edit5")->text().toStdString()), read) << "written again";
+}
+
+TEST_F(StiffWindowTest, TheFirstOpeningOnLargeAnalysesZoomsOnce) {
+    set_decimal_separator('.');
+    // nothing numbered yet: the first opening shows no analysis and keeps the default Max
+    read_example(0);
+    open_window();
+    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("3"));
+
+    // the first ten analyses of the example read between 5 and 6 meq/L at most
+    read_example(10);
+    window->document_replaced();
+    window->open_stiff();
+    const double read = lire_nombre(edit("Edit5")->text().toStdString());
+    ASSERT_GT(read, 5);
+    ASSERT_LE(read, 6);
+    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("6"));
+    EXPECT_EQ(edit("Edit3")->text(), QStringLiteral("0.6"));
+    EXPECT_DOUBLE_EQ(window->options().scale.max, 6) << "and the page is drawn at that scale";
+
+    // from then on the scale is the user's, at every later opening
+    edit("Edit2")->setText(QStringLiteral("3"));
+    edit("Edit3")->setText(QStringLiteral("0.5"));
+    press_enter(edit("Edit2"));
+    child<QPushButton>("Tableau")->click();
+    window->open_stiff();
+    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("3"));
+    EXPECT_DOUBLE_EQ(window->options().scale.max, 3);
 }
 
 TEST_F(StiffWindowTest, KeepsTheColoursAndTheTitleInTheDocument) {
