@@ -24,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -573,6 +575,84 @@ TEST(MainWindow, KeepsAChangedTableInTheBackupForTheNextStart) {
     EXPECT_TRUE(next.is_modified());
     EXPECT_EQ(next.document().table.grid.cell(2, 1), "Forage repris");
     EXPECT_TRUE(next.document().table == changed.table);
+}
+
+} // namespace
+} // namespace ostreva
+
+namespace ostreva {
+namespace {
+
+// What of an option column a user cannot reach or read: the last control out of the scrolled
+// view, a control narrower than its caption needs, or one past the column's right edge.
+std::vector<std::string> option_column_faults(DiagramWindow& page) {
+    std::vector<std::string> faults;
+    auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("ScrollBox_options"));
+    auto* quit = page.findChild<QPushButton*>(QStringLiteral("Quitter_Button7"));
+    if (scroll == nullptr || quit == nullptr)
+        return {"no option column or no Quitter_Button7"};
+    QWidget* viewport = scroll->viewport();
+    scroll->ensureWidgetVisible(quit, 0, 0);
+    QApplication::processEvents();
+    for (auto* control : scroll->widget()->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(scroll->widget()) ||
+            !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control)))
+            continue;
+        const std::string name = control->objectName().toStdString();
+        const QRect on_column(control->mapTo(scroll->widget(), QPoint(0, 0)), control->size());
+        if (on_column.right() >= viewport->width())
+            faults.push_back(name + " passes the column's right edge " +
+                             std::to_string(on_column.right()) + " " +
+                             std::to_string(viewport->width()) + " min " +
+                             std::to_string(scroll->widget()->minimumSizeHint().width()));
+        const int needed_height = control->hasHeightForWidth()
+                                      ? control->heightForWidth(control->width())
+                                      : control->minimumSizeHint().height();
+        if (control->width() < control->minimumSizeHint().width() ||
+            control->height() < needed_height)
+            faults.push_back(name + " is cut");
+    }
+    for (QWidget* last :
+         {static_cast<QWidget*>(quit), page.findChild<QWidget*>(QStringLiteral("Button7"))}) {
+        if (last == nullptr || !last->isVisibleTo(&page))
+            continue;
+        scroll->ensureWidgetVisible(last, 0, 0);
+        const QRect shown(last->mapTo(viewport, QPoint(0, 0)), last->size());
+        if (!viewport->rect().contains(shown))
+            faults.push_back(last->objectName().toStdString() + " cannot be scrolled into view " +
+                             std::to_string(shown.top()) + "+" + std::to_string(shown.height()) +
+                             " in " + std::to_string(viewport->height()) + " content " +
+                             std::to_string(scroll->widget()->height()));
+        if (last->height() < last->minimumSizeHint().height() || last->height() < 10)
+            faults.push_back(last->objectName().toStdString() + " is a sliver");
+    }
+    return faults;
+}
+
+TEST(MainWindow, EveryOptionColumnCanBeScrolledToItsLastControlAndReadInEachLanguage) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
+    window.set_user_dialogs(dialogs);
+    ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
+    window.show();
+    for (const QSize size : {QSize(1280, 720), QSize(1600, 1000), QSize(2560, 1440)}) {
+        window.resize(size);
+        for (const char* file : {"Ostreva_lng.fr.txt", "Ostreva_lng.es.txt", "Ostreva_lng.de.txt",
+                                 "Ostreva_lng.en.txt"}) {
+            ASSERT_TRUE(window.language_menu().choose_language(file));
+            for (const DiagramPageEntry& entry : diagram_page_entries()) {
+                SCOPED_TRACE(std::to_string(size.width()) + " " + file + " " + entry.menu);
+                ASSERT_TRUE(window.open_page(QLatin1String(entry.menu)));
+                QApplication::processEvents();
+                for (const std::string& fault : option_column_faults(window.page(entry)))
+                    ADD_FAILURE() << fault;
+                window.back_to_table();
+            }
+        }
+    }
+    ASSERT_TRUE(window.language_menu().choose_language("Ostreva_lng.fr.txt"));
 }
 
 } // namespace
