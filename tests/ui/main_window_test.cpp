@@ -512,35 +512,57 @@ TEST(MainWindow, OpensEveryPageOfItsListFromItsButtonAndMenuEntryAndComesBack) {
     window.back_to_table();
 }
 
-TEST(MainWindow, ShowsThePiperDiagramBesideTheTableFollowingTheCurrentRow) {
+TEST(MainWindow, ShowsThePiperDiagramBesideTheGridAloneFollowingTheCurrentRow) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
     ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
     window.set_user_dialogs(dialogs);
     ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
-    window.resize(1500, 900);
+    window.resize(1280, 720);
     window.show();
     window.open_page(QStringLiteral("Piper1"));
     PiperWindow& piper = *window.page<PiperWindow>();
     const QImage drawn = piper.screen_image();
 
     piper.findChild<QPushButton*>(QStringLiteral("Button7"))->click();
+    QApplication::processEvents();
     EXPECT_EQ(window.shown_diagram(), &piper);
-    ASSERT_TRUE(grid_of(window)->isVisible());
-    EXPECT_GT(piper.width(), grid_of(window)->width()) << "two thirds for the diagram";
+    QTableView* grid = grid_of(window);
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_GT(piper.width(), grid->width()) << "two thirds for the diagram";
+    // The pane beside the diagram is the grid alone, none of the table page's other controls.
+    for (const char* other : {"Panel_boutons", "Label1", "Edit1", "Panel_aide", "Quitter_Button"}) {
+        SCOPED_TRACE(other);
+        auto* control = window.findChild<QWidget*>(QLatin1String(other));
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->isVisible());
+    }
+    EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("Page_tableau"))->isVisible());
+    // The whole drawing lies in its view: no triangle is cut at the pane's edge.
+    auto* view = piper.findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_LE(piper.screen_image().width(), view->viewport()->width());
+    EXPECT_LE(piper.screen_image().height(), view->viewport()->height());
 
-    // Moving in the table draws the current analysis' triangle and erases the previous one.
+    // Moving in the table draws the current analysis' triangle and erases the previous one; the
+    // grid keeps the current row in sight.
     window.grid().set_current_cell(3, 1);
     const QImage third = piper.screen_image();
     EXPECT_NE(third, drawn);
-    window.grid().set_current_cell(30, 1);
+    window.grid().set_current_cell(40, 1);
     EXPECT_NE(piper.screen_image(), third);
+    const QRect row_40 = grid->visualRect(grid->model()->index(39, 1));
+    EXPECT_TRUE(grid->viewport()->rect().intersects(row_40));
     window.grid().set_current_cell(3, 1);
     EXPECT_EQ(piper.screen_image(), third);
 
+    // Back to the table, the grid is in its place among the table's controls again.
     window.back_to_table();
     EXPECT_EQ(window.shown_diagram(), nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("Label1"))->isVisible());
+    EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("Page_tableau"))->isAncestorOf(grid));
 }
 
 TEST(MainWindow, KeepsAChangedTableInTheBackupForTheNextStart) {
@@ -653,6 +675,34 @@ TEST(MainWindow, EveryOptionColumnCanBeScrolledToItsLastControlAndReadInEachLang
         }
     }
     ASSERT_TRUE(window.language_menu().choose_language("Ostreva_lng.fr.txt"));
+}
+
+} // namespace
+} // namespace ostreva
+
+namespace ostreva {
+namespace {
+
+TEST(MainWindow, PaintsItsVerticalGradientBehindTheTableControls) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
+    window.resize(1280, 720);
+    window.show();
+    const QImage shown = window.grab().toImage();
+    // Band i of 256 is top + i × (bottom − top) div 255, from RGB(133, 242, 248) to
+    // RGB(21, 95, 185); the left margin of the table page is bare window.
+    for (const int y : {window.height() / 3, window.height() / 2, window.height() * 4 / 5}) {
+        SCOPED_TRACE(y);
+        int band = y * 256 / window.height();
+        while ((band + 1) * window.height() / 256 <= y)
+            ++band;
+        while (band * window.height() / 256 > y)
+            --band;
+        const QColor expected(133 + band * (21 - 133) / 255, 242 + band * (95 - 242) / 255,
+                              248 + band * (185 - 248) / 255);
+        EXPECT_EQ(shown.pixelColor(2, y), expected);
+    }
 }
 
 } // namespace
