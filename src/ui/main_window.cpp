@@ -319,6 +319,7 @@ void MainWindow::build_layout() {
     middle_layout->setContentsMargins(0, 0, 0, 0);
     middle_layout->setSpacing(4);
     middle_layout->addWidget(StringGrid1, 1);
+    m_grid_home = middle_layout;
     m_group_panel = new GroupPanel(*this, m_session, *StringGrid1, this);
     auto* groups = new QWidget(middle);
     groups->setFixedWidth(k_group_column_width);
@@ -349,18 +350,25 @@ void MainWindow::build_layout() {
     m_diagram_pages->setObjectName(QStringLiteral("Diagrammes"));
     m_diagram_pages->hide();
     m_pages->addWidget(m_diagram_pages);
-    // Beside a diagram the table gets a third of the width, less than its controls need: it
-    // scrolls there instead of widening the window.
+    // A window lower or narrower than the table's controls scrolls them rather than cutting them.
     auto* table_page = new QScrollArea(m_pages);
     table_page->setObjectName(QStringLiteral("Page_tableau"));
     table_page->setFrameShape(QFrame::NoFrame);
     table_page->setWidgetResizable(true);
     table_page->setWidget(central);
-    // The window's gradient shows through.
+    // The window's gradient shows through (the scroll area makes its widget paint a background).
+    central->setAutoFillBackground(false);
     table_page->setAutoFillBackground(false);
     table_page->viewport()->setAutoFillBackground(false);
     m_table_page = table_page;
     m_pages->addWidget(m_table_page);
+    // Beside a diagram the third of the width is the grid's alone, with its own scroll bars.
+    m_side_table = new QWidget(m_pages);
+    m_side_table->setObjectName(QStringLiteral("Page_tableau_diagramme"));
+    auto* side_layout = new QVBoxLayout(m_side_table);
+    side_layout->setContentsMargins(2, 0, 0, 0);
+    m_side_table->hide();
+    m_pages->addWidget(m_side_table);
     setCentralWidget(m_pages);
     build_display_switches(central);
     calculation_layout->insertWidget(2, m_display_switches->display_choice());
@@ -608,6 +616,7 @@ void MainWindow::open_diagram(DiagramWindow& page) {
     m_group_panel->show_grouping_panel(false);
     for (DiagramWindow* made : m_page_list)
         made->set_beside_table(false);
+    put_grid_home();
     m_diagram_pages->setCurrentWidget(&page);
     m_table_page->hide();
     m_diagram_pages->show();
@@ -627,26 +636,41 @@ void MainWindow::back_to_table() {
     m_diagram_pages->hide();
     for (DiagramWindow* made : m_page_list)
         made->set_beside_table(false);
+    put_grid_home();
     m_table_page->show();
     StringGrid1->setFocus();
+}
+
+void MainWindow::put_grid_home() {
+    if (StringGrid1->parentWidget() == m_side_table) {
+        m_grid_home->insertWidget(0, StringGrid1, 1);
+        StringGrid1->show();
+    }
+    m_side_table->hide();
 }
 
 void MainWindow::show_side_by_side() {
     DiagramWindow* page = shown_diagram();
     if (page == nullptr)
         return;
-    m_table_page->show();
+    m_table_page->hide();
+    m_side_table->layout()->addWidget(StringGrid1);
+    StringGrid1->show();
+    m_side_table->show();
     page->set_beside_table(true);
     const int width = m_pages->width();
-    m_pages->setSizes({width * 2 / 3, width - width * 2 / 3});
+    m_pages->setSizes({width * 2 / 3, 0, width - width * 2 / 3});
+    page->fit_drawing_to_view();
     StringGrid1->setFocus();
+    if (StringGrid1->currentIndex().isValid())
+        StringGrid1->scrollTo(StringGrid1->currentIndex());
 }
 
 void MainWindow::current_row_changed(int row) {
     // Beside the table, the diagram follows the current analysis (the Piper diagram with its
     // triangle).
     DiagramWindow* page = shown_diagram();
-    if (page != nullptr && m_table_page->isVisible())
+    if (page != nullptr && m_side_table->isVisible())
         page->follow_row(row);
 }
 

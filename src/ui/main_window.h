@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -118,7 +119,8 @@ public:
     DiagramWindow* shown_diagram() const;
     /// Brings the table back in place of the diagram page.
     void back_to_table();
-    /// Shows the diagram page on two thirds of the width and the table on the right third.
+    /// Shows the diagram page on two thirds of the width, fitted to it, and the analysis grid
+    /// alone on the right third.
     void show_side_by_side();
 
     /// The grid that shows the document's table.
@@ -149,6 +151,8 @@ private:
     void build_diagram_pages();
     void build_menus();
     void open_diagram(DiagramWindow& page);
+    /// The analysis grid goes back to its place among the table's controls.
+    void put_grid_home();
     void current_row_changed(int row);
     void document_replaced();
     /// `titres_fenetres`: the window takes the caption of the page shown, which names the file.
@@ -187,6 +191,8 @@ private:
     std::unique_ptr<DrawingSize> m_drawing_size;
     QSplitter* m_pages = nullptr;              // the diagram pages and the table, side by side
     QWidget* m_table_page = nullptr;           // everything around the analysis table
+    QHBoxLayout* m_grid_home = nullptr;        // where the analysis grid sits on the table page
+    QWidget* m_side_table = nullptr;           // the analysis grid alone, beside a diagram
     QStackedWidget* m_diagram_pages = nullptr; // one page per diagram, hidden with the table
     ExportWindow* m_export_window = nullptr;
     std::unique_ptr<UserDialogs> m_export_dialogs; // the export window's, following m_user_dialogs

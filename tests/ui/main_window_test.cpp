@@ -24,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -510,35 +512,57 @@ TEST(MainWindow, OpensEveryPageOfItsListFromItsButtonAndMenuEntryAndComesBack) {
     window.back_to_table();
 }
 
-TEST(MainWindow, ShowsThePiperDiagramBesideTheTableFollowingTheCurrentRow) {
+TEST(MainWindow, ShowsThePiperDiagramBesideTheGridAloneFollowingTheCurrentRow) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
     ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
     window.set_user_dialogs(dialogs);
     ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
-    window.resize(1500, 900);
+    window.resize(1280, 720);
     window.show();
     window.open_page(QStringLiteral("Piper1"));
     PiperWindow& piper = *window.page<PiperWindow>();
     const QImage drawn = piper.screen_image();
 
     piper.findChild<QPushButton*>(QStringLiteral("Button7"))->click();
+    QApplication::processEvents();
     EXPECT_EQ(window.shown_diagram(), &piper);
-    ASSERT_TRUE(grid_of(window)->isVisible());
-    EXPECT_GT(piper.width(), grid_of(window)->width()) << "two thirds for the diagram";
+    QTableView* grid = grid_of(window);
+    ASSERT_TRUE(grid->isVisible());
+    EXPECT_GT(piper.width(), grid->width()) << "two thirds for the diagram";
+    // The pane beside the diagram is the grid alone, none of the table page's other controls.
+    for (const char* other : {"Panel_boutons", "Label1", "Edit1", "Panel_aide", "Quitter_Button"}) {
+        SCOPED_TRACE(other);
+        auto* control = window.findChild<QWidget*>(QLatin1String(other));
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(control->isVisible());
+    }
+    EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("Page_tableau"))->isVisible());
+    // The whole drawing lies in its view: no triangle is cut at the pane's edge.
+    auto* view = piper.findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_LE(piper.screen_image().width(), view->viewport()->width());
+    EXPECT_LE(piper.screen_image().height(), view->viewport()->height());
 
-    // Moving in the table draws the current analysis' triangle and erases the previous one.
+    // Moving in the table draws the current analysis' triangle and erases the previous one; the
+    // grid keeps the current row in sight.
     window.grid().set_current_cell(3, 1);
     const QImage third = piper.screen_image();
     EXPECT_NE(third, drawn);
-    window.grid().set_current_cell(30, 1);
+    window.grid().set_current_cell(40, 1);
     EXPECT_NE(piper.screen_image(), third);
+    const QRect row_40 = grid->visualRect(grid->model()->index(39, 1));
+    EXPECT_TRUE(grid->viewport()->rect().intersects(row_40));
     window.grid().set_current_cell(3, 1);
     EXPECT_EQ(piper.screen_image(), third);
 
+    // Back to the table, the grid is in its place among the table's controls again.
     window.back_to_table();
     EXPECT_EQ(window.shown_diagram(), nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("Label1"))->isVisible());
+    EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("Page_tableau"))->isAncestorOf(grid));
 }
 
 TEST(MainWindow, KeepsAChangedTableInTheBackupForTheNextStart) {
@@ -573,6 +597,112 @@ TEST(MainWindow, KeepsAChangedTableInTheBackupForTheNextStart) {
     EXPECT_TRUE(next.is_modified());
     EXPECT_EQ(next.document().table.grid.cell(2, 1), "Forage repris");
     EXPECT_TRUE(next.document().table == changed.table);
+}
+
+} // namespace
+} // namespace ostreva
+
+namespace ostreva {
+namespace {
+
+// What of an option column a user cannot reach or read: the last control out of the scrolled
+// view, a control narrower than its caption needs, or one past the column's right edge.
+std::vector<std::string> option_column_faults(DiagramWindow& page) {
+    std::vector<std::string> faults;
+    auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("ScrollBox_options"));
+    auto* quit = page.findChild<QPushButton*>(QStringLiteral("Quitter_Button7"));
+    if (scroll == nullptr || quit == nullptr)
+        return {"no option column or no Quitter_Button7"};
+    QWidget* viewport = scroll->viewport();
+    scroll->ensureWidgetVisible(quit, 0, 0);
+    QApplication::processEvents();
+    for (auto* control : scroll->widget()->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(scroll->widget()) ||
+            !(qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control)))
+            continue;
+        const std::string name = control->objectName().toStdString();
+        const QRect on_column(control->mapTo(scroll->widget(), QPoint(0, 0)), control->size());
+        if (on_column.right() >= viewport->width())
+            faults.push_back(name + " passes the column's right edge " +
+                             std::to_string(on_column.right()) + " " +
+                             std::to_string(viewport->width()) + " min " +
+                             std::to_string(scroll->widget()->minimumSizeHint().width()));
+        const int needed_height = control->hasHeightForWidth()
+                                      ? control->heightForWidth(control->width())
+                                      : control->minimumSizeHint().height();
+        if (control->width() < control->minimumSizeHint().width() ||
+            control->height() < needed_height)
+            faults.push_back(name + " is cut");
+    }
+    for (QWidget* last :
+         {static_cast<QWidget*>(quit), page.findChild<QWidget*>(QStringLiteral("Button7"))}) {
+        if (last == nullptr || !last->isVisibleTo(&page))
+            continue;
+        scroll->ensureWidgetVisible(last, 0, 0);
+        const QRect shown(last->mapTo(viewport, QPoint(0, 0)), last->size());
+        if (!viewport->rect().contains(shown))
+            faults.push_back(last->objectName().toStdString() + " cannot be scrolled into view " +
+                             std::to_string(shown.top()) + "+" + std::to_string(shown.height()) +
+                             " in " + std::to_string(viewport->height()) + " content " +
+                             std::to_string(scroll->widget()->height()));
+        if (last->height() < last->minimumSizeHint().height() || last->height() < 10)
+            faults.push_back(last->objectName().toStdString() + " is a sliver");
+    }
+    return faults;
+}
+
+TEST(MainWindow, EveryOptionColumnCanBeScrolledToItsLastControlAndReadInEachLanguage) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
+    window.set_user_dialogs(dialogs);
+    ASSERT_TRUE(window.open_file(QStringLiteral(OSTREVA_SOURCE_DIR "/examples/exemple.qzd")));
+    window.show();
+    for (const QSize size : {QSize(1280, 720), QSize(1600, 1000), QSize(2560, 1440)}) {
+        window.resize(size);
+        for (const char* file : {"Ostreva_lng.fr.txt", "Ostreva_lng.es.txt", "Ostreva_lng.de.txt",
+                                 "Ostreva_lng.en.txt"}) {
+            ASSERT_TRUE(window.language_menu().choose_language(file));
+            for (const DiagramPageEntry& entry : diagram_page_entries()) {
+                SCOPED_TRACE(std::to_string(size.width()) + " " + file + " " + entry.menu);
+                ASSERT_TRUE(window.open_page(QLatin1String(entry.menu)));
+                QApplication::processEvents();
+                for (const std::string& fault : option_column_faults(window.page(entry)))
+                    ADD_FAILURE() << fault;
+                window.back_to_table();
+            }
+        }
+    }
+    ASSERT_TRUE(window.language_menu().choose_language("Ostreva_lng.fr.txt"));
+}
+
+} // namespace
+} // namespace ostreva
+
+namespace ostreva {
+namespace {
+
+TEST(MainWindow, PaintsItsVerticalGradientBehindTheTableControls) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().toStdString()});
+    window.resize(1280, 720);
+    window.show();
+    const QImage shown = window.grab().toImage();
+    // Band i of 256 is top + i × (bottom − top) div 255, from RGB(133, 242, 248) to
+    // RGB(21, 95, 185); the left margin of the table page is bare window.
+    for (const int y : {window.height() / 3, window.height() / 2, window.height() * 4 / 5}) {
+        SCOPED_TRACE(y);
+        int band = y * 256 / window.height();
+        while ((band + 1) * window.height() / 256 <= y)
+            ++band;
+        while (band * window.height() / 256 > y)
+            --band;
+        const QColor expected(133 + band * (21 - 133) / 255, 242 + band * (95 - 242) / 255,
+                              248 + band * (185 - 248) / 255);
+        EXPECT_EQ(shown.pixelColor(2, y), expected);
+    }
 }
 
 } // namespace

@@ -232,6 +232,20 @@ void DiagramWindow::set_font_chooser(FontChooser chooser) {
     m_font_chooser = chooser ? std::move(chooser) : FontChooser(font_from_dialog);
 }
 
+bool DiagramWindow::fit_drawing_to_view() {
+    // the page may just have been given its width: its layout places the view at once
+    if (layout() != nullptr)
+        layout()->activate();
+    const QSize room = m_scroll->contentsRect().size();
+    bool changed = false;
+    while ((m_size.width() > room.width() || m_size.height() > room.height()) &&
+           m_size.zoom_moins())
+        changed = true;
+    if (changed)
+        X_graphe('E');
+    return changed;
+}
+
 bool DiagramWindow::zoom_in() {
     if (!m_size.zoom_plus()) {
         QApplication::beep();

@@ -81,6 +81,9 @@ public:
     /// Whether the mouse wheel zooms (the main window's "Zoom par molette").
     void set_wheel_zoom(bool on) { m_wheel_zoom = on; }
 
+    /// Zooms the shared drawing out until it fits the page's view of it, silently stopping where
+    /// zooming out is refused, and redraws; true when the size changed.
+    bool fit_drawing_to_view();
     /// Zooms in and redraws; false, with the warning sound, when refused.
     bool zoom_in();
     /// Zooms out and redraws; false, with the warning sound, when refused.

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QVBoxLayout>
@@ -65,6 +67,81 @@ bool WrappedButton::event(QEvent* event) {
 QString WrappedButton::text_for_metrics() const {
     return text().isEmpty() ? QStringLiteral("M") : text();
 }
+
+namespace {
+
+constexpr bool is_radio(const QCheckBox*) {
+    return false;
+}
+constexpr bool is_radio(const QRadioButton*) {
+    return true;
+}
+
+constexpr int k_choice_text_flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+
+} // namespace
+
+template <class Choice> WrappedChoice<Choice>::WrappedChoice(QWidget* parent) : Choice(parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    this->setSizePolicy(policy);
+}
+
+template <class Choice> int WrappedChoice<Choice>::indent() const {
+    const QStyle* style = this->style();
+    if (is_radio(this))
+        return style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, this) +
+               style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, this) + 2;
+    return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
+           style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this) + 2;
+}
+
+template <class Choice> int WrappedChoice<Choice>::indicator_height() const {
+    return this->style()->pixelMetric(is_radio(this) ? QStyle::PM_ExclusiveIndicatorHeight
+                                                     : QStyle::PM_IndicatorHeight,
+                                      nullptr, this);
+}
+
+template <class Choice> QSize WrappedChoice<Choice>::sizeHint() const {
+    const int width = indent() + this->fontMetrics().horizontalAdvance(this->text()) + 2;
+    return {width, heightForWidth(width)};
+}
+
+template <class Choice> QSize WrappedChoice<Choice>::minimumSizeHint() const {
+    int longest_word = 0;
+    // lines break at blanks and after hyphens ("Schoeller-Berkaloff-Diagramm")
+    static const QRegularExpression breaks(QStringLiteral(" |(?<=-)"));
+    for (const QString& word : this->text().split(breaks, Qt::SkipEmptyParts))
+        longest_word = std::max(longest_word, this->fontMetrics().horizontalAdvance(word));
+    const int width = indent() + longest_word + 2;
+    return {width, heightForWidth(width)};
+}
+
+template <class Choice> int WrappedChoice<Choice>::heightForWidth(int width) const {
+    const int text_width = std::max(width - indent(), 10);
+    const QRect text = this->fontMetrics().boundingRect(QRect(0, 0, text_width, 10000),
+                                                        k_choice_text_flags, this->text());
+    return std::max(indicator_height(), text.height()) + 4;
+}
+
+template <class Choice> void WrappedChoice<Choice>::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    this->initStyleOption(&option);
+    option.text.clear();
+    // the indicator alone, centred on the caption's lines as the style centres it on one line
+    painter.drawControl(is_radio(this) ? QStyle::CE_RadioButton : QStyle::CE_CheckBox, option);
+    const QRect text_rect = this->rect().adjusted(indent(), 0, 0, 0);
+    this->style()->drawItemText(&painter, text_rect, k_choice_text_flags, this->palette(),
+                                this->isEnabled(), this->text(), QPalette::WindowText);
+}
+
+template <class Choice> bool WrappedChoice<Choice>::hitButton(const QPoint& position) const {
+    return this->rect().contains(position);
+}
+
+template class WrappedChoice<QCheckBox>;
+template class WrappedChoice<QRadioButton>;
 
 void set_panel_colour(QLabel* panel, Colour colour) {
     QPalette colours = panel->palette();
@@ -175,7 +252,7 @@ QPushButton* OptionControls::make_button(const char* name, int caption, QWidget*
 
 QCheckBox* OptionControls::make_check(const char* name, int caption, bool checked,
                                       QWidget* parent) const {
-    auto* box = new QCheckBox(parent);
+    QCheckBox* box = new WrappedChoice<QCheckBox>(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setChecked(checked);
     if (caption > 0)
@@ -216,7 +293,7 @@ QGroupBox* OptionControls::make_radio_group(const char* name, int title,
     if (columns < 1)
         columns = items.size() > 3 ? 2 : 1;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* item = new QRadioButton(box);
+        QRadioButton* item = new WrappedChoice<QRadioButton>(box);
         const int index = static_cast<int>(i);
         item->setObjectName(QString::fromLatin1(name) + QLatin1Char('_') + QString::number(i));
         m_captions.add(item, items[i].number, items[i].prefix, items[i].suffix);

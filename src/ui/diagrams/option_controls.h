@@ -2,14 +2,15 @@
 
 #include "core/document.h"
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 
 #include <string>
 #include <vector>
 
 class QButtonGroup;
-class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
 class QLabel;
@@ -43,6 +44,31 @@ protected:
 
 private:
     QString text_for_metrics() const;
+};
+
+/// A check box or radio button whose caption wraps onto as many lines as the column's width
+/// needs, so that a long caption (in any language) is never cut at the panel's edge.
+template <class Choice> class WrappedChoice final : public Choice {
+public:
+    /// An empty control; its caption comes from the caption registry.
+    explicit WrappedChoice(QWidget* parent);
+    /// The preferred size: the caption on one line.
+    QSize sizeHint() const override;
+    /// The smallest size: the caption's longest word on a line.
+    QSize minimumSizeHint() const override;
+    /// True: the height follows the width.
+    bool hasHeightForWidth() const override { return true; }
+    /// The height in pixels of the caption wrapped at width beside the indicator.
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    /// The whole control, caption included, takes the click.
+    bool hitButton(const QPoint& position) const override;
+
+private:
+    int indent() const;
+    int indicator_height() const;
 };
 
 /// Paints a colour panel (a `QLabel` filling its background) in colour.

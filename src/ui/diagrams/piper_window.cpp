@@ -45,7 +45,7 @@ const QString k_default_title = QStringLiteral("Ostreva de Piper");
 PiperWindow::PiperWindow(TableHost& host, DocumentSession& session, DrawingSize& size,
                          QWidget* parent)
     : DiagramWindow(size, host.captions(), parent), m_host(host), m_session(session),
-      m_controls(captions(), k_field_width, this) {
+      m_controls(captions(), k_field_width, this, true) {
     setObjectName(QStringLiteral("TForm3"));
     m_choose_colour = colour_dialog_chooser(this);
     m_choose_group = [this](const GroupChoiceRequest& request) {

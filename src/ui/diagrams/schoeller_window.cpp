@@ -285,7 +285,7 @@ private:
 SchoellerWindow::SchoellerWindow(TableHost& host, DocumentSession& session, DrawingSize& size,
                                  QWidget* parent)
     : DiagramWindow(size, host.captions(), parent), m_host(host), m_session(session),
-      m_controls(captions(), k_field_width, this) {
+      m_controls(captions(), k_field_width, this, true) {
     setObjectName(QStringLiteral("TForm4"));
     build_options();
     build_pattern_chooser();

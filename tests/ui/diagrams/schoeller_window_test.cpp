@@ -1,6 +1,7 @@
 #include "core/analysis_table.h"
 #include "core/numbers.h"
 #include "diagrams/framework/geometry.h"
+#include "diagrams/framework/picture_export.h"
 #include "support/page_test_host.h"
 #include "support/sample_table.h"
 #include "support/scripted_dialogs.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -363,6 +366,59 @@ TEST_F(SchoellerWindowTest, EscapeGoesBackToTheTableWithTheSizeAtTheBase) {
     // coming back squares the size and draws at it
     window->open_schoeller();
     EXPECT_EQ(window->screen_image().size(), QSize(k_side, k_side));
+}
+
+} // namespace
+} // namespace ostreva
+
+namespace ostreva {
+namespace {
+
+// Pixels drawn on one image (a channel at least 100 below white) with nothing drawn within
+// one pixel of them on the other: smoothing moves an edge by a pixel at most, so what it counts
+// was drawn on one surface only.
+int unmatched_ink(const QImage& drawn, const QImage& other) {
+    const auto ink = [](const QImage& image, int x, int y) {
+        const QColor colour = image.pixelColor(x, y);
+        return std::min({colour.red(), colour.green(), colour.blue()}) < 155;
+    };
+    int count = 0;
+    for (int y = 1; y + 1 < drawn.height(); ++y) {
+        for (int x = 1; x + 1 < drawn.width(); ++x) {
+            if (!ink(drawn, x, y))
+                continue;
+            bool matched = false;
+            for (int dy = -1; dy <= 1 && !matched; ++dy)
+                for (int dx = -1; dx <= 1 && !matched; ++dx)
+                    matched = ink(other, x + dx, y + dy);
+            count += matched ? 0 : 1;
+        }
+    }
+    return count;
+}
+
+TEST_F(SchoellerWindowTest, ThePictureIsTheDrawingOfTheScreen) {
+    // Steep curves cross the tick labels and the names of the axes beside their points.
+    add_sample({{"Nom", "Source haute"},
+                {"Ca", "0,2"},
+                {"Mg", "2430"},
+                {"Na", "0,3"},
+                {"Cl", "3000"},
+                {"SO4", "1"},
+                {"HCO3", "6000"},
+                {"NO3", "0,5"}},
+               "1");
+    add_sample({{"Nom", "Puits"}, {"Ca", "4000"}, {"Mg", "0,1"}, {"Cl", "0,2"}, {"SO4", "9000"}},
+               "2");
+    open_window();
+    const QImage screen = window->screen_image().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = preview_image(window->drawing('F'), screen.size(), 1.0)
+                               .convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), screen.size());
+    // The screen's frame is its own (the 1-pixel border is left out); the point marks, the
+    // white boxes of the texts and every line are on both.
+    EXPECT_EQ(unmatched_ink(screen, picture), 0) << "drawn on the screen only";
+    EXPECT_EQ(unmatched_ink(picture, screen), 0) << "drawn in the picture only";
 }
 
 } // namespace
