@@ -257,12 +257,18 @@ int AnalysisGrid::number_column_width() const {
     const TextGrid& grid = m_model->table()->grid;
     if (grid.col_count() == 0)
         return k_narrowest;
-    const QFontMetrics metrics(font());
+    // The column is painted by the frozen view while it is fixed, by the grid otherwise, and
+    // the two need not share a font: the wider measure holds for both.
+    const QFontMetrics grid_metrics(font());
+    const QFontMetrics frozen_metrics(m_frozen->font());
     int widest = 0;
     for (int row = 1; row < grid.row_count(); ++row) {
         const std::string& cell = grid.cell(row, 0);
-        if (!cell.empty())
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(cell)));
+        if (cell.empty())
+            continue;
+        const QString text = QString::fromStdString(cell);
+        widest = std::max(
+            {widest, grid_metrics.horizontalAdvance(text), frozen_metrics.horizontalAdvance(text)});
     }
     // the text starts 2 px in: as much again on the right keeps its last digit off the line
     return std::clamp(widest + 2 * k_text_margin, k_narrowest, k_widest);

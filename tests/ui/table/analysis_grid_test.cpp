@@ -130,6 +130,9 @@ TEST(AnalysisGrid, WidensTheNumberColumnToItsWidestNumber) {
     // frozen column of "Modification par cellule".
     GridFixture f;
     EXPECT_EQ(f.grid.columnWidth(0), 28);
+    QFont small = f.grid.font();
+    small.setPointSizeF(8);
+    f.grid.setFont(small);
     f.grid.set_fixed_columns(1);
     f.session.change_table([](Document& document) {
         TextGrid& table = document.table.grid;
@@ -138,12 +141,15 @@ TEST(AnalysisGrid, WidensTheNumberColumnToItsWidestNumber) {
         for (int row = 1; row <= 10500; ++row)
             table.set(row, 0, row_number_text(row));
     });
-    const QFontMetrics metrics(f.grid.font());
+    // each view paints with its own font: the main window gives the grid a smaller one
+    const QFontMetrics grid_metrics(f.grid.font());
+    const QFontMetrics frozen_metrics(f.grid.frozen_view()->font());
     for (const char* text : {"10500", "10466", "      1", "9999"}) {
         SCOPED_TRACE(text);
-        const int needed = metrics.horizontalAdvance(QLatin1String(text)) + 2;
-        EXPECT_GE(f.grid.columnWidth(0), needed);
-        EXPECT_GE(f.grid.frozen_view()->columnWidth(0), needed);
+        const QString number = QLatin1String(text);
+        EXPECT_GE(f.grid.columnWidth(0), grid_metrics.horizontalAdvance(number) + 2);
+        EXPECT_GE(f.grid.frozen_view()->columnWidth(0),
+                  frozen_metrics.horizontalAdvance(number) + 2);
     }
     EXPECT_EQ(f.grid.frozen_view()->width(), f.grid.columnWidth(0));
 
