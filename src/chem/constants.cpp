@@ -273,6 +273,7 @@ std::string log_k25_text(const ConstantsTable& table, std::string_view name) {
 }
 
 int calcul_tous_les_KT(ConstantsTable& table, double t_celsius) {
+    constexpr double k_smallest_fixed_k = 0.001;
     double tk = t_celsius + 273.15;
     if (tk <= 0)
         tk = k_t25;
@@ -286,7 +287,11 @@ int calcul_tous_les_KT(ConstantsTable& table, double t_celsius) {
             // The sign stays: a log K of -5000 is not shown as +4000.
             lk = std::copysign(k_log_k_limit, lk);
         }
-        set_cell(grid, row, columns.k_t, format_pattern("0.##########", std::pow(10.0, lk)));
+        // Ten decimals would write K2 or the dolomite's K as 0: small constants keep their
+        // digits in the general form.
+        const double k = std::pow(10.0, lk);
+        set_cell(grid, row, columns.k_t,
+                 k < k_smallest_fixed_k ? general_form(k) : format_pattern("0.##########", k));
         set_cell(grid, row, columns.log_k_t, format_pattern("0.####", lk));
     }
     return beyond_limit;

@@ -60,9 +60,9 @@ double log_k(const ConstantsTable& table, std::string_view name, double tk,
 /// The "Log(K(25))" cell of the named constant, or "non trouvée " when absent.
 std::string log_k25_text(const ConstantsTable& table, std::string_view name);
 
-/// Fills "Log(K(T))" ("0.####") and "K(T)" ("0.##########") of every data row at t_celsius
-/// (298.15 K when the kelvin temperature is not above 0). A |log K| above 4000 is shown as
-/// ±4000; returns the last such row, 0 when none.
+/// Fills "Log(K(T))" ("0.####") and "K(T)" ("0.##########", the general form below 0.001) of
+/// every data row at t_celsius (298.15 K when the kelvin temperature is not above 0). A |log K|
+/// above 4000 is shown as ±4000; returns the last such row, 0 when none.
 int calcul_tous_les_KT(ConstantsTable& table, double t_celsius);
 /// The warning that names the row `calcul_tous_les_KT` returned, in the given language; empty
 /// for row 0.

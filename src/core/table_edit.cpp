@@ -303,8 +303,16 @@ bool contains_upper(std::string_view haystack, std::string_view upper_needle) {
 
 } // namespace
 
+std::string row_number_text(int number) {
+    constexpr int k_widest_fixed = 9999;
+    if (number <= k_widest_fixed)
+        return format_fixe(4, 0, number);
+    return std::to_string(number);
+}
+
 // Reads [sign] digits [separator digits] [E [sign] digits] with either separator, at least one
 // mantissa digit and nothing else; none for anything else.
+
 std::optional<double> read_plain_number(std::string_view text) {
     std::size_t i = 0;
     const std::size_t n = text.size();

@@ -15,6 +15,10 @@ class TextGrid;
 /// (n, Nom, Libellé, Date, Groupe and the first flags) store the typed text as it is.
 inline constexpr int k_first_formula_column = 9;
 
+/// The "n" text of the analysis numbered `number`: `format_fixe` of width 4 without decimals up
+/// to 9 999, the plain integer from 10 000 on (where width 4 would turn to "1,047E4").
+std::string row_number_text(int number);
+
 /// A value worked out from an expression, or what the user must be told instead.
 struct ExpressionValue {
     double value = 0;

@@ -2,6 +2,7 @@
 #include "core/comma_text.h"
 #include "core/language.h"
 #include "core/numbers.h"
+#include "core/table_edit.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "io/data_file.h"
@@ -746,7 +747,7 @@ MergeReport lire_donnees_seules_bytes(std::string_view bytes, AnalysisTable& tab
             if (position < items.size())
                 grid.cell(row, col) = items[position];
         if (grid.col_count() > 0)
-            grid.cell(row, 0) = format_fixe(4, 0, table.analysis_count);
+            grid.cell(row, 0) = row_number_text(table.analysis_count);
     }
     grid.set_row_count(std::max(table.analysis_count + 1, 2));
     report.rows_added = table.analysis_count - count_before;

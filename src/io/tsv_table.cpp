@@ -3,6 +3,7 @@
 #include "core/analysis_table.h"
 #include "core/codec.h"
 #include "core/numbers.h"
+#include "core/table_edit.h"
 #include "core/text.h"
 
 #include <algorithm>
@@ -227,7 +228,7 @@ TsvRead read_tsv(std::string_view text, const std::vector<std::string>& extra_co
     if (std::find(file.headings.begin(), file.headings.end(), "n") == file.headings.end()) {
         if (const int n = indice_grid(grid, "n"); n >= 0)
             for (int r = 1; r <= rows; ++r)
-                grid.cell(r, n) = format_fixe(4, 0, r);
+                grid.cell(r, n) = row_number_text(r);
     }
     result.document.table.analysis_count = rows;
     return result;

@@ -214,10 +214,38 @@ TEST_F(ConstantsTest, WritesLogKAndKAtTheTemperature) {
     set_decimal_separator('.');
     ConstantsTable table = builtin_constants(true);
     (void)calcul_tous_les_KT(table, 25);
-    // K1 at 25 °C: -6.351852, 10^-6.351852 = 4.448e-7
+    // K1 at 25 °C: -6.351852, 10^-6.351852 = 4.448e-7, below 0.001: the general form
     EXPECT_EQ(cell(table, 2, "Log(K(T))"), "-6.3519");
-    EXPECT_EQ(cell(table, 2, "K(T)"), "0.0000004448");
+    EXPECT_EQ(cell(table, 2, "K(T)").substr(0, 5), "4.447");
+    EXPECT_TRUE(cell(table, 2, "K(T)").ends_with("E-7")) << cell(table, 2, "K(T)");
     EXPECT_EQ(cell(table, 6, "Log(K(T))"), "-16.54");
+}
+
+TEST_F(ConstantsTest, WritesConstantsBelowAThousandthInTheGeneralForm) {
+    // Ten decimals wrote K2 (10^-10.33) and the dolomite (10^-16.54) as "0".
+    set_decimal_separator(',');
+    ConstantsTable table = table_of({
+        {"thousandth", "-3", "", ""},
+        {"just below", "-3,5", "", ""},
+        {"K2", "-10,33", "", ""},
+        {"dolomite", "-16,54", "", ""},
+    });
+    (void)calcul_tous_les_KT(table, 25);
+    struct Row {
+        int row;
+        const char* k; // 10^log K worked by hand, to 15 significant digits
+    };
+    const Row rows[] = {
+        {1, "0,001"},
+        {2, "0,000316227766016838"}, // fixed down to a hundred-thousandth
+        {3, "4,67735141287198E-11"},
+        {4, "2,88403150312661E-17"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(cell(table, r.row, "K(T)"), r.k);
+    }
+    set_decimal_separator('.');
 }
 
 TEST_F(ConstantsTest, ShowsALogKBeyond4000AsTheLimitWithAWarning) {

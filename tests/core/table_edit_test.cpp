@@ -26,6 +26,21 @@ constexpr ExpressionCase expression_cases[] = {
     {"12/3/2", 2}, {"3--2", 5},    {" 6 / 4 ", 1.5}, {"1E-400", 0},
 };
 
+TEST(RowNumberText, KeepsTheFixedFormBelowTenThousandAndAnIntegerBeyond) {
+    struct NumberCase {
+        int number;
+        const char* expected;
+    };
+    // below 10 000: two blanks for each character short of 4, as `format_fixe` pads
+    const NumberCase cases[] = {{1, "      1"},   {42, "    42"},   {9999, "9999"},
+                                {10000, "10000"}, {10466, "10466"}, {10474, "10474"},
+                                {10500, "10500"}};
+    for (const NumberCase& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(row_number_text(c.number), c.expected);
+    }
+}
+
 TEST(CalculeExpression, FollowsTheUsualArithmetic) {
     for (const auto& c : expression_cases) {
         SCOPED_TRACE(c.text);

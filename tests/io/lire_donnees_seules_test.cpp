@@ -55,6 +55,19 @@ TEST(LireDonneesSeules, PlacesEveryItemUnderItsOwnHeadingUpToTheLastColumn) {
     EXPECT_EQ(table.grid.cell(4, 0), format_fixe(4, 0, 4));
 }
 
+TEST(LireDonneesSeules, NumbersTheAnalysesBeyondTenThousandAsIntegers) {
+    AnalysisTable table = current_table();
+    std::string bytes = "n,Nom,Libell\xE9\r\n";
+    for (int r = 3; r <= 10500; ++r)
+        bytes += "0,F" + std::to_string(r) + "\r\n";
+    const MergeReport report = lire_donnees_seules_bytes(bytes, table);
+    ASSERT_TRUE(report.ok()) << report.error;
+    ASSERT_EQ(table.analysis_count, 10500);
+    EXPECT_EQ(table.grid.cell(999, 0), "  999"); // one character short of 4: two blanks
+    for (int r = 10000; r <= 10500; ++r)
+        ASSERT_EQ(table.grid.cell(r, 0), std::to_string(r));
+}
+
 TEST(LireDonneesSeules, RefusesAFileWithoutHeadingsAndLeavesTheTable) {
     for (const char* bytes : {"~DONNEES\r\n2\r\nn,Nom,Libell\xE9\r\n", "", "Nom,n\r\n"}) {
         SCOPED_TRACE(bytes);

@@ -41,6 +41,19 @@ TEST(ReadTsv, PutsEachColumnUnderItsHeading) {
     EXPECT_TRUE(read.warnings.empty());
 }
 
+TEST(ReadTsv, NumbersTenThousandAndMoreAnalysesAsIntegers) {
+    // width 4 would write rows 10 466 to 10 474 all as 1,047E4
+    std::string text = "Nom\n";
+    for (int r = 1; r <= 10500; ++r)
+        text += "F" + std::to_string(r) + "\n";
+    const TsvRead read = read_tsv(text, {});
+    ASSERT_TRUE(read.ok()) << read.error;
+    ASSERT_EQ(read.document.table.analysis_count, 10500);
+    EXPECT_EQ(cell(read, 9999, "n"), "9999");
+    for (int r = 10000; r <= 10500; ++r)
+        ASSERT_EQ(cell(read, r, "n"), std::to_string(r));
+}
+
 TEST(ReadTsv, KeepsTheNumbersOfAnNColumn) {
     const TsvRead read = read_tsv("n\tNom\n17\tA\n", {});
     ASSERT_TRUE(read.ok()) << read.error;

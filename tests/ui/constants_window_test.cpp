@@ -9,12 +9,14 @@
 #include "ui/constants_window.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/workspace.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +164,20 @@ TEST_F(ConstantsWindowTest, CalculationWritesLogKAtTheTemperature) {
 
     m_window->set_temperature_text(QStringLiteral("-300"));
     EXPECT_EQ(cell(6, "Log(K(T))"), "-16.54") << "the main window's temperature is evaluated";
+}
+
+TEST_F(ConstantsWindowTest, ShowsSmallConstantsWholeWithTheirExponent) {
+    // K2 and the dolomite's K were shown "0"; their general form must fit the column, or the
+    // elided text would show a mantissa without its exponent.
+    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    const int k_t = indice_grid(m_workspace.constants.grid, "K(T)");
+    const QFontMetrics metrics(table()->font());
+    for (int row : {3, 6}) {
+        SCOPED_TRACE(row);
+        const std::string& k = cell(row, "K(T)");
+        EXPECT_NE(k.find('E'), std::string::npos) << k;
+        EXPECT_GT(table()->columnWidth(k_t), metrics.horizontalAdvance(qt_text(k)));
+    }
 }
 
 TEST_F(ConstantsWindowTest, EditsOnlyWhileModifiableIsTicked) {

@@ -96,8 +96,6 @@ GroupChoiceWindow::GroupChoiceWindow(TableHost& host, DocumentSession& session, 
         537, "button_tous_afficher", [this] { set_all_marks(true); }, all_row);
     add(
         538, "button_tous_effacer", [this] { set_all_marks(false); }, all_row);
-    add(
-        534, "button_annuler2", [this] { reject(); }, all_row);
     layout->addLayout(choice_row);
     layout->addLayout(mark_row);
     layout->addLayout(all_row);

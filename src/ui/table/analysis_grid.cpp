@@ -2,6 +2,7 @@
 
 #include "ui/table/analysis_table_model.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -197,6 +198,9 @@ void AnalysisGrid::table_reset() {
     for (int column = 0; column < kept; ++column)
         setColumnWidth(column, m_saved_widths[static_cast<std::size_t>(column)]);
     m_saved_widths.clear();
+    // New rows may bring wider numbers; a width the user gave stays when it is enough.
+    if (columns > 0)
+        setColumnWidth(0, std::max(columnWidth(0), number_column_width()));
     sync_frozen_columns();
 
     // The selection model forgets the current cell without a word: put back the model's one,
@@ -232,7 +236,7 @@ void AnalysisGrid::set_default_column_widths() {
         const QString heading = table->headerData(column, Qt::Horizontal).toString().trimmed();
         int width = k_default_column_width;
         if (column == 0)
-            width = 28;
+            width = number_column_width();
         else if (heading == QStringLiteral("Nom") || heading == QStringLiteral("Libellé"))
             width = 120;
         else if (heading == QStringLiteral("Date"))
@@ -243,6 +247,31 @@ void AnalysisGrid::set_default_column_widths() {
             width = 50;
         setColumnWidth(column, width);
     }
+}
+
+int AnalysisGrid::number_column_width() const {
+    constexpr int k_narrowest = 28;
+    constexpr int k_widest = 120; // a long text in "n" must not push "Nom" out of the fixed part
+    if (m_model == nullptr || m_model->table() == nullptr)
+        return k_narrowest;
+    const TextGrid& grid = m_model->table()->grid;
+    if (grid.col_count() == 0)
+        return k_narrowest;
+    // The column is painted by the frozen view while it is fixed, by the grid otherwise, and
+    // the two need not share a font: the wider measure holds for both.
+    const QFontMetrics grid_metrics(font());
+    const QFontMetrics frozen_metrics(m_frozen->font());
+    int widest = 0;
+    for (int row = 1; row < grid.row_count(); ++row) {
+        const std::string& cell = grid.cell(row, 0);
+        if (cell.empty())
+            continue;
+        const QString text = QString::fromStdString(cell);
+        widest = std::max(
+            {widest, grid_metrics.horizontalAdvance(text), frozen_metrics.horizontalAdvance(text)});
+    }
+    // the text starts 2 px in: as much again on the right keeps its last digit off the line
+    return std::clamp(widest + 2 * k_text_margin, k_narrowest, k_widest);
 }
 
 void AnalysisGrid::set_fixed_columns(int count) {

@@ -43,8 +43,11 @@ public:
     int fixed_columns() const;
 
     /// Column widths of a new table: 42 px, with "n" 28, "Nom" 120, "Libellé" 120, "Date" 70,
-    /// "Groupe" 40 and "Schoeller" 50; other columns keep the default.
+    /// "Groupe" 40 and "Schoeller" 50; other columns keep the default. "n" is widened to its
+    /// widest cell.
     void set_default_column_widths();
+    /// Pixels the "n" column needs to show its widest cell whole: at least 28, at most 120.
+    int number_column_width() const;
 
     /// The current cell in table rows (1..N) and columns; moves the selection to that one cell
     /// and brings it into view.

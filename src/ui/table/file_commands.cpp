@@ -333,16 +333,11 @@ bool FileCommands::read_path(const QString& path, bool full) {
     if (document.table.analysis_count > 0) {
         const std::string replace_answer = texte_langue(k_replace_answer);
         const std::string append_answer = texte_langue(k_append_answer);
-        // A tab-separated table has no comma rows to append: only replacing it is offered.
-        const std::vector<std::string> buttons =
-            kind == FileKind::tsv_table
-                ? std::vector<std::string>{replace_answer, "E"}
-                : std::vector<std::string>{replace_answer, append_answer, "E"};
         const std::string answer = dialogs.choose(
             texte_langue(full ? k_full_read_title : k_data_only_read_title),
             texte_langue(k_already_holds_analyses) + "\r\r" + texte_langue(k_replace_or_append),
-            buttons);
-        if (answer == append_answer && kind != FileKind::tsv_table)
+            {replace_answer, append_answer, "E"});
+        if (answer == append_answer)
             replace = false;
         else if (answer != replace_answer)
             return false;
@@ -400,25 +395,43 @@ bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
     }
     const Document& document = m_session.document();
     AnalysisTable table = document.table;
-    MergeReport merged = lire_donnees_seules_bytes(opened.bytes, table, opened.name);
-    if (!merged.ok()) {
-        // The rows-only reader wants the headings on the first line, but every data file the
-        // program saves starts with its "~DONNEES" section: such a file gives its table section.
-        const QzdRead data = parse_qzd(opened.bytes, false, document, dialogs,
-                                       current_language_texts(), opened.name);
-        if (data.ok()) {
-            table = document.table;
-            MergeReport sectioned =
-                lire_donnees_seules_bytes(table_bytes(data.document.table), table, opened.name);
-            if (sectioned.ok())
-                merged = std::move(sectioned);
+    MergeReport merged;
+    std::vector<std::string> read_warnings;
+    if (opened.kind == FileKind::tsv_table) {
+        // A tab-separated table is read as for replacing; its rows then go under the table's
+        // own as the rows of a data file do, heading by heading.
+        DocumentRead read =
+            read_document(opened, ReadMode::table_only, document, dialogs, current_language_texts(),
+                          lire_colonnes_supplementaires(m_host.folders().writable).headings);
+        if (!read.ok()) {
+            dialogs.inform(read.error);
+            return false;
+        }
+        read_warnings = std::move(read.warnings);
+        merged = lire_donnees_seules_bytes(table_bytes(read.document.table), table, opened.name);
+    } else {
+        merged = lire_donnees_seules_bytes(opened.bytes, table, opened.name);
+        if (!merged.ok()) {
+            // The rows-only reader wants the headings on the first line, but every data file
+            // the program saves starts with its "~DONNEES" section: such a file gives its table
+            // section.
+            const QzdRead data = parse_qzd(opened.bytes, false, document, dialogs,
+                                           current_language_texts(), opened.name);
+            if (data.ok()) {
+                table = document.table;
+                MergeReport sectioned =
+                    lire_donnees_seules_bytes(table_bytes(data.document.table), table, opened.name);
+                if (sectioned.ok())
+                    merged = std::move(sectioned);
+            }
         }
     }
     if (!merged.ok()) {
         dialogs.inform(merged.error);
         return false;
     }
-    warnings = std::move(merged.warnings);
+    warnings = std::move(read_warnings);
+    warnings.insert(warnings.end(), merged.warnings.begin(), merged.warnings.end());
     table.creation_mode = true;
     m_session.replace_table([&](Document& grown) { grown.table = std::move(table); });
     m_session.set_modified(true);

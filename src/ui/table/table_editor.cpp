@@ -308,6 +308,13 @@ void TableEditor::connect_grid() {
     // A new or reordered table: the remembered text belongs to a cell that may hold another
     // analysis now.
     connect(&model, &QAbstractItemModel::modelReset, this, [this] { forget_current_cell(); });
+    // The cell the user clicks wins over the saved view: without a window manager the window is
+    // activated again only by that click, and the restored cell would take what is typed next.
+    const auto forget_saved_view = [this] { m_saved_view.valid = false; };
+    connect(&m_grid, &AnalysisGrid::cell_clicked, this, forget_saved_view);
+    connect(&m_grid, &AnalysisGrid::cell_right_clicked, this, forget_saved_view);
+    // A view saved on another table means nothing in the one just read.
+    connect(&m_session, &DocumentSession::document_replaced, this, forget_saved_view);
     m_grid.set_key_handler(
         [this](QKeyEvent& event, bool pressed) { return on_grid_key(event, pressed); });
     m_grid.set_wheel_handler([this](int notches) { return on_wheel(notches); });
@@ -354,6 +361,8 @@ void TableEditor::window_activated() {
     m_grid.set_fixed_columns(global_mode() ? 0 : 2);
     if (!m_saved_view.valid || analysis_count() <= 1)
         return;
+    // Put back once: the next deactivation saves the view again.
+    m_saved_view.valid = false;
     const int row = std::min(m_saved_view.row, analysis_count());
     const int columns = m_session.document().table.grid.col_count();
     if (row >= 1 && m_saved_view.column >= 0 && m_saved_view.column < columns)
@@ -580,6 +589,8 @@ void TableEditor::delete_analyses(DeleteButton button) {
     }
     const int row = std::clamp(m_grid.current_row(), 1, count);
     const int column = std::max(m_grid.current_column(), 1);
+    // The row the question names is the one seen highlighted while it is asked.
+    select_cell(row, column);
     const bool up = button == DeleteButton::up;
     const std::string body = text(291) + "\n\n<" + trim(cell_text(row, 0)) + ">  <" +
                              trim(cell_text(row, 1)) + ">\n" + text(up ? 858 : 835);

@@ -4,11 +4,14 @@
 #include "support/table_test_host.h"
 #include "ui/kit/group_choice_window.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 
+#include <QPushButton>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +121,20 @@ TEST(GroupChoiceWindow, ShowsAndHidesTheMarksOfTheCallingDiagram) {
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(fixture.cell(row, "Piper"), "CAL") << row;
     EXPECT_EQ(fixture.host.scripted.questions().back(), texte_langue(1127));
+}
+
+TEST(GroupChoiceWindow, OffersEachOfItsCommandsOnce) {
+    // One button per caption: "Annuler" twice would read as two different ways out.
+    ChoiceFixture fixture;
+    std::vector<QString> captions;
+    for (const QPushButton* button : fixture.window.findChildren<QPushButton*>())
+        captions.push_back(button->text());
+    ASSERT_EQ(captions.size(), 6u);
+    for (const QString& caption : captions)
+        EXPECT_EQ(std::count(captions.begin(), captions.end(), caption), 1)
+            << caption.toStdString();
+    EXPECT_NE(std::find(captions.begin(), captions.end(), qt_text(texte_langue(534))),
+              captions.end());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "core/table_edit.h"
 #include "ui/kit/document_session.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -120,6 +122,42 @@ TEST(AnalysisGrid, KeepsTheFrozenViewInStepThroughResetsAndResizes) {
     f.session.change_table([](Document& document) { document.table.analysis_count = 10; });
     EXPECT_EQ(f.grid.current_row(), 0);
     EXPECT_EQ(f.model.current_row(), 0);
+}
+
+TEST(AnalysisGrid, WidensTheNumberColumnToItsWidestNumber) {
+    // 300 short numbers keep the 28 px of a new table; a read of 10 500 analyses, numbered as
+    // the readers number them, must show "10500" and the padded "      1" whole, also in the
+    // frozen column of "Modification par cellule".
+    GridFixture f;
+    EXPECT_EQ(f.grid.columnWidth(0), 28);
+    QFont small = f.grid.font();
+    small.setPointSizeF(8);
+    f.grid.setFont(small);
+    f.grid.set_fixed_columns(1);
+    f.session.change_table([](Document& document) {
+        TextGrid& table = document.table.grid;
+        table.set_row_count(10501);
+        document.table.analysis_count = 10500;
+        for (int row = 1; row <= 10500; ++row)
+            table.set(row, 0, row_number_text(row));
+    });
+    // each view paints with its own font: the main window gives the grid a smaller one
+    const QFontMetrics grid_metrics(f.grid.font());
+    const QFontMetrics frozen_metrics(f.grid.frozen_view()->font());
+    for (const char* text : {"10500", "10466", "      1", "9999"}) {
+        SCOPED_TRACE(text);
+        const QString number = QLatin1String(text);
+        EXPECT_GE(f.grid.columnWidth(0), grid_metrics.horizontalAdvance(number) + 2);
+        EXPECT_GE(f.grid.frozen_view()->columnWidth(0),
+                  frozen_metrics.horizontalAdvance(number) + 2);
+    }
+    EXPECT_EQ(f.grid.frozen_view()->width(), f.grid.columnWidth(0));
+
+    // A new table gets the same width from its defaults.
+    const int widened = f.grid.columnWidth(0);
+    f.grid.setColumnWidth(0, 28);
+    f.grid.set_default_column_widths();
+    EXPECT_EQ(f.grid.columnWidth(0), widened);
 }
 
 TEST(AnalysisGrid, KeepsTheModelsCurrentCellInStep) {

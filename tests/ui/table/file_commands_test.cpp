@@ -172,44 +172,51 @@ constexpr AnswerCase answer_cases[] = {
 };
 
 TEST(FileCommands, AsksWhetherAFileReplacesAFullTableOrIsAppended) {
-    for (const AnswerCase& c : answer_cases) {
-        SCOPED_TRACE(c.name);
-        Bench bench;
-        const std::string old_file = bench.path("ancien.qzd");
-        const std::string new_file = bench.path("autre/nouveau.qzd");
-        write_data_file(old_file, analyses("Ancien", 3));
-        write_data_file(new_file, analyses("Nouveau", 2));
-        bench.read_first(old_file);
-        bench.chosen = {QString::fromStdString(new_file)};
-        bench.host.scripted.choices = {c.answer == 0 ? "E" : texte_langue(c.answer)};
+    // A data file and a tab-separated table of the same two analyses get the same question,
+    // and each answer does to both what its button says.
+    for (const char* kind : {"qzd", "tsv"})
+        for (const AnswerCase& c : answer_cases) {
+            SCOPED_TRACE(std::string(kind) + ", " + c.name);
+            Bench bench;
+            const std::string old_file = bench.path("ancien.qzd");
+            const std::string new_file = bench.path(std::string("autre/nouveau.") + kind);
+            write_data_file(old_file, analyses("Ancien", 3));
+            if (std::string_view(kind) == "qzd")
+                write_data_file(new_file, analyses("Nouveau", 2));
+            else if (fs::create_directories(fs::path(new_file).parent_path()))
+                write_bytes(new_file, "Nom\tCa\nNouveau 1\t41\nNouveau 2\t42\n");
+            bench.read_first(old_file);
+            bench.chosen = {QString::fromStdString(new_file)};
+            bench.host.scripted.choices = {c.answer == 0 ? "E" : texte_langue(c.answer)};
 
-        bench.button("Panel12")->click();
+            bench.button("Panel12")->click();
 
-        ASSERT_EQ(bench.host.scripted.chosen().size(), 1u);
-        const ScriptedDialogs::Call question = bench.host.scripted.chosen()[0];
-        EXPECT_EQ(question.title, texte_langue(178));
-        EXPECT_EQ(question.text, texte_langue(180) + "\r\r" + texte_langue(181));
-        EXPECT_EQ(question.buttons,
-                  (std::vector<std::string>{texte_langue(182), texte_langue(183), "E"}));
+            ASSERT_EQ(bench.host.scripted.chosen().size(), 1u);
+            const ScriptedDialogs::Call question = bench.host.scripted.chosen()[0];
+            EXPECT_EQ(question.title, texte_langue(178));
+            EXPECT_EQ(question.text, texte_langue(180) + "\r\r" + texte_langue(181));
+            EXPECT_EQ(question.buttons,
+                      (std::vector<std::string>{texte_langue(182), texte_langue(183), "E"}));
 
-        const AnalysisTable& table = bench.document().table;
-        EXPECT_EQ(table.analysis_count, c.analyses);
-        EXPECT_EQ(bench.host.is_modified(), c.modified);
-        EXPECT_EQ(bench.host.runs.size(), c.answer == 0 ? 0u : 1u);
-        if (c.answer == 183) {
-            EXPECT_EQ(table.grid.cell(3, 1), "Ancien 3");
-            EXPECT_EQ(table.grid.cell(4, 1), "Nouveau 1");
-            EXPECT_EQ(trim(table.grid.cell(5, 0)), "5") << "appended rows are numbered on";
+            const AnalysisTable& table = bench.document().table;
+            EXPECT_EQ(table.analysis_count, c.analyses);
+            EXPECT_EQ(bench.host.is_modified(), c.modified);
+            EXPECT_EQ(bench.host.runs.size(), c.answer == 0 ? 0u : 1u);
+            if (c.answer == 183) {
+                EXPECT_EQ(table.grid.cell(3, 1), "Ancien 3");
+                EXPECT_EQ(table.grid.cell(4, 1), "Nouveau 1");
+                EXPECT_EQ(trim(table.grid.cell(5, 0)), "5") << "appended rows are numbered on";
+                EXPECT_EQ(table.grid.cell(5, indice_grid(table.grid, "Ca")), "42");
+            }
+            const std::string current = c.new_is_current ? new_file : old_file;
+            EXPECT_EQ(bench.commands.current_path().toStdString(), current);
+            EXPECT_EQ(bench.commands.file_label()->text(),
+                      shortened_path(QString::fromStdString(current)));
+            const std::string recorded = c.new_recorded ? new_file : old_file;
+            EXPECT_EQ(read_recent_files(recent_files_file(bench.folders))[0], recorded);
+            EXPECT_EQ(setting(bench.folders, "rep_qzd"), folder_of(recorded));
+            EXPECT_TRUE(bench.host.scripted.informed().empty());
         }
-        const std::string current = c.new_is_current ? new_file : old_file;
-        EXPECT_EQ(bench.commands.current_path().toStdString(), current);
-        EXPECT_EQ(bench.commands.file_label()->text(),
-                  shortened_path(QString::fromStdString(current)));
-        const std::string recorded = c.new_recorded ? new_file : old_file;
-        EXPECT_EQ(read_recent_files(recent_files_file(bench.folders))[0], recorded);
-        EXPECT_EQ(setting(bench.folders, "rep_qzd"), folder_of(recorded));
-        EXPECT_TRUE(bench.host.scripted.informed().empty());
-    }
 }
 
 TEST(FileCommands, TheReadingTimeLeavesOutTheTimeTheUserTakesToAnswer) {

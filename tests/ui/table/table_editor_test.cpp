@@ -3,7 +3,10 @@
 #include "core/numbers.h"
 #include "support/editor_test_host.h"
 #include "support/sample_table.h"
+#include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/analysis_table_model.h"
 #include "ui/table/column_commands.h"
 #include "ui/table/table_editor.h"
 
@@ -333,6 +336,64 @@ TEST_F(TableEditorTest, DeletesAnalysesDownOrUpAndRecalculates) {
             EXPECT_FALSE(host->runs[0].reading_start.has_value());
         }
     }
+}
+
+TEST_F(TableEditorTest, DeleteQuestionHighlightsTheRowItNames) {
+    // A table left without a current row: the question names analysis 1, and that row is the
+    // one painted current and selected while the user reads it.
+    host->grid().selectionModel()->clearCurrentIndex();
+    ASSERT_EQ(host->grid().current_row(), 0);
+    int highlighted = -1;
+    AnalysisGrid::Range selected;
+    host->script().while_asked = [&] {
+        highlighted = host->table_model().current_row();
+        selected = host->grid().selected_range();
+    };
+    answer({"E"});
+    widget<QPushButton>("Panel31")->click();
+    ASSERT_FALSE(host->script().calls.empty());
+    EXPECT_NE(host->script().calls.back().text.find("<1>  <Source des Aulnes>"), std::string::npos);
+    EXPECT_EQ(highlighted, 1);
+    EXPECT_TRUE(selected.single());
+    EXPECT_EQ(selected.top, 1);
+}
+
+TEST_F(TableEditorTest, AClickAfterADialogWinsOverTheSavedView) {
+    // Without a window manager the window is activated again only by the click that follows a
+    // dialog: the cell clicked must stay current and take what is typed next.
+    const auto click = [&](int row, const char* heading) {
+        AnalysisGrid& grid = host->grid();
+        const QRect rect = grid.visualRect(host->table_model().index(row - 1, column(heading)));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    };
+    select(1, "Libellé");
+    editor->window_deactivated();
+    click(3, "Libellé");
+    editor->window_activated();
+    EXPECT_EQ(host->grid().current_row(), 3);
+    EXPECT_EQ(host->grid().current_column(), column("Libellé"));
+    widget<QLineEdit>("Edit1")->setText(QStringLiteral("typed"));
+    editor->commit_edit1();
+    EXPECT_EQ(cell(3, "Libellé"), "typed");
+    EXPECT_EQ(cell(1, "Libellé"), "abc amont");
+
+    // Without a click the view saved at deactivation comes back, once.
+    select(2, "Libellé");
+    editor->window_deactivated();
+    select(3, "Nom");
+    editor->window_activated();
+    EXPECT_EQ(host->grid().current_row(), 2);
+    select(3, "Nom");
+    editor->window_activated();
+    EXPECT_EQ(host->grid().current_row(), 3);
+
+    // A file read meanwhile: the saved row belonged to the old table.
+    select(3, "Libellé");
+    editor->window_deactivated();
+    host->session().replace_document(three_analyses());
+    host->grid().set_current_cell(1, 1);
+    editor->window_activated();
+    EXPECT_EQ(host->grid().current_row(), 1);
 }
 
 TEST_F(TableEditorTest, DeletingFromAnEmptyTableOnlyTellsTheUser) {
