@@ -8,6 +8,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/qt_text.h"
+#include "ui/kit/table_headings.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
@@ -311,18 +312,24 @@ void GroupPanel::show_selected_group() {
     Label42->setText(QString::number(selected_group()));
 }
 
-void GroupPanel::refresh() {
-    const Document& doc = document();
-    const TextGrid& groups = doc.groups;
-    m_refreshing = true;
+void GroupPanel::show_headings() {
+    const TextGrid& groups = document().groups;
+    const LanguageTexts& texts = current_language_texts();
     QStringList headings;
     for (int column = 0; column < 4; ++column) {
-        QString heading = qt_text(cell_or_empty(groups, 0, column));
+        QString heading = table_heading_text(cell_or_empty(groups, 0, column), texts);
         if (column == k_legend_column)
             heading.prepend(QString(14, QLatin1Char(' ')));
         headings << heading;
     }
     StringGrid2->setHorizontalHeaderLabels(headings);
+}
+
+void GroupPanel::refresh() {
+    const Document& doc = document();
+    const TextGrid& groups = doc.groups;
+    m_refreshing = true;
+    show_headings();
     for (int group = 1; group <= k_group_count; ++group) {
         const GroupColours colours = doc.couleurs_groupes[static_cast<std::size_t>(group)];
         const int row = group - 1;
