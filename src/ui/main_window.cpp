@@ -337,9 +337,9 @@ void MainWindow::build_layout() {
     calculation_layout->setContentsMargins(0, 0, 0, 0);
     calculation_layout->addWidget(m_calculation_panel->controls());
     calculation_layout->addWidget(m_calculation_panel->statistics());
-    calculation_layout->addStretch(1);
+    // The fixed help panel takes the rest of the row: its lines need the width.
     m_help = new HelpPanels(*this, m_session.workspace().constants, m_captions);
-    calculation_layout->addWidget(m_help->fixed_panel());
+    calculation_layout->addWidget(m_help->fixed_panel(), 1);
     layout->addWidget(calculation);
     layout->addWidget(m_calculation_panel->corrections());
     m_pages = new QSplitter(Qt::Horizontal, this);
@@ -495,6 +495,7 @@ void MainWindow::build_menus() {
                                       (void)ecrire_parametre(settings_file(m_folders),
                                                              settings::langage, langage);
                                   }
+                                  language_loaded();
                               }};
     m_language_menu = new LanguageMenu(std::move(language), this);
     menuBar()->addMenu(m_language_menu->menu());
@@ -714,6 +715,7 @@ void MainWindow::show_run_summary(const RunSummary& summary) {
         m_run_label->setObjectName(QStringLiteral("Label_calcul"));
         statusBar()->addWidget(m_run_label, 1);
     }
+    m_shown_run = summary;
     const RunTexts labels = run_texts(summary, current_language_texts());
     m_run_label->setText(QString::fromStdString(labels.balance + labels.balance_range + "   " +
                                                 labels.deviation + labels.deviation_range + "   " +
@@ -726,8 +728,23 @@ void MainWindow::refresh_counter() {
     }
 }
 
+void MainWindow::language_loaded() {
+    refresh_counter();
+    if (m_shown_run)
+        show_run_summary(*m_shown_run);
+    if (m_calculation_panel != nullptr)
+        m_calculation_panel->retranslate_summary();
+    if (m_group_panel != nullptr)
+        m_group_panel->show_headings();
+    if (m_diagram_pages != nullptr) {
+        for (PiperWindow* piper : m_diagram_pages->findChildren<PiperWindow*>())
+            piper->retranslate_help();
+    }
+}
+
 void MainWindow::apply_language() {
     m_captions.apply(current_language_texts());
+    language_loaded();
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {

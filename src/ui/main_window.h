@@ -157,6 +157,9 @@ private:
     /// `af_nb_analyse`: the counter line follows the table's analysis count.
     void refresh_counter();
     void show_run_summary(const RunSummary& summary);
+    /// The texts built at run time (counter line, run labels, group headings, the Piper help
+    /// box) written again in the language just loaded.
+    void language_loaded();
     void show_constants_window();
     void write_backup();
     void build_display_switches(QWidget* client);
@@ -170,9 +173,10 @@ private:
     MessageDialogs m_dialogs;
     UserDialogs* m_user_dialogs = &m_dialogs;
     AnalysisTableModel* m_model = nullptr;
-    AnalysisGrid* StringGrid1 = nullptr; // the analysis table
-    QLabel* Label1 = nullptr;            // the counter line
-    QLabel* m_run_label = nullptr;       // the last run's statistics and duration
+    AnalysisGrid* StringGrid1 = nullptr;   // the analysis table
+    QLabel* Label1 = nullptr;              // the counter line
+    QLabel* m_run_label = nullptr;         // the last run's statistics and duration
+    std::optional<RunSummary> m_shown_run; // the run m_run_label shows
     TableEditor* m_table_editor = nullptr;
     FileCommands* m_file_commands = nullptr;
     CalculationPanel* m_calculation_panel = nullptr;
