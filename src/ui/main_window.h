@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -210,5 +211,10 @@ QString bundled_example_path(const QString& executable_folder);
 /// "(\"" text 345 "\" " text 47 " " text 48 " L" and the heading line of the last imported
 /// sheet, or "-" when there is none, then ")".
 QString counter_line(int analysis_count, std::optional<int> heading_line);
+
+/// The number (from 1) of the file's first line whose upper case holds a name key ("NOM",
+/// "NAME", "SAMPLE" or "CODE"): the line where the headings were found. Nullopt when no line
+/// holds one or the file cannot be read.
+std::optional<int> name_heading_line(const std::filesystem::path& file);
 
 } // namespace ostreva
