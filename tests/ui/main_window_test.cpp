@@ -261,7 +261,8 @@ TEST(MainWindow, CounterLineSaysWhereTheNamesWereFound) {
     // A file read shows the line of its headings; a document put in place by other means keeps
     // the line of the file it came from.
     ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
-    MainWindow window;
+    // Reading a file records it among the recent files of the program folder.
+    MainWindow window(AppFolders{{}, folder.path().toStdString()});
     window.set_user_dialogs(dialogs);
     const auto* counter = window.findChild<QLabel*>(QStringLiteral("Label1"));
     ASSERT_NE(counter, nullptr);
