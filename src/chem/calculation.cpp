@@ -651,7 +651,10 @@ RunTexts run_texts(const RunSummary& summary, const LanguageTexts& texts) {
     run.balance = " Bal% = " + general_form(summary.mean_balance) + " % ";
     run.deviation = "  cC% = " + general_form(summary.mean_deviation) + " % ";
     constexpr int k_range_text = 1138; // "étendue"
-    const std::string range = " " + texts.texte_langue(k_range_text) + " = ";
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on " " + a returned string.
+    std::string range(1, ' ');
+    range += texts.texte_langue(k_range_text);
+    range += " = ";
     run.balance_range = range + general_form(summary.balance_range) + " % ";
     run.deviation_range = range + general_form(summary.deviation_range) + " % ";
     const std::string run_seconds = format_pattern("0.0 s", summary.seconds);
