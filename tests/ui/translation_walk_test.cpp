@@ -17,7 +17,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -268,6 +270,39 @@ TEST(TranslationWalkTexts, RunTimeTextsFollowTheLanguage) {
     EXPECT_TRUE(run->text().contains(QStringLiteral("Spannweite = "))) << run->text().toStdString();
     EXPECT_FALSE(run->text().contains(QStringLiteral("Calcul "))) << run->text().toStdString();
     ASSERT_TRUE(window.language_menu().choose_language(std::string(k_language_file_fr)));
+}
+
+// The group table's headings fit their columns in every language, the legend column giving up
+// what a longer colour heading takes.
+TEST(TranslationWalkTexts, GroupTableHeadingsFitTheirColumns) {
+    TempFolder folder("ostreva_translation_headings_");
+    MainWindow window(AppFolders{OSTREVA_LANGUAGE_DIR, folder.path().string()});
+    window.set_document(two_groups());
+    auto* groups = window.findChild<QTableWidget*>(QStringLiteral("StringGrid2"));
+    ASSERT_NE(groups, nullptr);
+    const auto total_width = [&] {
+        int width = 0;
+        for (int column = 0; column < groups->columnCount(); ++column)
+            width += groups->columnWidth(column);
+        return width;
+    };
+    ASSERT_TRUE(window.language_menu().choose_language(std::string(k_language_file_fr)));
+    const int french_width = total_width();
+    // the design widths in French, whose headings fit them
+    EXPECT_EQ(groups->columnWidth(2), 30);
+    EXPECT_EQ(groups->columnWidth(3), 30);
+    for (const char* language :
+         {"Ostreva_lng.en.txt", "Ostreva_lng.de.txt", "Ostreva_lng.es.txt", "Ostreva_lng.fr.txt"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(window.language_menu().choose_language(language));
+        const QFontMetrics metrics(groups->horizontalHeader()->font());
+        for (int column = 0; column < groups->columnCount(); ++column) {
+            const QString heading = groups->horizontalHeaderItem(column)->text();
+            EXPECT_GE(groups->columnWidth(column), metrics.horizontalAdvance(heading.trimmed()))
+                << heading.toStdString();
+        }
+        EXPECT_EQ(total_width(), french_width);
+    }
 }
 
 } // namespace
