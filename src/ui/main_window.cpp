@@ -11,6 +11,7 @@
 #include "ui/diagrams/piper_window.h"
 #include "ui/diagrams/schoeller_window.h"
 #include "ui/diagrams/stiff_window.h"
+#include "ui/diagrams/style_table_editor.h"
 #include "ui/exit_sequence.h"
 #include "ui/file_choosers.h"
 #include "ui/help_panel.h"
@@ -755,6 +756,9 @@ void MainWindow::language_loaded() {
     if (m_diagram_pages != nullptr) {
         for (PiperWindow* piper : m_diagram_pages->findChildren<PiperWindow*>())
             piper->retranslate_help();
+        // The style tables show their headings translated.
+        for (StyleTableEditor* styles : m_diagram_pages->findChildren<StyleTableEditor*>())
+            styles->refresh();
     }
 }
 
