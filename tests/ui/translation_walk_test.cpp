@@ -8,6 +8,7 @@
 #include "ui/diagrams/diagram_window.h"
 #include "ui/diagrams/export_window.h"
 #include "ui/diagrams/piper_window.h"
+#include "ui/diagrams/style_table_editor.h"
 #include "ui/kit/group_choice_window.h"
 #include "ui/kit/program_language.h"
 #include "ui/language_menu.h"
@@ -38,15 +39,15 @@
 namespace ostreva {
 namespace {
 
-// Words written alike in French and in the language looked at are found in both lists and never
-// count as left over. These words are shown by the windows below but belong to no text of the
-// language, for a reason of their own:
-const std::set<QString> k_not_translated = {
-    // the headings of the analysis table's columns are the data file's vocabulary, shown as
-    // stored in every language (the style table of the diagrams shows them too)
-    QStringLiteral("nom"),
-    QStringLiteral("libellé"),
-    QStringLiteral("groupe"),
+// What marks a text as French left over in a language: a word of the French texts that no
+// text of the language uses, or a whole French text that the language writes nowhere. Words
+// and texts the two languages write alike ("Piper", "Stiff", "Global", the ion names, "Bal%")
+// are in both lists and never count, and neither do the column headings of the analysis table
+// ("Nom", "Libellé", "Groupe"): they are the data file's vocabulary, which the language texts
+// quote as they are ("Search in Nom/Libellé").
+struct FrenchMarks {
+    std::set<QString> words;
+    std::set<QString> texts;
 };
 
 std::set<QString> words_of(const QString& text) {
@@ -119,6 +120,13 @@ std::vector<Shown> shown_texts(QWidget& window) {
             add(*group, group->title());
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget); memo && memo->isReadOnly())
             add(*memo, memo->toPlainText());
+        // The style tables write their headings in their first row.
+        if (auto* styles = qobject_cast<StyleTableEditor*>(widget)) {
+            for (int column = 0; column < styles->columnCount(); ++column) {
+                if (const QTableWidgetItem* item = styles->item(0, column))
+                    add(*styles, item->text());
+            }
+        }
         if (auto* table = qobject_cast<QTableWidget*>(widget)) {
             for (int column = 0; column < table->columnCount(); ++column) {
                 if (const QTableWidgetItem* item = table->horizontalHeaderItem(column))
@@ -137,14 +145,34 @@ std::vector<Shown> shown_texts(QWidget& window) {
 }
 
 // The words of the French texts that the language writes nowhere, found among the texts shown.
-std::vector<QString> french_left_over(const std::vector<Shown>& shown,
-                                      const std::set<QString>& french_only) {
+FrenchMarks french_marks(const LanguageTexts& french, const LanguageTexts& language) {
+    FrenchMarks marks{words_of(french), {}};
+    for (const QString& word : words_of(language))
+        marks.words.erase(word);
+    std::set<QString> written;
+    for (int n = 1; n < language.size(); ++n)
+        written.insert(QString::fromStdString(language.texte_langue(n)).trimmed());
+    for (int n = 1; n < french.size() && n < language.size(); ++n) {
+        const QString text = QString::fromStdString(french.texte_langue(n)).trimmed();
+        if (written.count(text) == 0)
+            marks.texts.insert(text);
+    }
+    return marks;
+}
+
+std::vector<QString> french_left_over(const std::vector<Shown>& shown, const FrenchMarks& marks) {
     std::vector<QString> found;
     for (const Shown& text : shown) {
+        const QString trimmed = text.text.trimmed();
+        const auto report = [&](const QString& why) {
+            found.push_back(text.where + QStringLiteral(": \"") + text.text +
+                            QStringLiteral("\" (") + why + QLatin1Char(')'));
+        };
+        if (marks.texts.count(trimmed) != 0)
+            report(QStringLiteral("a French text"));
         for (const QString& word : words_of(text.text)) {
-            if (french_only.count(word) != 0 && k_not_translated.count(word) == 0)
-                found.push_back(text.where + QStringLiteral(": \"") + text.text +
-                                QStringLiteral("\" (") + word + QLatin1Char(')'));
+            if (marks.words.count(word) != 0)
+                report(word);
         }
     }
     return found;
@@ -176,9 +204,8 @@ protected:
 
 TEST_P(TranslationWalk, NoWindowLeavesAFrenchTextAfterTheLanguageChanges) {
     const char* language = GetParam();
-    std::set<QString> french_only = words_of(standard_texts("Ostreva_lng.fr.txt"));
-    for (const QString& word : words_of(standard_texts(language)))
-        french_only.erase(word);
+    const FrenchMarks french_only =
+        french_marks(standard_texts("Ostreva_lng.fr.txt"), standard_texts(language));
 
     m_window =
         std::make_unique<MainWindow>(AppFolders{OSTREVA_LANGUAGE_DIR, m_folder.path().string()});
@@ -188,13 +215,15 @@ TEST_P(TranslationWalk, NoWindowLeavesAFrenchTextAfterTheLanguageChanges) {
     ASSERT_TRUE(window.language_menu().choose_language(std::string(k_language_file_fr)));
     window.set_document(two_groups(), QStringLiteral("essai.qzd"));
     window.show();
-    // A run, the Piper page and its help box in French: what a switch must write again.
+    // A run and the Piper page in French: the language changes while the page is shown, its
+    // help box and style table written in French.
     static_cast<TableHost&>(window).run_calculation(RunStart{});
     ASSERT_TRUE(window.open_page(QStringLiteral("Panel_piper")));
-    window.back_to_table();
     ASSERT_TRUE(window.language_menu().choose_language(language));
-
     std::vector<QString> found = french_left_over(shown_texts(window), french_only);
+    window.back_to_table();
+    for (QString& text : french_left_over(shown_texts(window), french_only))
+        found.push_back(std::move(text));
     for (const char* page : {"Panel_piper", "Panel15", "Panel16"}) {
         ASSERT_TRUE(window.open_page(QLatin1String(page)));
         QApplication::processEvents();
