@@ -650,8 +650,13 @@ RunTexts run_texts(const RunSummary& summary, const LanguageTexts& texts) {
         return run;
     run.balance = " Bal% = " + general_form(summary.mean_balance) + " % ";
     run.deviation = "  cC% = " + general_form(summary.mean_deviation) + " % ";
-    run.balance_range = " étendue = " + general_form(summary.balance_range) + " % ";
-    run.deviation_range = " étendue = " + general_form(summary.deviation_range) + " % ";
+    constexpr int k_range_text = 1138; // "étendue"
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) on " " + a returned string.
+    std::string range(1, ' ');
+    range += texts.texte_langue(k_range_text);
+    range += " = ";
+    run.balance_range = range + general_form(summary.balance_range) + " % ";
+    run.deviation_range = range + general_form(summary.deviation_range) + " % ";
     const std::string run_seconds = format_pattern("0.0 s", summary.seconds);
     if (summary.after_reading) {
         run.duration = "OK =>  " + texts.texte_langue(972) + " : " +
@@ -660,7 +665,8 @@ RunTexts run_texts(const RunSummary& summary, const LanguageTexts& texts) {
     } else {
         run.duration = "OK     " + texts.texte_langue(971) + " : " + run_seconds;
     }
-    run.total = "TOTAL   " + clock_text(summary.total_seconds);
+    constexpr int k_total_text = 1149; // "TOTAL"
+    run.total = texts.texte_langue(k_total_text) + "   " + clock_text(summary.total_seconds);
     return run;
 }
 

@@ -45,11 +45,12 @@ struct RunSummary {
 struct RunTexts {
     std::string balance;          // " Bal% = " + mean balance + " % "
     std::string deviation;        // "  cC% = " + mean deviation + " % "
-    std::string balance_range;    // " étendue = " + balance range + " % "
-    std::string deviation_range;  // " étendue = " + deviation range + " % "
+    std::string balance_range;    // " " + text 1138 ("étendue") + " = " + balance range + " % "
+    std::string deviation_range;  // the same with the deviation range
     std::string duration;         // duration message
     std::string other_water_type; // text 967 when the BCa correction met another water type
-    std::string total;            // "TOTAL   " + the time from the reading's start to the run's end
+    std::string
+        total; // text 1149 ("TOTAL") + "   " + the time from the reading's start to the run's end
 };
 /// The summary worded in the given language, numbers with the system separator.
 RunTexts run_texts(const RunSummary& summary, const LanguageTexts& texts);

@@ -353,6 +353,8 @@ void HelpPanels::build_fixed_panel(CaptionRegistry& captions) {
     m_fixed->setObjectName(QStringLiteral("Panel_aide"));
     m_fixed->setFrameShape(QFrame::StyledPanel);
     m_fixed->setAutoFillBackground(true);
+    // The lines are cut at the panel's edge, so the panel takes the width its row leaves.
+    m_fixed->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     QPalette palette = m_fixed->palette();
     palette.setColor(QPalette::Window, floating_colour());
     m_fixed->setPalette(palette);
@@ -474,7 +476,8 @@ void HelpPanels::show_help(const HelpLines& lines, QPoint cursor) {
 
 bool HelpPanels::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::Enter && type != QEvent::Leave)
+    if (type != QEvent::MouseMove && type != QEvent::Enter && type != QEvent::Leave &&
+        type != QEvent::ToolTip)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     // Popup menus and dialogs of the window are windows of their own, with their own help.
@@ -483,6 +486,9 @@ bool HelpPanels::eventFilter(QObject* watched, QEvent* event) {
     if (std::any_of(m_excluded.begin(), m_excluded.end(),
                     [&](const QPointer<QWidget>& page) { return inside(page.data(), widget); }))
         return false;
+    // The floating panel already shows the help beside the cursor: a tooltip would repeat it.
+    if (type == QEvent::ToolTip)
+        return m_floating_on && !m_floating.isNull() && m_floating->isVisible();
     switch (type) {
     case QEvent::MouseMove: {
         const QPoint cursor = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();

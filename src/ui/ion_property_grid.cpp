@@ -4,7 +4,9 @@
 #include "core/ions.h"
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/qt_text.h"
+#include "ui/kit/table_headings.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -48,7 +50,7 @@ IonPropertyGrid::IonPropertyGrid(IonTable& ions, UserDialogs& dialogs, QWidget* 
     setObjectName(QStringLiteral("StringGrid1"));
     QStringList headings;
     for (std::string_view heading : k_ion_grid_headings)
-        headings.append(QString::fromUtf8(heading.data(), static_cast<qsizetype>(heading.size())));
+        headings.append(table_heading_text(heading, current_language_texts()));
     setHorizontalHeaderLabels(headings);
     verticalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(72);
@@ -85,8 +87,8 @@ void IonPropertyGrid::take_edits() {
     m_dialogs.inform(k_ions_taken);
     TextGrid grid(rowCount() + 1, columnCount());
     for (int col = 0; col < columnCount(); ++col) {
-        const QTableWidgetItem* heading = horizontalHeaderItem(col);
-        grid.set(0, col, heading ? std_text(heading->text()) : std::string());
+        // The headings shown are translated: the reading takes the grid's own.
+        grid.set(0, col, std::string(k_ion_grid_headings[static_cast<std::size_t>(col)]));
         for (int row = 0; row < rowCount(); ++row) {
             const QTableWidgetItem* cell = item(row, col);
             grid.set(row + 1, col, cell ? std_text(cell->text()) : std::string());

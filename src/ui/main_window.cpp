@@ -11,6 +11,7 @@
 #include "ui/diagrams/piper_window.h"
 #include "ui/diagrams/schoeller_window.h"
 #include "ui/diagrams/stiff_window.h"
+#include "ui/diagrams/style_table_editor.h"
 #include "ui/exit_sequence.h"
 #include "ui/file_choosers.h"
 #include "ui/help_panel.h"
@@ -53,8 +54,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <fstream>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 namespace ostreva {
@@ -224,6 +227,14 @@ MainWindow::MainWindow(AppFolders folders, QWidget* parent)
     connect(&m_session, &DocumentSession::table_changed, this, &MainWindow::refresh_counter);
     connect(&m_session, &DocumentSession::cells_changed, this, &MainWindow::refresh_counter);
     connect(&m_session, &DocumentSession::file_name_changed, this, &MainWindow::titres_fenetres);
+    // A file read or saved becomes the current one: the counter says where its names were found.
+    connect(&m_session, &DocumentSession::file_name_changed, this, [this] {
+        const QString path = m_file_commands->current_path();
+        m_heading_line = path.isEmpty()
+                             ? std::nullopt
+                             : name_heading_line(std::filesystem::path(path.toStdString()));
+        refresh_counter();
+    });
     connect(&m_session, &DocumentSession::current_row_asked, this, [this](int row) {
         StringGrid1->set_current_cell(row, std::max(StringGrid1->current_column(), 0));
     });
@@ -339,10 +350,16 @@ void MainWindow::build_layout() {
     calculation_layout->addWidget(m_calculation_panel->controls());
     calculation_layout->addWidget(m_calculation_panel->statistics());
     calculation_layout->addStretch(1);
-    m_help = new HelpPanels(*this, m_session.workspace().constants, m_captions);
-    calculation_layout->addWidget(m_help->fixed_panel());
     layout->addWidget(calculation);
-    layout->addWidget(m_calculation_panel->corrections());
+    // The fixed help panel takes the rest of the corrections' row, the widest room left at any
+    // window size: its lines need the width.
+    auto* corrections = new QWidget(central);
+    auto* corrections_layout = new QHBoxLayout(corrections);
+    corrections_layout->setContentsMargins(0, 0, 0, 0);
+    corrections_layout->addWidget(m_calculation_panel->corrections());
+    m_help = new HelpPanels(*this, m_session.workspace().constants, m_captions);
+    corrections_layout->addWidget(m_help->fixed_panel(), 1);
+    layout->addWidget(corrections);
     m_pages = new QSplitter(Qt::Horizontal, this);
     m_pages->setObjectName(QStringLiteral("Pages"));
     m_pages->setChildrenCollapsible(false);
@@ -503,6 +520,7 @@ void MainWindow::build_menus() {
                                       (void)ecrire_parametre(settings_file(m_folders),
                                                              settings::langage, langage);
                                   }
+                                  language_loaded();
                               }};
     m_language_menu = new LanguageMenu(std::move(language), this);
     menuBar()->addMenu(m_language_menu->menu());
@@ -738,6 +756,7 @@ void MainWindow::show_run_summary(const RunSummary& summary) {
         m_run_label->setObjectName(QStringLiteral("Label_calcul"));
         statusBar()->addWidget(m_run_label, 1);
     }
+    m_shown_run = summary;
     const RunTexts labels = run_texts(summary, current_language_texts());
     m_run_label->setText(QString::fromStdString(labels.balance + labels.balance_range + "   " +
                                                 labels.deviation + labels.deviation_range + "   " +
@@ -750,8 +769,26 @@ void MainWindow::refresh_counter() {
     }
 }
 
+void MainWindow::language_loaded() {
+    refresh_counter();
+    if (m_shown_run)
+        show_run_summary(*m_shown_run);
+    if (m_calculation_panel != nullptr)
+        m_calculation_panel->retranslate_summary();
+    if (m_group_panel != nullptr)
+        m_group_panel->show_headings();
+    if (m_diagram_pages != nullptr) {
+        for (PiperWindow* piper : m_diagram_pages->findChildren<PiperWindow*>())
+            piper->retranslate_help();
+        // The style tables show their headings translated.
+        for (StyleTableEditor* styles : m_diagram_pages->findChildren<StyleTableEditor*>())
+            styles->refresh();
+    }
+}
+
 void MainWindow::apply_language() {
     m_captions.apply(current_language_texts());
+    language_loaded();
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
@@ -776,6 +813,22 @@ QString counter_line(int analysis_count, std::optional<int> heading_line) {
         "\" " + texte_langue(47) + " " + texte_langue(48) + " L" +
         (heading_line ? std::to_string(*heading_line) : std::string("-")) + ")";
     return QString::fromStdString(line);
+}
+
+std::optional<int> name_heading_line(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        for (char& c : line) {
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        }
+        for (std::string_view key : {"NOM", "NAME", "SAMPLE", "CODE"}) {
+            if (line.find(key) != std::string::npos)
+                return number;
+        }
+    }
+    return std::nullopt;
 }
 
 void MainWindow::set_calculation(ConstantsTable constants, CalcOptions options) {

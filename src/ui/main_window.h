@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -161,6 +162,9 @@ private:
     /// `af_nb_analyse`: the counter line follows the table's analysis count.
     void refresh_counter();
     void show_run_summary(const RunSummary& summary);
+    /// The texts built at run time (counter line, run labels, group headings, the Piper help
+    /// box) written again in the language just loaded.
+    void language_loaded();
     void show_constants_window();
     void write_backup();
     void build_display_switches(QWidget* client);
@@ -174,9 +178,10 @@ private:
     MessageDialogs m_dialogs;
     UserDialogs* m_user_dialogs = &m_dialogs;
     AnalysisTableModel* m_model = nullptr;
-    AnalysisGrid* StringGrid1 = nullptr; // the analysis table
-    QLabel* Label1 = nullptr;            // the counter line
-    QLabel* m_run_label = nullptr;       // the last run's statistics and duration
+    AnalysisGrid* StringGrid1 = nullptr;   // the analysis table
+    QLabel* Label1 = nullptr;              // the counter line
+    QLabel* m_run_label = nullptr;         // the last run's statistics and duration
+    std::optional<RunSummary> m_shown_run; // the run m_run_label shows
     TableEditor* m_table_editor = nullptr;
     FileCommands* m_file_commands = nullptr;
     CalculationPanel* m_calculation_panel = nullptr;
@@ -212,5 +217,10 @@ QString bundled_example_path(const QString& executable_folder);
 /// "(\"" text 345 "\" " text 47 " " text 48 " L" and the heading line of the last imported
 /// sheet, or "-" when there is none, then ")".
 QString counter_line(int analysis_count, std::optional<int> heading_line);
+
+/// The number (from 1) of the file's first line whose upper case holds a name key ("NOM",
+/// "NAME", "SAMPLE" or "CODE"): the line where the headings were found. Nullopt when no line
+/// holds one or the file cannot be read.
+std::optional<int> name_heading_line(const std::filesystem::path& file);
 
 } // namespace ostreva

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,27 @@ TEST(HelpPanels, EmptyHelpHidesTheFloatingPanel) {
     ASSERT_TRUE(f.floating()->isVisible());
     f.help->check_box()->setChecked(false);
     EXPECT_FALSE(f.floating()->isVisible());
+}
+
+TEST(HelpPanels, ATooltipNeverRepeatsTheFloatingHelp) {
+    HelpPanelsFixture f;
+    // A hidden tooltip lingers a moment: each call gives the control a hint of its own.
+    const auto tooltip_over_panel11 = [&](const QString& hint) {
+        f.panel11->setToolTip(hint);
+        const QPoint local(10, 10);
+        QHelpEvent event(QEvent::ToolTip, local, f.panel11->mapToGlobal(local));
+        QApplication::sendEvent(f.panel11, &event);
+        return QToolTip::isVisible() && QToolTip::text() == hint;
+    };
+    // Without the floating panel the tooltip is the only help beside the cursor.
+    HelpPanelsFixture::move_over(f.panel11, {10, 10});
+    EXPECT_TRUE(tooltip_over_panel11(QStringLiteral("Traiter les noms")));
+    // With it, the lines show once: in the floating panel.
+    f.help->set_floating(true);
+    HelpPanelsFixture::move_over(f.panel11, {12, 10});
+    ASSERT_TRUE(f.floating()->isVisible());
+    EXPECT_FALSE(tooltip_over_panel11(QStringLiteral("Traiter les libellés")));
+    QToolTip::hideText();
 }
 
 TEST(HelpPanels, CheckBoxAndMenuEntryKeepInStep) {

@@ -45,6 +45,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -231,6 +233,65 @@ TEST(MainWindow, WritesTheCounterLine) {
                                texte_langue(47) + " " + texte_langue(48) + " L";
     EXPECT_EQ(counter_line(12, std::nullopt).toStdString(), prefix + "-)");
     EXPECT_EQ(counter_line(12, 7).toStdString(), prefix + "7)");
+}
+
+TEST(MainWindow, CounterLineSaysWhereTheNamesWereFound) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto file = [&](const char* name, const char* bytes) {
+        const std::filesystem::path path = folder.filePath(QLatin1String(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    struct Case {
+        const char* name;
+        const char* bytes;
+        std::optional<int> line;
+    };
+    const Case cases[] = {
+        {"data file.qzd", "~DONNEES\r\n2\r\nn,Nom,Ca\r\n1,A,4\r\n", 3},
+        {"table.tsv", "n\tNom\tCa\n1\tA\t4\n", 1},
+        {"sample heading.txt", "Lieu : Aulnes\n\nSample\tCa\n", 3},
+        {"code in lower case.txt", "x\ncode;ca\n", 2},
+        {"no heading.txt", "1\t2\n3\t4\n", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(name_heading_line(file(c.name, c.bytes)), c.line) << c.name;
+    EXPECT_EQ(name_heading_line(folder.filePath(QStringLiteral("missing")).toStdString()),
+              std::nullopt);
+
+    // A file read shows the line of its headings; a document put in place by other means keeps
+    // the line of the file it came from.
+    ScriptedDialogs dialogs = ScriptedDialogs::letter_script();
+    // Reading a file records it among the recent files of the program folder.
+    MainWindow window(AppFolders{{}, folder.path().toStdString()});
+    window.set_user_dialogs(dialogs);
+    const auto* counter = window.findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(counter, nullptr);
+    const std::filesystem::path data = file("read.qzd", "");
+    ASSERT_TRUE(ecrire_qzd(data, small_document(2)).ok());
+    ASSERT_TRUE(window.open_file(QString::fromStdString(data.string())));
+    EXPECT_EQ(counter->text(), counter_line(2, 3));
+}
+
+TEST(MainWindow, TheFixedHelpPanelHasRoomForItsLines) {
+    for (const QSize size : {QSize(1280, 720), QSize(1600, 1000)}) {
+        MainWindow window;
+        window.set_document(small_document());
+        window.resize(size);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        for (const char* name : {"Label_aide1", "Label_aide2", "Label_aide3"}) {
+            const auto* label = window.findChild<QLabel*>(QLatin1String(name));
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_TRUE(label->isVisible()) << name;
+            // the start lines ("aide", "en", "ligne") whole, and room for a help line
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << name;
+            EXPECT_GE(label->width(), 150) << name << " at " << size.width();
+        }
+    }
 }
 
 TEST(MainWindow, CounterLineFollowsEveryWriterOfTheTable) {

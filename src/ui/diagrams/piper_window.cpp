@@ -567,6 +567,7 @@ void PiperWindow::restore_panel_width() {
 }
 
 void PiperWindow::show_help(const QStringList& lines) {
+    m_help_shown.clear();
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
@@ -575,6 +576,11 @@ void PiperWindow::show_help(const std::vector<int>& numbers) {
     for (const int number : numbers)
         lines << qt_text(texte_langue(number));
     show_help(lines);
+    m_help_shown = numbers;
+}
+
+void PiperWindow::retranslate_help() {
+    show_help(m_help_shown.empty() ? std::vector<int>{304, 305, 306} : m_help_shown);
 }
 
 bool PiperWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -52,6 +52,10 @@ public:
                 QWidget* parent = nullptr);
     ~PiperWindow() override;
 
+    /// Writes the help box again in the language now loaded: the last help of a control, or
+    /// the start help when the last lines came from the style table.
+    void retranslate_help();
+
     /// Main window entry: squares the size, comes back from the ternary choice to "Global",
     /// applies `Choix` and draws.
     void open_piper();
@@ -141,6 +145,7 @@ private:
     bool m_styles_changed = false; // the style table was edited since it was last shared
     std::map<QObject*, std::vector<int>> m_help_numbers;
     const QObject* m_help_shown_for = nullptr;
+    std::vector<int> m_help_shown; // language texts in the help box; empty for other lines
 
     QWidget* m_panel = nullptr; // `Panel1`, the base's option panel
     PiperOptionBoxes* m_options = nullptr;

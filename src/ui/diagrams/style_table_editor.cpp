@@ -6,6 +6,7 @@
 #include "diagrams/framework/style_table.h"
 #include "ui/diagrams/option_controls.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/table_headings.h"
 
 #include <QColorDialog>
 #include <QHeaderView>
@@ -170,7 +171,9 @@ void StyleTableEditor::show_cell(int row, int col) {
             cell->setBackground(palette().button());
         setItem(row, col, cell);
     }
-    cell->setText(QString::fromStdString(m_styles.cell(row, col)));
+    // The heading row keeps the file's French headings; the window shows them translated.
+    cell->setText(row == 0 ? table_heading_text(m_styles.cell(row, col), current_language_texts())
+                           : QString::fromStdString(m_styles.cell(row, col)));
 }
 
 void StyleTableEditor::show_colours() {

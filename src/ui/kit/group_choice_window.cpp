@@ -6,6 +6,7 @@
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/qt_text.h"
+#include "ui/kit/table_headings.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_table_model.h"
 
@@ -167,7 +168,7 @@ void GroupChoiceWindow::fill_styles() {
     m_styles->setColumnCount(styles.col_count());
     QStringList headings;
     for (int column = 0; column < styles.col_count(); ++column)
-        headings << qt_text(cell_or_empty(styles, 0, column));
+        headings << table_heading_text(cell_or_empty(styles, 0, column), current_language_texts());
     m_styles->setHorizontalHeaderLabels(headings);
     for (int row = 1; row < styles.row_count(); ++row) {
         const GroupColours& colours =

@@ -402,10 +402,16 @@ RunSummary CalculationPanel::run(const RunStart& start) {
     return summary;
 }
 
+void CalculationPanel::retranslate_summary() {
+    if (m_shown_summary)
+        show_summary(*m_shown_summary);
+}
+
 void CalculationPanel::show_summary(const RunSummary& summary) {
     // A stopped or empty run leaves the labels of the previous one.
     if (summary.stopped || !summary.finished)
         return;
+    m_shown_summary = summary;
     const RunTexts labels = run_texts(summary, current_language_texts());
     Label8->setText(qt_text(labels.balance));
     Label10->setText(qt_text(labels.balance_range));

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,9 @@ public:
     /// Yes, ends it after the current row, hides the panel and restores the cursor.
     void f_stop_svp();
 
+    /// Writes the run labels of the last finished run again in the language now loaded.
+    void retranslate_summary();
+
     /// Called at every progress step of a run, before the panel lets events through (tests).
     using StepHook = std::function<void(int row, int rows)>;
     /// Sets the hook called at every progress step.
@@ -118,7 +122,8 @@ private:
     StepHook m_step_hook;
     std::vector<QPointer<QWidget>> m_disabled_widgets;
     std::vector<QPointer<QAction>> m_disabled_actions;
-    CalcOptions m_written; // the options the controls last gave the host
+    CalcOptions m_written;                     // the options the controls last gave the host
+    std::optional<RunSummary> m_shown_summary; // the run the labels show
 
     QPushButton* Panel39 = nullptr; // "Calculer"
     QLabel* Panel7 = nullptr;       // "cCALC=f(Tc)  Tc ="

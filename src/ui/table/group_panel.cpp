@@ -8,6 +8,7 @@
 #include "ui/kit/flow_layout.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/qt_text.h"
+#include "ui/kit/table_headings.h"
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/analysis_table_model.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -73,7 +75,10 @@ constexpr int k_legend_column = 1;
 constexpr int k_fill_column = 2;
 constexpr int k_border_column = 3;
 constexpr int k_style_legend_column = 2;
-constexpr int k_cancel_text = 674; // "Annuler", as the message dialog captions it
+constexpr int k_legend_design_width = 250; // px
+constexpr int k_colour_design_width = 30;  // px, "Fond" and "Bord"
+constexpr int k_heading_padding = 8;       // px around a heading's text
+constexpr int k_cancel_text = 674;         // "Annuler", as the message dialog captions it
 
 const std::string& cell_or_empty(const TextGrid& grid, int row, int column) {
     static const std::string empty;
@@ -162,7 +167,8 @@ void GroupPanel::build_table(QWidget* parent) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const bool wide_screen = screen && screen->geometry().width() > 1400;
     StringGrid2->verticalHeader()->setDefaultSectionSize(wide_screen ? 19 : 15);
-    constexpr std::array<int, 4> widths = {44, 250, 30, 30};
+    constexpr std::array<int, 4> widths = {44, k_legend_design_width, k_colour_design_width,
+                                           k_colour_design_width};
     for (int column = 0; column < 4; ++column)
         StringGrid2->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     StringGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -311,18 +317,37 @@ void GroupPanel::show_selected_group() {
     Label42->setText(QString::number(selected_group()));
 }
 
-void GroupPanel::refresh() {
-    const Document& doc = document();
-    const TextGrid& groups = doc.groups;
-    m_refreshing = true;
+void GroupPanel::show_headings() {
+    const TextGrid& groups = document().groups;
+    const LanguageTexts& texts = current_language_texts();
     QStringList headings;
     for (int column = 0; column < 4; ++column) {
-        QString heading = qt_text(cell_or_empty(groups, 0, column));
+        QString heading = table_heading_text(cell_or_empty(groups, 0, column), texts);
         if (column == k_legend_column)
             heading.prepend(QString(14, QLatin1Char(' ')));
         headings << heading;
     }
     StringGrid2->setHorizontalHeaderLabels(headings);
+    // A colour heading longer than its design width ("Border", "Relleno") widens its column at
+    // the legend column's expense; the design widths stay where the heading fits.
+    const QFontMetrics metrics(StringGrid2->horizontalHeader()->font());
+    int legend_width = k_legend_design_width;
+    for (const int column : {k_fill_column, k_border_column}) {
+        // "Fond" and "Bord" just fit the design width, which stays theirs.
+        const int text_width = metrics.horizontalAdvance(headings[column]);
+        const int width = text_width > k_colour_design_width ? text_width + k_heading_padding
+                                                             : k_colour_design_width;
+        legend_width -= width - k_colour_design_width;
+        StringGrid2->setColumnWidth(column, width);
+    }
+    StringGrid2->setColumnWidth(k_legend_column, std::max(legend_width, k_colour_design_width));
+}
+
+void GroupPanel::refresh() {
+    const Document& doc = document();
+    const TextGrid& groups = doc.groups;
+    m_refreshing = true;
+    show_headings();
     for (int group = 1; group <= k_group_count; ++group) {
         const GroupColours colours = doc.couleurs_groupes[static_cast<std::size_t>(group)];
         const int row = group - 1;

@@ -65,6 +65,8 @@ public:
     int selected_group() const;
     /// Shows the document's legends and colours again (after a read or a colour change).
     void refresh();
+    /// Writes the group table's headings in the language now loaded.
+    void show_headings();
     /// `StringGrid2Exit`: writes the group numbers into the document's group table and copies
     /// numbers and legends into the group style tables of the diagrams.
     void StringGrid2Exit();
