@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/editor_launcher.h"
+#include "ui/kit/program_language.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -135,6 +136,7 @@ bool LanguageMenu::load(const std::string& file_name, bool with_numbers) {
     if (!loaded)
         return false;
     m_host.captions.apply(m_host.texts);
+    (void)set_qt_language(m_language);
     if (m_host.language_changed)
         m_host.language_changed(m_language);
     return true;

@@ -35,8 +35,9 @@ struct LanguageMenuHost {
 
 /// The "Langue" menu: "Français", "Anglais", "Allemand", "Portugais" (the ".es" file) and
 /// "Autres..." with one check mark among them, "avec n°" and "Editer le fichier texte ".
-/// Every choice loads the language, sets the registered captions and reports the "langage"
-/// value. A language that cannot be loaded leaves texts, check marks and value as they were.
+/// Every choice loads the language, sets the registered captions and Qt's own texts and reports
+/// the "langage" value. A language that cannot be loaded leaves texts, check marks and value as
+/// they were.
 class LanguageMenu final : public QObject {
     Q_OBJECT
 

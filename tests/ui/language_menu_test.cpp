@@ -5,9 +5,11 @@
 #include "support/temp_folder.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/editor_launcher.h"
+#include "ui/kit/program_language.h"
 #include "ui/language_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QWidget>
@@ -262,6 +264,38 @@ TEST_F(LanguageMenuTest, AFreshHomeFolderStillFindsTheFilesBesideTheProgram) {
     EXPECT_EQ(m_quit->text().toStdString(), english.texte_langue(9));
     EXPECT_TRUE(m_dialogs.calls.empty());
     EXPECT_TRUE(fs::is_empty(fresh)) << "loading copies nothing";
+}
+
+// Qt's own texts follow the language menu: a file dialog's "Cancel" and its "Look in:".
+TEST_F(LanguageMenuTest, QtsOwnDialogsSpeakTheChosenLanguage) {
+    const auto look_in = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    m_menu->french()->trigger();
+    const QString french = look_in();
+    EXPECT_NE(french, QStringLiteral("Look in:"));
+    m_menu->german()->trigger();
+    EXPECT_NE(look_in(), french);
+    EXPECT_NE(look_in(), QStringLiteral("Look in:"));
+    m_menu->english()->trigger();
+    EXPECT_EQ(look_in(), QStringLiteral("Look in:"));
+    m_menu->portuguese()->trigger(); // the ".es" file
+    EXPECT_NE(look_in(), QStringLiteral("Look in:"));
+    m_menu->french()->trigger();
+    EXPECT_EQ(look_in(), french);
+    (void)set_qt_language("Ostreva_lng.en.txt"); // the next tests meet Qt's English
+}
+
+TEST(QtLanguageCode, IsTakenFromTheLanguageFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ostreva_lng.fr.txt", "fr"},
+        {"Ostreva_lng.es.txt", "es"},
+        {"Ostreva_lng_perso.it.txt", "it"},
+        {"Ostreva_lng.txt", "en"},
+        {"Ostreva_lng.FR.txt", "en"},
+        {"mes_textes.de.txt", "de"},
+        {".fr.txt", "en"},
+    };
+    for (const auto& [langage, code] : cases)
+        EXPECT_EQ(qt_language_code(langage), code) << langage;
 }
 
 } // namespace
