@@ -6,6 +6,7 @@
 #include "store/settings_store.h"
 #include "ui/help_panel.h"
 #include "ui/instance_lock.h"
+#include "ui/kit/program_language.h"
 #include "ui/language_menu.h"
 #include "ui/main_window.h"
 #include "ui/splash_window.h"
@@ -84,9 +85,11 @@ int main(int argc, char** argv) {
     });
     window.help().set_floating(ostreva::setting_bool(setting(ostreva::settings::aide_flottante)));
     ostreva::UserDialogs& dialogs = window.dialogs();
-    // A language file that cannot be read leaves the built-in French texts in place.
+    // A language file that cannot be read leaves the built-in French texts in place, and Qt's
+    // own dialogs speak French with them.
     window.language_menu().set_language(setting(ostreva::settings::langage));
-    (void)window.language_menu().load();
+    if (!window.language_menu().load())
+        (void)ostreva::set_qt_language(ostreva::k_language_file_fr);
     const ostreva::ConstantsLoad constants = ostreva::load_program_constants(folders);
     if (!constants.error.empty())
         problems.push_back(constants.error);

@@ -485,9 +485,9 @@ std::optional<PictureFormat> check_output(const std::string& output, std::ostrea
 void load_language(const CliSettings& settings, LanguageTexts& texts, UserDialogs& dialogs) {
     const std::string name = language_file_name(cli_setting(settings, settings::langage));
     if (name == k_language_file_fr &&
-        !std::filesystem::exists(settings.folders.resources / std::string(k_language_file_fr)))
+        !std::filesystem::exists(resource_path(settings.folders, k_language_file_fr)))
         return;
-    if (!texts.charge_langue(settings.folders.resources, name, false, dialogs))
+    if (!texts.charge_langue(resource_folders(settings.folders), name, false, dialogs))
         dialogs.inform("warning: language texts not read, the French texts are used");
 }
 

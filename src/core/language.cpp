@@ -8,6 +8,7 @@
 #include <charconv>
 #include <iterator>
 #include <optional>
+#include <system_error>
 
 namespace ostreva {
 
@@ -74,8 +75,19 @@ std::string stream_bytes(std::istream& in) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::optional<std::string> read_language_file(const std::filesystem::path& path,
-                                              UserDialogs& dialogs) {
+// The first folder holding the file wins; when none does, the last one's path is read, so
+// that the message names where the shipped file belongs.
+std::optional<std::string> read_language_file(std::span<const std::filesystem::path> folders,
+                                              std::string_view name, UserDialogs& dialogs) {
+    std::filesystem::path path =
+        folders.empty() ? std::filesystem::path(name) : folders.back() / name;
+    for (const std::filesystem::path& folder : folders) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(folder / name, ec)) {
+            path = folder / name;
+            break;
+        }
+    }
     FileError error;
     std::optional<std::string> bytes = read_file(path, error);
     if (!bytes) {
@@ -124,16 +136,22 @@ void LanguageTexts::read_overlay(std::istream& in, bool with_numbers) {
 bool LanguageTexts::charge_langue(const std::filesystem::path& resources,
                                   std::string_view setting_value, bool with_numbers,
                                   UserDialogs& dialogs) {
+    return charge_langue(std::span(&resources, 1), setting_value, with_numbers, dialogs);
+}
+
+bool LanguageTexts::charge_langue(std::span<const std::filesystem::path> folders,
+                                  std::string_view setting_value, bool with_numbers,
+                                  UserDialogs& dialogs) {
     const std::string name = language_file_name(setting_value);
     // German and Spanish replace the whole list, so the English base under them is not read.
     const bool over_english = !is_standard_language_file(name);
     const std::optional<std::string> base =
-        read_language_file(resources / (over_english ? k_language_file_en : name), dialogs);
+        read_language_file(folders, over_english ? k_language_file_en : name, dialogs);
     if (!base)
         return false;
     std::vector<std::string> texts = standard_texts(*base, with_numbers);
     if (over_english) {
-        const std::optional<std::string> user = read_language_file(resources / name, dialogs);
+        const std::optional<std::string> user = read_language_file(folders, name, dialogs);
         if (!user)
             return false;
         overlay_texts(texts, *user, with_numbers);

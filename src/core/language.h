@@ -51,6 +51,12 @@ public:
     [[nodiscard]] bool charge_langue(const std::filesystem::path& resources,
                                      std::string_view setting_value, bool with_numbers,
                                      UserDialogs& dialogs);
+    /// The same, each file taken from the first of the folders that holds it (the user's
+    /// edited copy before the shipped one); a file in none is reported with its path in the
+    /// last folder.
+    [[nodiscard]] bool charge_langue(std::span<const std::filesystem::path> folders,
+                                     std::string_view setting_value, bool with_numbers,
+                                     UserDialogs& dialogs);
 
 private:
     std::vector<std::string> m_texts;

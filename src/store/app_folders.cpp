@@ -33,9 +33,19 @@ void create_if_missing(const fs::path& folder, FolderCreation creation) {
     fs::create_directories(folder, ec);
 }
 
-bool holds_resources(const fs::path& folder) {
+bool is_file(const fs::path& path) {
     std::error_code ec;
-    return fs::is_regular_file(folder / k_resource_marker, ec);
+    return fs::is_regular_file(path, ec);
+}
+
+bool holds_resources(const fs::path& folder) {
+    return is_file(folder / k_resource_marker);
+}
+
+// The shipped files sit beside a built program and in <prefix>/share/ostreva for an installed
+// one.
+fs::path resources_folder(const fs::path& exe) {
+    return holds_resources(exe) ? exe : (exe / ".." / "share" / "ostreva").lexically_normal();
 }
 
 // The per-user data folder; empty when neither variable gives one. A relative XDG_DATA_HOME is
@@ -92,16 +102,15 @@ bool folder_is_writable(const fs::path& folder) {
 
 AppFolders app_folders(const fs::path& executable_folder, const FolderEnvironment& environment,
                        FolderCreation creation) {
-    if (!environment.ostreva_home.empty()) {
-        const fs::path home = absolute_or_same(environment.ostreva_home);
-        create_if_missing(home, creation);
-        return {home, home};
-    }
-
     const fs::path exe = absolute_or_same(executable_folder);
     AppFolders folders;
-    folders.resources =
-        holds_resources(exe) ? exe : (exe / ".." / "share" / "ostreva").lexically_normal();
+    folders.resources = resources_folder(exe);
+    if (!environment.ostreva_home.empty()) {
+        // OSTREVA_HOME moves what the program writes, never what it ships with it.
+        folders.writable = absolute_or_same(environment.ostreva_home);
+        create_if_missing(folders.writable, creation);
+        return folders;
+    }
     if (folder_is_writable(exe)) {
         folders.writable = exe;
         return folders;
@@ -119,6 +128,43 @@ AppFolders app_folders(const fs::path& executable_folder, const FolderEnvironmen
 
 AppFolders app_folders(const fs::path& executable_folder) {
     return app_folders(executable_folder, folder_environment(), FolderCreation::create);
+}
+
+std::vector<fs::path> resource_folders(const AppFolders& folders) {
+    std::vector<fs::path> found;
+    for (const fs::path& folder : {folders.writable, folders.resources}) {
+        if (!folder.empty() && (found.empty() || found.front() != folder))
+            found.push_back(folder);
+    }
+    return found;
+}
+
+fs::path resource_path(const AppFolders& folders, std::string_view name) {
+    const std::vector<fs::path> searched = resource_folders(folders);
+    for (const fs::path& folder : searched) {
+        if (is_file(folder / name))
+            return folder / name;
+    }
+    return (folders.resources.empty() ? folders.writable : folders.resources) / name;
+}
+
+std::optional<fs::path> writable_copy(const AppFolders& folders, std::string_view name,
+                                      FileError& error) {
+    if (folders.writable.empty()) {
+        error.message = "Cannot write \"" + std::string(name) + "\": no writable folder.";
+        return std::nullopt;
+    }
+    const fs::path copy = folders.writable / name;
+    if (is_file(copy))
+        return copy;
+    const fs::path shipped = folders.resources / name;
+    const std::optional<std::string> bytes = read_file(shipped, error);
+    if (!bytes)
+        return std::nullopt;
+    error = write_file_atomically(copy, *bytes);
+    if (error)
+        return std::nullopt;
+    return copy;
 }
 
 } // namespace ostreva

@@ -3,6 +3,7 @@
 #include "core/language.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/editor_launcher.h"
+#include "ui/kit/program_language.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace ostreva {
 
@@ -30,6 +32,11 @@ constexpr const char* k_language_pattern = "Ostreva_lng*.??.txt";
 
 QString path_text(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
+}
+
+bool is_file(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 } // namespace
@@ -88,9 +95,8 @@ QAction* LanguageMenu::language_entry(const char* name, const QString& text) {
 
 void LanguageMenu::set_language(const std::string& setting_value) {
     const std::string name = language_file_name(setting_value);
-    std::error_code error;
-    const bool present = std::filesystem::is_regular_file(m_host.language_folder / name, error);
-    m_language = present ? name : std::string(k_language_file_fr);
+    m_language =
+        is_file(resource_path(m_host.folders, name)) ? name : std::string(k_language_file_fr);
     check_entry();
 }
 
@@ -118,8 +124,8 @@ void LanguageMenu::check_entry() {
 
 bool LanguageMenu::load(const std::string& file_name, bool with_numbers) {
     const std::string name = language_file_name(file_name);
-    const bool loaded =
-        m_host.texts.charge_langue(m_host.language_folder, name, with_numbers, m_host.dialogs);
+    const std::vector<std::filesystem::path> folders = resource_folders(m_host.folders);
+    const bool loaded = m_host.texts.charge_langue(folders, name, with_numbers, m_host.dialogs);
     if (loaded) {
         m_language = name;
         m_with_numbers_on = with_numbers;
@@ -130,6 +136,7 @@ bool LanguageMenu::load(const std::string& file_name, bool with_numbers) {
     if (!loaded)
         return false;
     m_host.captions.apply(m_host.texts);
+    (void)set_qt_language(m_language);
     if (m_host.language_changed)
         m_host.language_changed(m_language);
     return true;
@@ -138,7 +145,9 @@ bool LanguageMenu::load(const std::string& file_name, bool with_numbers) {
 void LanguageMenu::choose_other() {
     FileDialogRequest request;
     request.title = language_text(m_host.texts, k_other_title);
-    request.folder = path_text(m_host.language_folder);
+    // The user's own files are made and kept in the writable folder.
+    request.folder = path_text(m_host.folders.writable.empty() ? m_host.folders.resources
+                                                               : m_host.folders.writable);
     const QString pattern = QLatin1String(k_language_pattern);
     request.filter =
         qt_file_filter(pattern + QLatin1Char('|') + pattern + QLatin1Char('|') +
@@ -148,8 +157,8 @@ void LanguageMenu::choose_other() {
         check_entry();
         return;
     }
-    // The setting holds a bare name read in the language folder, where the dialog starts: the
-    // file is loaded from there under that name.
+    // The setting holds a bare name read in the language folders, the dialog starting in the
+    // first: the file is loaded from there under that name.
     choose_language(QFileInfo(path).fileName().toStdString());
 }
 
@@ -158,7 +167,14 @@ void LanguageMenu::toggle_numbers(bool on) {
 }
 
 void LanguageMenu::edit_file() {
-    m_host.editor.blocnote(path_text(m_host.language_folder), QString::fromStdString(m_language));
+    // The shipped file may be read-only and is replaced by the next install: the user edits a
+    // copy in the writable folder, which every later load prefers. Without a copy the file found
+    // is opened, as it is.
+    FileError error;
+    const std::optional<std::filesystem::path> copy =
+        writable_copy(m_host.folders, m_language, error);
+    const std::filesystem::path file = copy ? *copy : resource_path(m_host.folders, m_language);
+    m_host.editor.blocnote(path_text(file.parent_path()), path_text(file.filename()));
 }
 
 } // namespace ostreva

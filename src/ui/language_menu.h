@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/app_folders.h"
 #include "ui/table/file_commands.h"
 
 #include <QObject>
@@ -23,9 +24,9 @@ struct UserDialogs;
 
 /// What the language menu works on; everything must outlive the menu.
 struct LanguageMenuHost {
-    std::filesystem::path language_folder; // where the language files are read
-    LanguageTexts& texts;                  // the list loaded (the program's current one)
-    CaptionRegistry& captions;             // set from the list after every load
+    AppFolders folders;        // language files: the writable folder's, else the shipped ones
+    LanguageTexts& texts;      // the list loaded (the program's current one)
+    CaptionRegistry& captions; // set from the list after every load
     UserDialogs& dialogs;
     EditorLauncher& editor;
     /// Called after every load the menu made, with the "langage" value now in use.
@@ -34,8 +35,9 @@ struct LanguageMenuHost {
 
 /// The "Langue" menu: "Français", "Anglais", "Allemand", "Portugais" (the ".es" file) and
 /// "Autres..." with one check mark among them, "avec n°" and "Editer le fichier texte ".
-/// Every choice loads the language, sets the registered captions and reports the "langage"
-/// value. A language that cannot be loaded leaves texts, check marks and value as they were.
+/// Every choice loads the language, sets the registered captions and Qt's own texts and reports
+/// the "langage" value. A language that cannot be loaded leaves texts, check marks and value as
+/// they were.
 class LanguageMenu final : public QObject {
     Q_OBJECT
 
@@ -63,8 +65,8 @@ public:
     /// Replaces the file dialog of "Autres..." (tests).
     void set_file_chooser(FileChooser chooser) { m_chooser = std::move(chooser); }
 
-    /// Takes the "langage" setting at start without loading: a name whose file is missing
-    /// from the language folder gives French; checks the matching entry.
+    /// Takes the "langage" setting at start without loading: a name whose file is in neither
+    /// language folder gives French; checks the matching entry.
     void set_language(const std::string& setting_value);
     /// The language file in use, a bare name: the "langage" value.
     const std::string& language() const { return m_language; }
@@ -75,7 +77,7 @@ public:
     /// at start and whenever captions depend on something else that changed. False when the
     /// file could not be read (the user was told).
     bool load();
-    /// Loads a language file of the language folder, as the menu entries do; false, with
+    /// Loads a language file of the language folders, as the menu entries do; false, with
     /// nothing changed, when it could not be read.
     bool choose_language(const std::string& file_name);
 

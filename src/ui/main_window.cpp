@@ -510,7 +510,7 @@ void MainWindow::build_menus() {
     display->addAction(m_display_switches->wheel_zoom_action());
     display->addAction(m_help->action());
 
-    LanguageMenuHost language{m_folders.resources,
+    LanguageMenuHost language{m_folders,
                               current_language_texts(),
                               m_captions,
                               m_dialogs,

@@ -226,5 +226,31 @@ TEST_F(ChargeLangue, MissingFileIsReportedAndKeepsThePreviousTexts) {
     }
 }
 
+// The user's folder first, then the shipped one, file by file.
+TEST_F(ChargeLangue, TakesEachFileFromTheFirstFolderHoldingIt) {
+    const fs::path user = m_folder / "user";
+    fs::create_directories(user);
+    write_bytes(user / "Ostreva_lng.pt.txt", "9 Fechar\r\n");
+    const std::vector<fs::path> folders = {user, m_folder};
+    LanguageTexts texts;
+    ScriptedDialogs dialogs;
+
+    ASSERT_TRUE(texts.charge_langue(folders, "Ostreva_lng.pt.txt", false, dialogs));
+    EXPECT_EQ(texts.texte_langue(9), "Fechar") << "the user's copy wins";
+    EXPECT_EQ(texts.texte_langue(8), "Open") << "the English base from the shipped folder";
+
+    write_bytes(user / "Ostreva_lng.en.txt", "1 Mine\r\n");
+    ASSERT_TRUE(texts.charge_langue(folders, "Ostreva_lng.en.txt", false, dialogs));
+    EXPECT_EQ(texts.texte_langue(1), "Mine");
+    EXPECT_EQ(texts.size(), 2);
+
+    // in neither folder: named where the shipped file belongs
+    EXPECT_FALSE(texts.charge_langue(folders, "Ostreva_lng.it.txt", false, dialogs));
+    const std::string path = (m_folder / "Ostreva_lng.it.txt").string();
+    EXPECT_EQ(dialogs.calls, (std::vector<ScriptedDialogs::Call>{
+                                 {"fichier langage <" + path + "> introuvable", path, {"K"}}}));
+    EXPECT_EQ(texts.texte_langue(1), "Mine");
+}
+
 } // namespace
 } // namespace ostreva

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace ostreva {
 namespace {
@@ -37,13 +38,19 @@ protected:
     fs::path m_root;
 };
 
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::ptrdiff_t entries(const fs::path& folder) {
     return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
 }
 
-TEST_F(AppFoldersTest, HomeVariableOverridesBothFoldersAndIsCreatedOnDemand) {
+TEST_F(AppFoldersTest, HomeVariableMovesTheWritableFolderOnlyAndIsCreatedOnDemand) {
     const fs::path exe = folder("bin");
     std::ofstream(exe / k_resource_marker) << "x";
+    const fs::path installed = folder("usr/bin");
     const fs::path home = m_root / "portable" / "ostreva";
     const FolderEnvironment environment{home.string(), "/xdg", "/home/nobody"};
 
@@ -51,9 +58,55 @@ TEST_F(AppFoldersTest, HomeVariableOverridesBothFoldersAndIsCreatedOnDemand) {
     EXPECT_FALSE(fs::exists(home)) << "looking must not create the folder";
 
     const AppFolders folders = app_folders(exe, environment, FolderCreation::create);
-    EXPECT_EQ(folders.resources, home);
     EXPECT_EQ(folders.writable, home);
     EXPECT_TRUE(fs::is_directory(home));
+    // the shipped files stay where the program was built or installed
+    EXPECT_EQ(folders.resources, exe);
+    EXPECT_EQ(app_folders(installed, environment, FolderCreation::look_only).resources,
+              m_root / "usr" / "share" / "ostreva");
+}
+
+TEST_F(AppFoldersTest, AShippedFileIsTakenFromTheWritableFolderFirst) {
+    const AppFolders folders{folder("share"), folder("home")};
+    std::ofstream(folders.resources / "wateq4f.dat") << "shipped";
+    std::ofstream(folders.resources / "Ostreva_lng.de.txt") << "shipped";
+    std::ofstream(folders.writable / "Ostreva_lng.de.txt") << "edited";
+    fs::create_directories(folders.writable / "wateq4f.dat"); // not a file: skipped
+
+    EXPECT_EQ(resource_folders(folders),
+              (std::vector<fs::path>{folders.writable, folders.resources}));
+    EXPECT_EQ(resource_path(folders, "Ostreva_lng.de.txt"),
+              folders.writable / "Ostreva_lng.de.txt");
+    EXPECT_EQ(resource_path(folders, "wateq4f.dat"), folders.resources / "wateq4f.dat");
+    EXPECT_EQ(resource_path(folders, "absent.txt"), folders.resources / "absent.txt");
+
+    // one folder for both, or one of them unknown: each searched once
+    EXPECT_EQ(resource_folders(AppFolders{folders.writable, folders.writable}),
+              std::vector<fs::path>{folders.writable});
+    EXPECT_EQ(resource_folders(AppFolders{folders.resources, {}}),
+              std::vector<fs::path>{folders.resources});
+}
+
+TEST_F(AppFoldersTest, AWritableCopyIsMadeOnceAndKeepsTheUsersEdit) {
+    const AppFolders folders{folder("share"), folder("home")};
+    std::ofstream(folders.resources / "Ostreva_lng.es.txt") << "1 Archivo\r\n";
+    FileError error;
+
+    const std::optional<fs::path> copy = writable_copy(folders, "Ostreva_lng.es.txt", error);
+    ASSERT_TRUE(copy) << error.message;
+    EXPECT_EQ(*copy, folders.writable / "Ostreva_lng.es.txt");
+    EXPECT_EQ(read_text(*copy), "1 Archivo\r\n");
+
+    std::ofstream(*copy, std::ios::trunc) << "1 Fichero\r\n";
+    ASSERT_TRUE(writable_copy(folders, "Ostreva_lng.es.txt", error));
+    EXPECT_EQ(read_text(*copy), "1 Fichero\r\n") << "an existing copy is never overwritten";
+
+    EXPECT_FALSE(writable_copy(folders, "absent.txt", error));
+    EXPECT_TRUE(error);
+    EXPECT_FALSE(fs::exists(folders.writable / "absent.txt"));
+    error = {};
+    EXPECT_FALSE(writable_copy(AppFolders{folders.resources, {}}, "Ostreva_lng.es.txt", error));
+    EXPECT_TRUE(error);
 }
 
 TEST_F(AppFoldersTest, FindsTheResourcesBesideTheProgramOrInItsShareFolder) {
@@ -130,7 +183,7 @@ TEST_F(AppFoldersTest, TakesTheHomeVariableFromTheProcess) {
         unsetenv("OSTREVA_HOME");
 
     EXPECT_EQ(folders.writable, home);
-    EXPECT_EQ(folders.resources, home);
+    EXPECT_EQ(folders.resources, (m_root / ".." / "share" / "ostreva").lexically_normal());
     EXPECT_TRUE(fs::is_directory(home));
 }
 

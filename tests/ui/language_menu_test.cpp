@@ -1,12 +1,15 @@
 #include "core/language.h"
 #include "core/user_dialogs.h"
+#include "store/app_folders.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_folder.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/editor_launcher.h"
+#include "ui/kit/program_language.h"
 #include "ui/language_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QWidget>
@@ -15,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +32,11 @@ void write_file(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // A standard file of nine texts: text 3 the File menu, text 9 the quit caption.
 std::string standard_file(const std::string& file_menu, const std::string& quit) {
     std::string text = "' texts of the language menu tests\r\n";
@@ -38,13 +47,16 @@ std::string standard_file(const std::string& file_menu, const std::string& quit)
     return text;
 }
 
+// The standard files shipped in one folder, the user's files in the writable one.
 class LanguageMenuTest : public testing::Test {
 protected:
     LanguageMenuTest() {
-        write_file(m_folder.path() / "Ostreva_lng.fr.txt", standard_file("Fichier", "&Quitter"));
-        write_file(m_folder.path() / "Ostreva_lng.en.txt", standard_file("File", "&Quit"));
-        write_file(m_folder.path() / "Ostreva_lng.de.txt", standard_file("Datei", "&Beenden"));
-        write_file(m_folder.path() / "Ostreva_lng.es.txt", standard_file("Archivo", "&Salir"));
+        fs::create_directories(shipped());
+        fs::create_directories(home());
+        write_file(shipped() / "Ostreva_lng.fr.txt", standard_file("Fichier", "&Quitter"));
+        write_file(shipped() / "Ostreva_lng.en.txt", standard_file("File", "&Quit"));
+        write_file(shipped() / "Ostreva_lng.de.txt", standard_file("Datei", "&Beenden"));
+        write_file(shipped() / "Ostreva_lng.es.txt", standard_file("Archivo", "&Salir"));
         m_captions.add(m_quit, 9);
         m_captions.add(m_file_menu, 3);
         m_editor.set_editor_program(QStringLiteral("editor"));
@@ -53,11 +65,18 @@ protected:
             m_started.append(arguments);
             return true;
         });
+        make_menu(AppFolders{shipped(), home()});
+    }
+
+    void make_menu(const AppFolders& folders) {
         m_menu = std::make_unique<LanguageMenu>(
-            LanguageMenuHost{m_folder.path(), m_texts, m_captions, m_dialogs, m_editor,
+            LanguageMenuHost{folders, m_texts, m_captions, m_dialogs, m_editor,
                              [this](const std::string& langage) { m_reported.push_back(langage); }},
             &m_window);
     }
+
+    fs::path shipped() const { return m_folder.path() / "share"; }
+    fs::path home() const { return m_folder.path() / "home"; }
 
     // The checked entries among the five languages, by their captions.
     QStringList checked() const {
@@ -126,17 +145,16 @@ TEST_F(LanguageMenuTest, WithNumbersEveryCaptionStartsWithItsNumber) {
 
 TEST_F(LanguageMenuTest, AUserFileChangesItsTextsOverEnglish) {
     const std::string name = "Ostreva_lng_perso.it.txt";
-    write_file(m_folder.path() / name,
-               "' only the quit caption\r\n9 &Esci\r\n5000 beyond the list\r\n");
+    write_file(home() / name, "' only the quit caption\r\n9 &Esci\r\n5000 beyond the list\r\n");
     FileDialogRequest asked;
     m_menu->set_file_chooser([&](const FileDialogRequest& request) {
         asked = request;
-        return QString::fromStdString((m_folder.path() / name).string());
+        return QString::fromStdString((home() / name).string());
     });
 
     m_menu->other()->trigger();
 
-    EXPECT_EQ(asked.folder.toStdString(), m_folder.path().string());
+    EXPECT_EQ(asked.folder.toStdString(), home().string()) << "where the user's files are kept";
     EXPECT_TRUE(
         asked.filter.startsWith(QStringLiteral("Ostreva_lng*.??.txt (Ostreva_lng*.??.txt);;")));
     EXPECT_EQ(checked(), QStringList{QStringLiteral("Autres1")});
@@ -153,9 +171,10 @@ TEST_F(LanguageMenuTest, AFailedChoiceKeepsTheLanguageShown) {
     m_menu->other()->trigger();
     EXPECT_EQ(checked(), QStringList{QStringLiteral("Anglais1")});
 
-    fs::remove(m_folder.path() / "Ostreva_lng.de.txt");
+    fs::remove(shipped() / "Ostreva_lng.de.txt");
     m_menu->german()->trigger();
-    const std::string missing = (m_folder.path() / "Ostreva_lng.de.txt").string();
+    // named where the shipped file belongs
+    const std::string missing = (shipped() / "Ostreva_lng.de.txt").string();
     EXPECT_EQ(m_dialogs.calls,
               (std::vector<ScriptedDialogs::Call>{
                   {"fichier langage <" + missing + "> introuvable", missing, {"K"}}}));
@@ -166,7 +185,7 @@ TEST_F(LanguageMenuTest, AFailedChoiceKeepsTheLanguageShown) {
 }
 
 TEST_F(LanguageMenuTest, TakesTheSettingAtStartFallingBackToFrench) {
-    write_file(m_folder.path() / "Ostreva_lng_perso.it.txt", "9 &Esci\r\n");
+    write_file(home() / "Ostreva_lng_perso.it.txt", "9 &Esci\r\n");
     struct Case {
         const char* setting;
         const char* checked;
@@ -187,11 +206,96 @@ TEST_F(LanguageMenuTest, TakesTheSettingAtStartFallingBackToFrench) {
     EXPECT_TRUE(m_reported.empty()); // taking the setting loads nothing
 }
 
-TEST_F(LanguageMenuTest, EditsTheCurrentLanguageFile) {
+TEST_F(LanguageMenuTest, AnEditedCopyInTheWritableFolderWinsOverTheShippedFile) {
+    write_file(home() / "Ostreva_lng.de.txt", standard_file("Datei", "&Schliessen"));
+    m_menu->set_language("Ostreva_lng.de.txt");
+    ASSERT_TRUE(m_menu->load());
+    EXPECT_EQ(m_quit->text(), QStringLiteral("&Schliessen"));
+    // the other languages still come from the shipped files
+    m_menu->english()->trigger();
+    EXPECT_EQ(m_quit->text(), QStringLiteral("&Quit"));
+    EXPECT_TRUE(m_dialogs.calls.empty());
+}
+
+TEST_F(LanguageMenuTest, EditingCopiesTheShippedFileIntoTheWritableFolderFirst) {
     m_menu->portuguese()->trigger();
     m_menu->edit_action()->trigger();
-    const QString file = QString::fromStdString((m_folder.path() / "Ostreva_lng.es.txt").string());
-    EXPECT_EQ(m_started, (QStringList{QStringLiteral("editor"), file}));
+    const fs::path copy = home() / "Ostreva_lng.es.txt";
+    EXPECT_EQ(m_started,
+              (QStringList{QStringLiteral("editor"), QString::fromStdString(copy.string())}));
+    EXPECT_EQ(file_bytes(copy), file_bytes(shipped() / "Ostreva_lng.es.txt"));
+
+    // the user's edit is what the next load shows, and a second edit keeps it
+    write_file(copy, standard_file("Archivo", "&Cerrar"));
+    ASSERT_TRUE(m_menu->load());
+    EXPECT_EQ(m_quit->text(), QStringLiteral("&Cerrar"));
+    m_menu->edit_action()->trigger();
+    EXPECT_EQ(file_bytes(copy), standard_file("Archivo", "&Cerrar"));
+    EXPECT_EQ(m_started.size(), 4);
+}
+
+TEST_F(LanguageMenuTest, WithoutAWritableCopyTheShippedFileIsOpened) {
+    // a writable folder that cannot take the copy (a plain file stands in its place)
+    write_file(m_folder.path() / "taken", "x");
+    make_menu(AppFolders{shipped(), m_folder.path() / "taken"});
+    m_menu->english()->trigger();
+    m_menu->edit_action()->trigger();
+    EXPECT_EQ(m_started,
+              (QStringList{QStringLiteral("editor"),
+                           QString::fromStdString((shipped() / "Ostreva_lng.en.txt").string())}));
+}
+
+// The real program folders with OSTREVA_HOME naming a fresh folder: the standard files are
+// still the ones beside the executable.
+TEST_F(LanguageMenuTest, AFreshHomeFolderStillFindsTheFilesBesideTheProgram) {
+    const fs::path fresh = m_folder.path() / "fresh";
+    const AppFolders folders = app_folders(
+        OSTREVA_LANGUAGE_DIR, FolderEnvironment{fresh.string(), "", ""}, FolderCreation::create);
+    make_menu(folders);
+    LanguageTexts english;
+    ASSERT_TRUE(english.charge_langue(fs::path(OSTREVA_LANGUAGE_DIR), "Ostreva_lng.en.txt", false,
+                                      m_dialogs));
+
+    for (const char* langage : {"Ostreva_lng.fr.txt", "Ostreva_lng.en.txt"}) {
+        m_menu->set_language(langage);
+        EXPECT_EQ(m_menu->language(), langage);
+        EXPECT_TRUE(m_menu->load()) << langage;
+    }
+    EXPECT_EQ(m_quit->text().toStdString(), english.texte_langue(9));
+    EXPECT_TRUE(m_dialogs.calls.empty());
+    EXPECT_TRUE(fs::is_empty(fresh)) << "loading copies nothing";
+}
+
+// Qt's own texts follow the language menu: a file dialog's "Cancel" and its "Look in:".
+TEST_F(LanguageMenuTest, QtsOwnDialogsSpeakTheChosenLanguage) {
+    const auto look_in = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+    m_menu->french()->trigger();
+    const QString french = look_in();
+    EXPECT_NE(french, QStringLiteral("Look in:"));
+    m_menu->german()->trigger();
+    EXPECT_NE(look_in(), french);
+    EXPECT_NE(look_in(), QStringLiteral("Look in:"));
+    m_menu->english()->trigger();
+    EXPECT_EQ(look_in(), QStringLiteral("Look in:"));
+    m_menu->portuguese()->trigger(); // the ".es" file
+    EXPECT_NE(look_in(), QStringLiteral("Look in:"));
+    m_menu->french()->trigger();
+    EXPECT_EQ(look_in(), french);
+    (void)set_qt_language("Ostreva_lng.en.txt"); // the next tests meet Qt's English
+}
+
+TEST(QtLanguageCode, IsTakenFromTheLanguageFileName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ostreva_lng.fr.txt", "fr"},
+        {"Ostreva_lng.es.txt", "es"},
+        {"Ostreva_lng_perso.it.txt", "it"},
+        {"Ostreva_lng.txt", "en"},
+        {"Ostreva_lng.FR.txt", "en"},
+        {"mes_textes.de.txt", "de"},
+        {".fr.txt", "en"},
+    };
+    for (const auto& [langage, code] : cases)
+        EXPECT_EQ(qt_language_code(langage), code) << langage;
 }
 
 } // namespace

@@ -262,11 +262,15 @@ void FileCommands::read_command(bool full, ReadFilter filter) {
     request.title = language_text(full ? k_full_read_title : k_data_only_read_title);
     request.folder = dialog_folder();
     const std::string all_files = texte_langue(k_all_files) + " (*.*)|*.*";
+    // The first entry lists every kind the command reads, the tab-separated table included.
     const std::string windows_filter =
         filter == ReadFilter::data_and_tab_text
-            ? texte_langue(k_data_files) + " (*.qzd)|*.qzd|Texte Tab (*.txt)|*.txt|" + all_files
+            ? texte_langue(k_data_files) +
+                  " (*.qzd,*.tsv)|*.qzd;*.tsv|Texte Tab (*.tsv,*.txt)|*.tsv;*.txt|" + all_files
             : texte_langue(k_data_files) +
-                  " (*.qzd,*.txt,*.csv)|*.qzd;*.txt;*.csv|Texte Tab (*.txt)|*.txt|" + all_files;
+                  " (*.qzd,*.tsv,*.txt,*.csv)|*.qzd;*.tsv;*.txt;*.csv|Texte Tab (*.tsv,*.txt)|"
+                  "*.tsv;*.txt|" +
+                  all_files;
     request.filter = qt_file_filter(QString::fromStdString(windows_filter));
     QString path = m_chooser(request);
     if (path.isEmpty())

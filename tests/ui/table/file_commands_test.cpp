@@ -131,9 +131,9 @@ TEST(FileCommands, OpensIntoAnEmptyTableAndRecordsTheFile) {
     EXPECT_EQ(request.title.toStdString(), texte_langue(178));
     EXPECT_EQ(request.folder.toStdString(), bench.temp.path().string() + "/")
         << "the program folder until a file was read";
-    EXPECT_EQ(request.filter.toStdString(), texte_langue(176) +
-                                                " (*.qzd *.txt *.csv);;Texte Tab (*.txt);;" +
-                                                texte_langue(682) + " (*)");
+    EXPECT_EQ(request.filter.toStdString(),
+              texte_langue(176) + " (*.qzd *.tsv *.txt *.csv);;Texte Tab (*.tsv *.txt);;" +
+                  texte_langue(682) + " (*)");
     EXPECT_TRUE(bench.host.scripted.chosen().empty()) << "an empty table is replaced unasked";
     EXPECT_TRUE(bench.host.scripted.informed().empty());
 
