@@ -2,9 +2,13 @@
 // in both editing modes, sorted, with the progress panel of a run and with the floating help,
 // then the message dialog, the constants window, the Piper diagram alone and beside the table,
 // the picture export window, and the Schoeller-Berkaloff and Stiff diagrams of eight analyses.
+// Then, in French and in Spanish at 1280 x 720 and 1600 x 1000, the main window, the Piper
+// page, the Piper page beside the table, the Schoeller-Berkaloff and Stiff pages and the
+// constants window, named after the language and the size (piper-es-1280x720.png).
 // Writes PNG files into the folder given as first argument (default: the current folder).
 
 #include "core/analysis_table.h"
+#include "core/language.h"
 #include "core/table_edit.h"
 #include "core/text_grid.h"
 #include "store/app_folders.h"
@@ -13,6 +17,7 @@
 #include "ui/diagrams/piper_window.h"
 #include "ui/help_panel.h"
 #include "ui/kit/message_dialog.h"
+#include "ui/language_menu.h"
 #include "ui/main_window.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/calculation_panel.h"
@@ -23,11 +28,15 @@
 #include <QFrame>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSize>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -38,6 +47,17 @@ bool save(QWidget& widget, const QDir& folder, const char* name) {
         return false;
     }
     std::cout << path.toStdString() << '\n';
+    return true;
+}
+
+// A window manager or a minimum size can refuse the size asked for: the picture then shows
+// another size than its name says, which the layout check must know.
+bool save_at(QWidget& widget, const QDir& folder, const std::string& name, QSize size) {
+    if (!save(widget, folder, name.c_str()))
+        return false;
+    if (widget.size() != size)
+        std::cerr << name << ": the window is " << widget.width() << " x " << widget.height()
+                  << ", not " << size.width() << " x " << size.height() << '\n';
     return true;
 }
 
@@ -150,5 +170,52 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     ok = save(window, folder, "stiff.png") && ok;
     window.back_to_table();
+
+    // The same windows in French and in Spanish at the smallest supported size and a large one,
+    // the language chosen as the language menu does.
+    const std::pair<const char*, std::string_view> languages[] = {
+        {"fr", ostreva::k_language_file_fr}, {"es", "Ostreva_lng.es.txt"}};
+    const QSize sizes[] = {{1280, 720}, {1600, 1000}};
+    for (const auto& [code, file] : languages) {
+        if (!window.language_menu().choose_language(std::string(file))) {
+            std::cerr << "cannot load the language file " << file << '\n';
+            ok = false;
+            continue;
+        }
+        for (const QSize size : sizes) {
+            const std::string suffix = std::string("-") + code + '-' +
+                                       std::to_string(size.width()) + 'x' +
+                                       std::to_string(size.height()) + ".png";
+            window.resize(size);
+            QCoreApplication::processEvents();
+            ok = save_at(window, folder, "main-window" + suffix, size) && ok;
+
+            window.open_page(QStringLiteral("Piper1"));
+            QCoreApplication::processEvents();
+            ok = save_at(window, folder, "piper" + suffix, size) && ok;
+            window.show_side_by_side();
+            QCoreApplication::processEvents();
+            ok = save_at(window, folder, "piper-beside-table" + suffix, size) && ok;
+            window.back_to_table();
+
+            window.open_page(QStringLiteral("SchoellerBerkaloff1"));
+            QCoreApplication::processEvents();
+            ok = save_at(window, folder, "schoeller" + suffix, size) && ok;
+            window.back_to_table();
+            window.open_page(QStringLiteral("Stiff1"));
+            QCoreApplication::processEvents();
+            ok = save_at(window, folder, "stiff" + suffix, size) && ok;
+            window.back_to_table();
+
+            // Made anew so that its captions come from the language just loaded.
+            ostreva::ConstantsWindow texts(window.session().constants(), window.session().ions(),
+                                           folders, window.dialogs(), window.captions(), &window);
+            texts.resize(size);
+            texts.show();
+            QCoreApplication::processEvents();
+            ok = save_at(texts, folder, "constants-window" + suffix, size) && ok;
+            texts.hide();
+        }
+    }
     return ok && taken ? EXIT_SUCCESS : EXIT_FAILURE;
 }
