@@ -81,6 +81,20 @@ constexpr int k_choice_text_flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextW
 
 } // namespace
 
+QString shown_caption(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) {
+            shown += caption[i];
+        } else if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+            shown += QLatin1Char('&');
+            ++i;
+        }
+    }
+    return shown;
+}
+
 template <class Choice> WrappedChoice<Choice>::WrappedChoice(QWidget* parent) : Choice(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -103,7 +117,8 @@ template <class Choice> int WrappedChoice<Choice>::indicator_height() const {
 }
 
 template <class Choice> QSize WrappedChoice<Choice>::sizeHint() const {
-    const int width = indent() + this->fontMetrics().horizontalAdvance(this->text()) + 2;
+    const int width =
+        indent() + this->fontMetrics().horizontalAdvance(shown_caption(this->text())) + 2;
     return {width, heightForWidth(width)};
 }
 
@@ -111,7 +126,7 @@ template <class Choice> QSize WrappedChoice<Choice>::minimumSizeHint() const {
     int longest_word = 0;
     // lines break at blanks and after hyphens ("Schoeller-Berkaloff-Diagramm")
     static const QRegularExpression breaks(QStringLiteral(" |(?<=-)"));
-    for (const QString& word : this->text().split(breaks, Qt::SkipEmptyParts))
+    for (const QString& word : shown_caption(this->text()).split(breaks, Qt::SkipEmptyParts))
         longest_word = std::max(longest_word, this->fontMetrics().horizontalAdvance(word));
     const int width = indent() + longest_word + 2;
     return {width, heightForWidth(width)};
@@ -119,8 +134,8 @@ template <class Choice> QSize WrappedChoice<Choice>::minimumSizeHint() const {
 
 template <class Choice> int WrappedChoice<Choice>::heightForWidth(int width) const {
     const int text_width = std::max(width - indent(), 10);
-    const QRect text = this->fontMetrics().boundingRect(QRect(0, 0, text_width, 10000),
-                                                        k_choice_text_flags, this->text());
+    const QRect text = this->fontMetrics().boundingRect(
+        QRect(0, 0, text_width, 10000), k_choice_text_flags, shown_caption(this->text()));
     return std::max(indicator_height(), text.height()) + 4;
 }
 
@@ -133,7 +148,8 @@ template <class Choice> void WrappedChoice<Choice>::paintEvent(QPaintEvent*) {
     painter.drawControl(is_radio(this) ? QStyle::CE_RadioButton : QStyle::CE_CheckBox, option);
     const QRect text_rect = this->rect().adjusted(indent(), 0, 0, 0);
     this->style()->drawItemText(&painter, text_rect, k_choice_text_flags, this->palette(),
-                                this->isEnabled(), this->text(), QPalette::WindowText);
+                                this->isEnabled(), shown_caption(this->text()),
+                                QPalette::WindowText);
 }
 
 template <class Choice> bool WrappedChoice<Choice>::hitButton(const QPoint& position) const {

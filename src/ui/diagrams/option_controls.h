@@ -46,6 +46,9 @@ private:
     QString text_for_metrics() const;
 };
 
+/// The caption as a button shows it: "&&" is an ampersand, a lone "&" marks the shortcut key.
+QString shown_caption(const QString& caption);
+
 /// A check box or radio button whose caption wraps onto as many lines as the column's width
 /// needs, so that a long caption (in any language) is never cut at the panel's edge.
 template <class Choice> class WrappedChoice final : public Choice {

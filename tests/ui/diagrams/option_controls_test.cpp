@@ -97,5 +97,28 @@ TEST(NumberFields, StopAtTheFirstWrongFieldAndSkipThoseWhoseBoxIsClear) {
         << dialogs.informed()[1];
 }
 
+TEST(WrappedChoice, ShowsItsCaptionAsAButtonWould) {
+    struct Case {
+        const char* caption;
+        const char* shown; // as QAbstractButton draws it
+    };
+    constexpr Case cases[] = {
+        {"n && b", "n & b"},     // the black and white choice of the Piper page
+        {"&Couleur", "Couleur"}, // a shortcut mark
+        {"a && &b &&", "a & b &"},
+        {"sans", "sans"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(shown_caption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.shown));
+    }
+    // the control measures the caption it shows, the ampersand once
+    WrappedChoice<QCheckBox> doubled(nullptr);
+    doubled.setText(QStringLiteral("n && b"));
+    EXPECT_EQ(doubled.sizeHint().width() -
+                  doubled.fontMetrics().horizontalAdvance(QStringLiteral("n & b")),
+              WrappedChoice<QCheckBox>(nullptr).sizeHint().width());
+}
+
 } // namespace
 } // namespace ostreva
