@@ -9,7 +9,7 @@ namespace ostreva {
 
 namespace {
 
-// Rings tried around a point before the least crowded spot is taken; each ring is one label
+// Rings tried around a point before the rest of the frame is searched; each ring is one label
 // height further out.
 constexpr int k_rings = 8;
 
@@ -106,6 +106,27 @@ std::array<LabelBox, 12> candidates(const PlacedPoint& p, int margin, int w, int
              {left, below, w, h}}};
 }
 
+// Distance squared from a point to the nearest point of a box.
+std::int64_t distance_squared(const PlacedPoint& p, const LabelBox& box) {
+    const std::int64_t dx = p.x - std::clamp(p.x, box.x, box.x + box.width);
+    const std::int64_t dy = p.y - std::clamp(p.y, box.y, box.y + box.height);
+    return dx * dx + dy * dy;
+}
+
+// Every spot of the frame on a lattice of half a label height, nearest to the point first: the
+// search of a label that found no room on the rings around its point.
+std::vector<LabelBox> frame_spots(const PlacedPoint& p, int w, int h, const LabelBox& frame) {
+    const int step = std::max(1, h / 2);
+    std::vector<LabelBox> spots;
+    for (int y = frame.y; y + h <= frame.y + frame.height; y += step)
+        for (int x = frame.x; x + w <= frame.x + frame.width; x += step)
+            spots.push_back({x, y, w, h});
+    std::stable_sort(spots.begin(), spots.end(), [&](const LabelBox& a, const LabelBox& b) {
+        return distance_squared(p, a) < distance_squared(p, b);
+    });
+    return spots;
+}
+
 LabelBox pulled_inside(LabelBox box, const LabelBox& frame) {
     box.x = std::max(frame.x, std::min(box.x, frame.x + frame.width - box.width));
     box.y = std::max(frame.y, std::min(box.y, frame.y + frame.height - box.height));
@@ -134,6 +155,9 @@ std::vector<LabelSpot> place_labels(const std::vector<PlacedPoint>& points,
             taken.add(spots[i].box);
         }
     }
+    // Once a search of the whole frame found no free spot, the frame only fills up: later labels
+    // keep to their rings, which bounds the time for a table of thousands of labels.
+    bool frame_full = false;
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const LabelRequest& label = labels[i];
         if (label.fixed || label.point >= points.size())
@@ -156,6 +180,18 @@ std::vector<LabelSpot> place_labels(const std::vector<PlacedPoint>& points,
                         break;
                 }
             }
+        }
+        if (best_overlap > 0 && !frame_full) {
+            bool found = false;
+            for (const LabelBox& box : frame_spots(p, label.width, label.height, frame)) {
+                if (taken.overlap(box, 1) == 0) {
+                    best = box;
+                    best_ring = 1;
+                    found = true;
+                    break;
+                }
+            }
+            frame_full = !found;
         }
         LabelSpot& spot = spots[i];
         spot.box =
