@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -514,6 +515,69 @@ TEST_F(PiperDrawingTest, TriangulationIsUndoneByASecondStroke) {
     trianguler(painter, m_document, row);
     painter.end();
     EXPECT_EQ(image, drawn);
+}
+
+// The example with every analysis labelled by its name in the diamond.
+int label_every_point(Document& document) {
+    ScriptedDialogs dialogs;
+    const QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(),
+                                  dialogs, LanguageTexts());
+    if (!read.ok())
+        return 0;
+    document = read.document;
+    TextGrid& grid = document.table.grid;
+    const int piper = indice_grid(grid, "Piper");
+    for (int row = 1; row <= document.table.analysis_count; ++row)
+        grid.set(row, piper, "L");
+    return document.table.analysis_count;
+}
+
+int overlapping_pairs(const std::vector<LabelBox>& boxes) {
+    int pairs = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            pairs += boxes_overlap(boxes[i], boxes[j]) ? 1 : 0;
+    return pairs;
+}
+
+TEST_F(PiperDrawingTest, AutomaticPlacementKeepsEveryLabelOfTheExampleClearOfTheOthers) {
+    ASSERT_GT(label_every_point(m_document), 40);
+    PiperDrawResult as_written;
+    draw_screen(&as_written);
+    // Written beside their points, the example's labels run into each other.
+    ASSERT_GT(as_written.label_boxes.size(), 40U);
+    EXPECT_GT(overlapping_pairs(as_written.label_boxes), 0);
+
+    m_options.auto_labels = true;
+    PiperDrawResult placed;
+    const QImage image = draw_screen(&placed);
+    EXPECT_EQ(placed.label_boxes.size(), as_written.label_boxes.size());
+    EXPECT_EQ(overlapping_pairs(placed.label_boxes), 0);
+    for (const LabelBox& box : placed.label_boxes) {
+        EXPECT_GE(box.x, 0);
+        EXPECT_GE(box.y, 0);
+        EXPECT_LE(box.x + box.width, image.width());
+        EXPECT_LE(box.y + box.height, image.height());
+    }
+}
+
+TEST_F(PiperDrawingTest, AutomaticPlacementLeavesADraggedLabelWhereItWasPut) {
+    ASSERT_GT(label_every_point(m_document), 40);
+    m_options.auto_labels = true;
+    draw_screen();
+    LabelEntry& dragged = m_document.piper_labels_l[3];
+    dragged.moved = true;
+    dragged.label_x = 120;
+    dragged.label_y = 640;
+    PiperDrawResult result;
+    draw_screen(&result);
+    const int x = dragged.label_x * k_width / 1000;
+    const int y = dragged.label_y * k_width / 1000;
+    const auto at_drag =
+        std::count_if(result.label_boxes.begin(), result.label_boxes.end(),
+                      [&](const LabelBox& box) { return box.x == x && box.y == y; });
+    EXPECT_EQ(at_drag, 1);
+    EXPECT_EQ(overlapping_pairs(result.label_boxes), 0);
 }
 
 } // namespace

@@ -101,7 +101,9 @@ private:
     void place_samples(char letter, std::optional<PiperPoint> SamplePoints::*point,
                        LabelTable* record, const LabelTable& labels);
     void draw_circle(const Sample& sample, QPoint centre, int symbol_radius);
-    void draw_label(std::size_t row, LabelEntry entry, int symbol_radius);
+    void plan_labels(const PiperLayout& layout);
+    const QStaticText& label_text(std::size_t row);
+    void draw_label(std::size_t row, LabelEntry entry, int symbol_radius, char letter);
     void draw_legend_of_groups();
     void set_pen(Colour colour, int width, PenMode mode, Qt::PenStyle style = Qt::SolidLine);
 
@@ -114,6 +116,9 @@ private:
     std::vector<Sample> m_samples;
     // Each sample's label laid out once for its three points (same font in every pass).
     std::vector<std::optional<QStaticText>> m_label_texts;
+    // With automatic placement: where each sample's label goes in the cation, anion and diamond
+    // passes, by row (none for a label the user dragged).
+    std::array<std::vector<std::optional<LabelSpot>>, 3> m_planned;
     // One stamp per style row, made at its first sample: the samples of a row share its group
     // text and so its colours.
     bool m_stamps_usable = false;
@@ -159,6 +164,10 @@ PiperDrawResult PiperPainter::draw(const PiperPointTables* record) {
     const auto pixels = [&](PiperPoint p) { return layout_pixels(p, m_frame.width); };
     const Document& document = m_source.document;
     const bool split = m_options.split_middle_lines;
+    // Rotated labels have no upright box to keep clear: they are written as before.
+    if (m_options.auto_labels && m_options.label_angle == 0 &&
+        m_options.label != SampleLabel::none && m_options.layout.choice != PiperChoice::ternary)
+        plan_labels(layout);
     if (m_options.layout.choice == PiperChoice::ternary) {
         // The ternary diagrams draw their own triangle and points.
     } else {
@@ -331,7 +340,7 @@ void PiperPainter::place_samples(char letter, std::optional<PiperPoint> SamplePo
                 entry.label_x = labels[index].label_x;
                 entry.label_y = labels[index].label_y;
             }
-            draw_label(index, entry, symbol_radius);
+            draw_label(index, entry, symbol_radius, letter);
         }
     }
 }
@@ -375,12 +384,90 @@ void PiperPainter::draw_circle(const Sample& sample, QPoint centre, int symbol_r
     m_painter.setBrush(brush);
 }
 
-void PiperPainter::draw_label(std::size_t row, LabelEntry entry, int symbol_radius) {
+int pass_of(char letter) {
+    return letter == 'C' ? 0 : letter == 'A' ? 1 : 2;
+}
+
+const QStaticText& PiperPainter::label_text(std::size_t row) {
+    std::optional<QStaticText>& text = m_label_texts[row];
+    if (!text) {
+        text.emplace(to_qstring(m_samples[row].label));
+        text->setTextFormat(Qt::PlainText);
+        text->prepare(QTransform(), m_painter.font());
+    }
+    return *text;
+}
+
+void PiperPainter::plan_labels(const PiperLayout& layout) {
+    set_font_height(m_painter, m_frame.dim(m_options.label_height));
+    const int height = m_painter.fontMetrics().height();
+    const Document& document = m_source.document;
+    struct Pass {
+        bool shown;
+        char letter;
+        std::optional<PiperPoint> SamplePoints::*point;
+        const LabelTable* labels;
+    };
+    const std::array<Pass, 3> passes = {{
+        {layout.cation_origin.has_value(), 'C', &SamplePoints::cation, &document.piper_labels_c},
+        {layout.anion_origin.has_value(), 'A', &SamplePoints::anion, &document.piper_labels_a},
+        {layout.diamond_origin.has_value(), 'B', &SamplePoints::diamond, &document.piper_labels_l},
+    }};
+    std::vector<PlacedPoint> points;
+    std::vector<LabelRequest> requests;
+    std::vector<std::pair<int, std::size_t>> owners; // pass and row of each request
+    for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+        m_planned[pass].assign(m_samples.size(), std::nullopt);
+        if (!passes[pass].shown)
+            continue;
+        for (std::size_t row = 1; row < m_samples.size(); ++row) {
+            const Sample& sample = m_samples[row];
+            const std::optional<PiperPoint>& at = sample.points.*(passes[pass].point);
+            if (!at || sample.style == nullptr)
+                continue;
+            const int radius = m_frame.dim(sample.style->size);
+            points.push_back({at->x, at->y, radius});
+            if (sample.label.empty() || !labels_point(sample.piper_cell, passes[pass].letter))
+                continue;
+            LabelRequest request;
+            request.point = points.size() - 1;
+            request.width = static_cast<int>(std::ceil(label_text(row).size().width()));
+            request.height = height;
+            const LabelTable& labels = *passes[pass].labels;
+            if (row < labels.size() && labels[row].moved) {
+                const LabelPlacement moved =
+                    label_placement(labels[row], radius, m_options.label_height, m_frame.width);
+                request.fixed = LabelBox{moved.text.x, moved.text.y, 0, 0};
+            }
+            requests.push_back(request);
+            owners.emplace_back(static_cast<int>(pass), row);
+        }
+    }
+    const std::vector<LabelSpot> spots =
+        place_labels(points, requests, {0, 0, m_frame.width, m_frame.height});
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        if (!requests[i].fixed)
+            m_planned[static_cast<std::size_t>(owners[i].first)][owners[i].second] = spots[i];
+    }
+}
+
+void PiperPainter::draw_label(std::size_t row, LabelEntry entry, int symbol_radius, char letter) {
     const Sample& sample = m_samples[row];
     const Colour chosen = m_options.font_colour.value_or(sample.colours.border);
     const Colour colour = couleur_mode(chosen, m_options.colour_mode);
-    const LabelPlacement placement =
-        label_placement(entry, symbol_radius, m_options.label_height, m_frame.width);
+    const std::vector<std::optional<LabelSpot>>& planned =
+        m_planned[static_cast<std::size_t>(pass_of(letter))];
+    const LabelSpot* spot =
+        !entry.moved && row < planned.size() && planned[row] ? &*planned[row] : nullptr;
+    LabelPlacement placement;
+    if (spot != nullptr) {
+        placement.text = {spot->box.x, spot->box.y};
+        if (spot->away)
+            placement.leader = {{entry.point_x, entry.point_y},
+                                {spot->leader_end_x, spot->leader_end_y}};
+    } else {
+        placement = label_placement(entry, symbol_radius, m_options.label_height, m_frame.width);
+    }
     const QPen pen = m_painter.pen();
     const QPainter::CompositionMode composition = m_painter.compositionMode();
     if (!placement.leader.empty()) {
@@ -392,22 +479,19 @@ void PiperPainter::draw_label(std::size_t row, LabelEntry entry, int symbol_radi
     }
     const bool opaque =
         m_options.colour_mode != ColourMode::transparent && !m_options.labels_transparent;
-    std::optional<QStaticText>& text = m_label_texts[row];
-    if (!text) {
-        text.emplace(to_qstring(sample.label));
-        text->setTextFormat(Qt::PlainText);
-        text->prepare(QTransform(), m_painter.font());
-    }
+    const QStaticText& text = label_text(row);
     int x = placement.text.x;
     int y = placement.text.y;
     if (m_options.label_angle == 0) {
         // A label of a point near the right or bottom edge is pulled back inside the picture
         // rather than cut off.
-        const int width = static_cast<int>(std::ceil(text->size().width()));
+        const int width = static_cast<int>(std::ceil(text.size().width()));
+        const int height = m_painter.fontMetrics().height();
         x = std::max(0, std::min(x, m_frame.width - width));
-        y = std::max(0, std::min(y, m_frame.height - m_painter.fontMetrics().height()));
+        y = std::max(0, std::min(y, m_frame.height - height));
+        m_result.label_boxes.push_back({x, y, width, height});
     }
-    ecrire_etiquette(m_painter, x, y, opaque, to_qcolor(colour), m_options.label_angle * 10, *text);
+    ecrire_etiquette(m_painter, x, y, opaque, to_qcolor(colour), m_options.label_angle * 10, text);
     m_painter.setPen(pen);
     m_painter.setCompositionMode(composition);
 }

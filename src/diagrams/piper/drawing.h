@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "diagrams/framework/colours.h"
+#include "diagrams/framework/label_placement.h"
 #include "diagrams/framework/sample_text.h"
 #include "diagrams/framework/zone_mask.h"
 #include "diagrams/piper/geometry.h"
@@ -11,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -36,20 +38,21 @@ struct PiperDrawing {
     int label_height = 25;                       // `Edit1`, thousandths
     int label_angle = 0;                         // `Edit13`, degrees
     bool labels_transparent = false;             // `CheckBox4`
-    std::optional<Colour> font_colour;           // `CheckBox5` ticked: `coul_font_Panel3`
-    bool circles = false;                        // `cercles_CheckBox1`
-    double circle_factor = 10;                   // `Edit3` "TDS x "
-    double circle_pen = 1;                       // `Edit4`, pixels
-    Colour circle_colour = rgb(41, 241, 101);    // `coul_croix_Panel3`
-    bool circle_area = false;                    // `CheckBox_aire`
-    bool circle_group_colour = true;             // `CheckBox1` "Couleur groupe"
-    bool examples_before = false;                // `Exemple_CheckBox1`
-    bool examples_after = false;                 // `Exemple_CheckBox2`
-    bool split_middle_lines = false;             // `CheckBox_triangle_plein`
-    bool legend_shown = true;                    // `Legende_CheckBox1`
-    int legend_spacing = 25;                     // `Edit10`
-    QPoint legend_position{50, 85};              // `Edit8`, `Edit9`, thousandths
-    bool symmetry = false;                       // "symétrie gauche/droite" of the ternary panel
+    bool auto_labels = false; // "placement automatique": labels kept clear of labels and points
+    std::optional<Colour> font_colour;        // `CheckBox5` ticked: `coul_font_Panel3`
+    bool circles = false;                     // `cercles_CheckBox1`
+    double circle_factor = 10;                // `Edit3` "TDS x "
+    double circle_pen = 1;                    // `Edit4`, pixels
+    Colour circle_colour = rgb(41, 241, 101); // `coul_croix_Panel3`
+    bool circle_area = false;                 // `CheckBox_aire`
+    bool circle_group_colour = true;          // `CheckBox1` "Couleur groupe"
+    bool examples_before = false;             // `Exemple_CheckBox1`
+    bool examples_after = false;              // `Exemple_CheckBox2`
+    bool split_middle_lines = false;          // `CheckBox_triangle_plein`
+    bool legend_shown = true;                 // `Legende_CheckBox1`
+    int legend_spacing = 25;                  // `Edit10`
+    QPoint legend_position{50, 85};           // `Edit8`, `Edit9`, thousandths
+    bool symmetry = false;                    // "symétrie gauche/droite" of the ternary panel
 };
 
 /// The three point tables of the screen drawing, each indexed by analysis row, where the
@@ -71,6 +74,7 @@ struct PiperDrawResult {
     int drawn_samples = 0;  // analyses drawn with the symbol of their group
     int hidden_samples = 0; // analyses with a point but without a shown group: not drawn
     std::string notice;     // shown to the user after the drawing (no water-type example)
+    std::vector<LabelBox> label_boxes; // each sample label written at angle 0, in pixels
     explicit operator bool() const { return error.empty(); }
 };
 
