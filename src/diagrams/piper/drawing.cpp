@@ -249,6 +249,8 @@ void PiperPainter::draw_names_and_scales() {
         return;
     draw_placed(apex_names(m_options.layout, m_options.name_height));
     draw_placed(scale_numbers(m_options.layout.choice, m_options.number_height));
+    if (m_options.graduations)
+        draw_placed(scale_graduations(m_options.layout.choice, m_options.number_height));
 }
 
 void PiperPainter::draw_water_types() {
