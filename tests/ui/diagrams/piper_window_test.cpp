@@ -1,10 +1,12 @@
 #include "diagrams/framework/geometry.h"
 #include "diagrams/framework/style_table.h"
 #include "io/qzd.h"
+#include "store/settings_store.h"
 #include "support/mouse_events.h"
 #include "support/page_test_host.h"
 #include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
+#include "support/temp_folder.h"
 #include "ui/diagrams/piper_window.h"
 #include "ui/kit/program_language.h"
 #include "ui/table/analysis_grid.h"
@@ -173,6 +175,37 @@ TEST_F(PiperUngroupedTest, YesPutsTheAnalysesWithoutAGroupIntoGroupOneAndCanBeUn
     panel.undo_last_change();
     EXPECT_EQ(groups(), before);
     EXPECT_FALSE(panel.undo().can_undo());
+}
+
+TEST(PiperGraduations, TheCheckBoxDrawsThemAndIsKeptInTheProgramSettings) {
+    const TempFolder folder;
+    const AppFolders folders{folder.path(), folder.path()};
+    DrawingSize size(k_screen_height);
+    {
+        PageTestHost host(folders);
+        PiperWindow window(host, host.session(), size);
+        auto* check = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_graduations"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_FALSE(check->isChecked()) << "off without a setting";
+        window.show();
+        window.open_piper();
+        EXPECT_FALSE(window.options().graduations);
+        check->click();
+        EXPECT_TRUE(window.options().graduations) << "the click redraws with them";
+        EXPECT_TRUE(host.recorded.informed().empty());
+    }
+    SettingsLines lines = read_settings_lines(settings_file(folders));
+    EXPECT_EQ(find_setting(lines.lines, "graduations_piper"), "true");
+    {
+        PageTestHost host(folders);
+        PiperWindow window(host, host.session(), size);
+        auto* check = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_graduations"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(check->isChecked()) << "the next start keeps the choice";
+        check->click();
+    }
+    lines = read_settings_lines(settings_file(folders));
+    EXPECT_EQ(find_setting(lines.lines, "graduations_piper"), "false");
 }
 
 TEST_F(PiperWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {
