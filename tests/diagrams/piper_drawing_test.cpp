@@ -484,11 +484,14 @@ TEST_F(PiperDrawingTest, GraduationsAreWrittenBesideEachTriangleSideOnlyWhenAske
         };
         std::vector<bool> seen(numbers.size(), false);
         int changed = 0;
+        int over_ink = 0; // pixels of the plain drawing the numbers wrote over
         for (int y = 0; y < plain.height(); ++y) {
             for (int x = 0; x < plain.width(); ++x) {
                 if (plain.pixel(x, y) == graduated.pixel(x, y))
                     continue;
                 ++changed;
+                if (plain.pixel(x, y) != qRgb(255, 255, 255))
+                    ++over_ink;
                 bool placed = false;
                 for (std::size_t k = 0; k < numbers.size(); ++k) {
                     if (near_number(numbers[k], {x, y})) {
@@ -503,9 +506,14 @@ TEST_F(PiperDrawingTest, GraduationsAreWrittenBesideEachTriangleSideOnlyWhenAske
             }
         }
         EXPECT_GT(changed, 0);
-        for (std::size_t k = 0; k < numbers.size(); ++k)
-            EXPECT_TRUE(seen[k]) << numbers[k].text << " at " << numbers[k].x << ", "
-                                 << numbers[k].y << " is not drawn";
+        EXPECT_EQ(over_ink, 0) << "a graduation was written over a name or a line";
+        // The names sit mid-side: the graduations next to the corners are always written.
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            if (numbers[k].text == "20" || numbers[k].text == "80") {
+                EXPECT_TRUE(seen[k]) << numbers[k].text << " at " << numbers[k].x << ", "
+                                     << numbers[k].y << " is not drawn";
+            }
+        }
     }
 }
 
