@@ -91,6 +91,7 @@ const std::string_view k_usage =
     "  --anions 0..2     anion triangle: 0 Cl+NO3 + SO4, 1 Cl+NO3 + HCO3+CO3,\n"
     "                    2 SO4 + HCO3+CO3 (default 0)\n"
     "  --sans-no3        NO3 counted as 0\n"
+    "  --graduations     the triangles' sides numbered 20, 40, 60, 80 besides 0 and 100\n"
     "  --colour couleur|nb|gris|transparent\n"
     "                    colour, black and white, grey, or colour on no background\n"
     "  --circles FACTOR  circles of radius TDS x FACTOR / 100 thousandths around the samples;\n"

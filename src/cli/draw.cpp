@@ -319,6 +319,10 @@ bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& 
             piper.circle_area = true;
             return true;
         }
+        if (option == "--graduations") {
+            piper.graduations = true;
+            return true;
+        }
     } else if (option == "--rows") {
         const std::optional<RowRange> rows = parse_rows(value);
         if (!rows)
@@ -401,8 +405,8 @@ bool check_scale(const DrawArguments& parsed, std::ostream& err) {
 constexpr std::array<std::string_view, 14> k_value_options = {
     "--size",   "--rows",    "--choice",      "--cations", "--anions", "--colour", "--label",
     "--legend", "--circles", "--water-types", "--max",     "--min",    "--step",   "--format"};
-constexpr std::array<std::string_view, 4> k_switch_options = {"--sans-no3", "--circle-area",
-                                                              "--dashes", "--compact"};
+constexpr std::array<std::string_view, 5> k_switch_options = {
+    "--sans-no3", "--circle-area", "--graduations", "--dashes", "--compact"};
 
 // The options are kept as given, to be taken once the diagram is known; nullopt when every
 // argument was taken, else the exit status.

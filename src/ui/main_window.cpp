@@ -570,6 +570,8 @@ void MainWindow::build_diagram_pages() {
             page = entry.make(*this, m_session, *m_drawing_size, m_diagram_pages);
             m_diagram_pages->addWidget(page);
             page->set_export_window(m_export_window);
+            if (auto* piper = qobject_cast<PiperWindow*>(page))
+                piper->set_group_undo(&m_group_panel->undo());
             connect(page, &DiagramWindow::back_to_table, this, &MainWindow::back_to_table);
             connect(page, &DiagramWindow::side_by_side_requested, this,
                     &MainWindow::show_side_by_side);

@@ -284,6 +284,7 @@ TEST(Draw, EveryOptionChangesThePicture) {
         {labelled, {"--label", "date"}},
         {labelled, {"--circles", "10"}},
         {labelled, {"--circle-area"}},
+        {k_example, {"--graduations"}},
     };
     for (const std::string& input : {k_example, labelled}) {
         SCOPED_TRACE(input);

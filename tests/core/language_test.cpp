@@ -93,7 +93,8 @@ TEST(ShippedLanguageFiles, FrenchFileIsTheBuiltInList) {
 TEST(LanguageTexts, FetchesEntryZeroAsABlankAndFlagsNumbersOutsideTheList) {
     const LanguageTexts texts;
     EXPECT_EQ(texts.texte_langue(0), " ");
-    EXPECT_EQ(texts.texte_langue(k_language_text_count + 1), "ww(1151)=?");
+    EXPECT_EQ(texts.texte_langue(k_language_text_count + 1),
+              "ww(" + std::to_string(k_language_text_count + 1) + ")=?");
     EXPECT_EQ(texts.texte_langue(-1), "ww(-1)=?");
 }
 

@@ -7,6 +7,7 @@
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/style_table.h"
 #include "diagrams/piper/drawing.h"
+#include "diagrams/piper/geometry.h"
 #include "io/qzd.h"
 #include "support/gui_environment.h"
 #include "support/sample_table.h"
@@ -461,6 +462,60 @@ TEST_F(PiperDrawingTest, TdsCircleOfTheWorkedRadiusWithItsCross) {
     EXPECT_TRUE(green_near(209 - 50, 808)) << "left of the circle";
     EXPECT_TRUE(green_near(209, 808 + 30)) << "on the cross";
     EXPECT_FALSE(green_near(209 + 20, 808 - 20)) << "inside, off the cross";
+}
+
+TEST_F(PiperDrawingTest, GraduationsAreWrittenBesideEachTriangleSideOnlyWhenAsked) {
+    EXPECT_FALSE(PiperDrawing{}.graduations) << "off by default";
+    for (const PiperChoice choice :
+         {PiperChoice::global, PiperChoice::cations, PiperChoice::anions}) {
+        SCOPED_TRACE(static_cast<int>(choice));
+        m_options.layout.choice = choice;
+        m_options.graduations = false;
+        const QImage plain = draw_screen();
+        m_options.graduations = true;
+        const QImage graduated = draw_screen();
+        const std::vector<PlacedText> numbers = scale_graduations(choice, m_options.number_height);
+        ASSERT_FALSE(numbers.empty());
+        // A number's box, at a thousandth a pixel: from its anchor, a text's width and height
+        // either way covers any rotation.
+        const auto near_number = [&](const PlacedText& number, QPoint pixel) {
+            const int reach = number.height * 2;
+            return std::abs(pixel.x() - number.x) <= reach &&
+                   std::abs(pixel.y() - number.y) <= reach;
+        };
+        std::vector<bool> seen(numbers.size(), false);
+        int changed = 0;
+        int over_ink = 0; // pixels of the plain drawing the numbers wrote over
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) == graduated.pixel(x, y))
+                    continue;
+                ++changed;
+                if (plain.pixel(x, y) != qRgb(255, 255, 255))
+                    ++over_ink;
+                bool placed = false;
+                for (std::size_t k = 0; k < numbers.size(); ++k) {
+                    if (near_number(numbers[k], {x, y})) {
+                        seen[k] = true;
+                        placed = true;
+                    }
+                }
+                EXPECT_TRUE(placed)
+                    << "a pixel away from every graduation changed at " << x << ", " << y;
+                if (!placed)
+                    return;
+            }
+        }
+        EXPECT_GT(changed, 0);
+        EXPECT_EQ(over_ink, 0) << "a graduation was written over a name or a line";
+        // The names sit mid-side: the graduations next to the corners are always written.
+        for (std::size_t k = 0; k < numbers.size(); ++k) {
+            if (numbers[k].text == "20" || numbers[k].text == "80") {
+                EXPECT_TRUE(seen[k]) << numbers[k].text << " at " << numbers[k].x << ", "
+                                     << numbers[k].y << " is not drawn";
+            }
+        }
+    }
 }
 
 TEST_F(PiperDrawingTest, VectorPicturesDrawEverythingWithoutWarnings) {

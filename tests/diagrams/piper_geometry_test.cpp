@@ -467,6 +467,59 @@ TEST(PiperTexts, LayOutTheScaleNumbersBySize) {
     }
 }
 
+TEST(PiperScaleGraduations, StepFromEachSidesZeroToItsHundred) {
+    struct Case {
+        const char* name;
+        PiperChoice choice;
+        int height;
+        std::size_t count; // four on each triangle side, none on the diamond
+        PlacedText first;
+        PlacedText last;
+    };
+    // worked by hand between the ends of scale_numbers: 20 lies a fifth of the way from the
+    // side's 0, 80 a fifth from its 100
+    const Case cases[] = {
+        // cation left side (24, 863) to (209, 553); anion right side (960, 839) to (771, 512)
+        {"global large",
+         PiperChoice::global,
+         25,
+         24,
+         {61, 801, 600, 25, "20"},
+         {809, 577, -600, 25, "80"}},
+        // (39, 873) to (229, 549); (953, 865) to (758, 523)
+        {"global small",
+         PiperChoice::global,
+         24,
+         24,
+         {77, 808, 600, 24, "20"},
+         {797, 591, -600, 24, "80"}},
+        // left side (26, 850) to (430, 160); base (898, 905) to (70, 905)
+        {"cations",
+         PiperChoice::cations,
+         18,
+         12,
+         {107, 712, 600, 38, "20"},
+         {236, 905, 1, 38, "80"}},
+        // the anion triangle runs the other way: 0 at (430, 160), 100 at (26, 850)
+        {"anions reversed",
+         PiperChoice::anions,
+         18,
+         12,
+         {349, 298, 600, 38, "20"},
+         {732, 905, 1, 38, "80"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto texts = scale_graduations(c.choice, c.height);
+        ASSERT_EQ(texts.size(), c.count);
+        EXPECT_EQ(texts.front(), c.first);
+        EXPECT_EQ(texts.back(), c.last);
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            EXPECT_EQ(texts[k].text, std::to_string(20 * (k % 4 + 1)));
+    }
+    EXPECT_TRUE(scale_graduations(PiperChoice::ternary, 18).empty());
+}
+
 TEST(PiperCircles, GrowWithTheDissolvedSolids) {
     struct Case {
         const char* name;

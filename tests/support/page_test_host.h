@@ -9,6 +9,7 @@ namespace ostreva {
 /// unscripted questions are answered No or Cancel, and a calculation does nothing.
 class PageTestHost final : public TableTestHost {
 public:
+    using TableTestHost::TableTestHost;
     ScriptedDialogs recorded{ScriptedDialogs::Unscripted::no_cancel};
     UserDialogs& dialogs() override { return recorded; }
     RunSummary run_calculation(const RunStart&) override { return {}; }

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QPolygonF>
+#include <QRectF>
 #include <QStaticText>
 #include <QString>
 #include <QTransform>
@@ -96,6 +98,7 @@ private:
     void draw_centred_line(const std::string& text, int top);
     void draw_names_and_scales();
     void draw_placed(const std::vector<PlacedText>& texts);
+    QPolygonF text_box(const PlacedText& placed);
     void draw_water_types();
     void draw_grid(const std::vector<GridLine>& lines);
     void place_samples(char letter, std::optional<PiperPoint> SamplePoints::*point,
@@ -256,8 +259,35 @@ void PiperPainter::draw_names_and_scales() {
     m_painter.setFont(font);
     if (m_options.hide_names)
         return;
-    draw_placed(apex_names(m_options.layout, m_options.name_height));
+    const std::vector<PlacedText> names = apex_names(m_options.layout, m_options.name_height);
+    draw_placed(names);
     draw_placed(scale_numbers(m_options.layout.choice, m_options.number_height));
+    if (!m_options.graduations)
+        return;
+    // A name sits mid-side, in the band of the numbers: a graduation it would cover is left out.
+    std::vector<QPolygonF> name_boxes;
+    for (const PlacedText& name : names)
+        name_boxes.push_back(text_box(name));
+    std::vector<PlacedText> graduations;
+    for (PlacedText& graduation :
+         scale_graduations(m_options.layout.choice, m_options.number_height)) {
+        const QPolygonF box = text_box(graduation);
+        if (std::none_of(name_boxes.begin(), name_boxes.end(),
+                         [&](const QPolygonF& name) { return name.intersects(box); }))
+            graduations.push_back(std::move(graduation));
+    }
+    draw_placed(graduations);
+}
+
+QPolygonF PiperPainter::text_box(const PlacedText& placed) {
+    // As ecrire_etiquette writes it: the text's box hangs from the point, turned about it.
+    set_font_height(m_painter, m_frame.dim(placed.height));
+    const QFontMetrics metrics = m_painter.fontMetrics();
+    QTransform turn;
+    turn.translate(m_frame.dim(placed.x), m_frame.dim(placed.y));
+    turn.rotate(-placed.angle_tenths / 10.0);
+    return turn.map(QPolygonF(
+        QRectF(0, 0, metrics.horizontalAdvance(to_qstring(placed.text)), metrics.height())));
 }
 
 void PiperPainter::draw_water_types() {

@@ -34,6 +34,7 @@ struct PiperDrawing {
     bool hide_names = false;                     // `CheckBox3` "Masquer Ca, Cl... "
     int name_height = 35;                        // `Edit11`, apex names
     int number_height = 18;                      // `Edit12`, scale numbers
+    bool graduations = false;                    // 20, 40, 60, 80 on the triangles' sides
     SampleLabel label = SampleLabel::name;       // `RadioGroup2`
     int label_height = 25;                       // `Edit1`, thousandths
     int label_angle = 0;                         // `Edit13`, degrees

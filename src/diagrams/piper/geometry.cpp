@@ -415,6 +415,25 @@ std::vector<PlacedText> scale_numbers(PiperChoice choice, int number_height) {
     return texts;
 }
 
+std::vector<PlacedText> scale_graduations(PiperChoice choice, int number_height) {
+    const std::vector<PlacedText> numbers = scale_numbers(choice, number_height);
+    // The triangles' sides come first, each as its pair of ends; the diamond's numbers follow.
+    const std::size_t side_ends = choice == PiperChoice::global ? 12 : numbers.size();
+    std::vector<PlacedText> texts;
+    for (std::size_t end = 0; end + 1 < side_ends && end + 1 < numbers.size(); end += 2) {
+        const bool zero_first = numbers[end].text == "0";
+        const PlacedText& zero = numbers[zero_first ? end : end + 1];
+        const PlacedText& hundred = numbers[zero_first ? end + 1 : end];
+        for (const int value : {20, 40, 60, 80}) {
+            const double t = value / 100.0;
+            texts.push_back({round_half_even(zero.x + t * (hundred.x - zero.x)),
+                             round_half_even(zero.y + t * (hundred.y - zero.y)), zero.angle_tenths,
+                             zero.height, std::to_string(value)});
+        }
+    }
+    return texts;
+}
+
 int tds_circle_radius(double factor, double tds, bool area) {
     // A missing TDS or a negative factor draws no circle rather than a negative radius.
     if (!(factor > 0) || !(tds > 0))

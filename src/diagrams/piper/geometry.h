@@ -132,6 +132,9 @@ struct PlacedText {
 std::vector<PlacedText> apex_names(const PiperOptions& options, int name_height);
 /// Scale numbers; "Global" writes them at number_height (`Edit12`), a single triangle at 38.
 std::vector<PlacedText> scale_numbers(PiperChoice choice, int number_height);
+/// The graduations 20, 40, 60, 80 of every triangle side, between that side's 0 and 100 of
+/// `scale_numbers`, at the same height and angle; none for the diamond and the ternary diagrams.
+std::vector<PlacedText> scale_graduations(PiperChoice choice, int number_height);
 
 /// TDS circle radius in thousandths: about factor × TDS / 100, by area factor × √TDS / 10.
 int tds_circle_radius(double factor, double tds, bool area);

@@ -161,8 +161,12 @@ QWidget* PiperOptionBoxes::build_title_box() {
     m_help_numbers[sizes_label] = {727};
     m_help_numbers[Edit11] = {727};
     m_help_numbers[Edit12] = {727};
+    CheckBox_graduations = m_controls.make_check("CheckBox_graduations", 1151, false, box);
+    layout->addWidget(CheckBox_graduations);
+    m_help_numbers[CheckBox_graduations] = {1152, 1153};
 
-    for (QCheckBox* check : {Titre_CheckBox1, CheckBox2, Titre2_CheckBox1, CheckBox3})
+    for (QCheckBox* check :
+         {Titre_CheckBox1, CheckBox2, Titre2_CheckBox1, CheckBox3, CheckBox_graduations})
         connect(check, &QCheckBox::clicked, this, [this] { Q_EMIT redraw_asked(); });
     return box;
 }
@@ -384,6 +388,7 @@ PiperDrawing PiperOptionBoxes::drawing() const {
     drawing.hide_names = CheckBox3->isChecked();
     drawing.name_height = integer_of(Edit11);
     drawing.number_height = integer_of(Edit12);
+    drawing.graduations = CheckBox_graduations->isChecked();
     drawing.label = static_cast<SampleLabel>(RadioGroup2->checkedId());
     drawing.label_height = integer_of(Edit1);
     drawing.label_angle = integer_of(Edit13);

@@ -61,6 +61,8 @@ public:
     QLabel* font_colour_panel() const { return coul_font_Panel3; }
     /// The colour panel of the circles.
     QLabel* circle_colour_panel() const { return coul_croix_Panel3; }
+    /// The check box of the graduations 20, 40, 60, 80 (kept in the program settings).
+    QCheckBox* graduations_check() const { return CheckBox_graduations; }
 
 Q_SIGNALS:
     /// An option changed that the drawing shows at once.
@@ -96,15 +98,16 @@ private:
     QLineEdit* Edit7 = nullptr; // title of "Anions"
     QCheckBox* Titre2_CheckBox1 = nullptr;
     QLineEdit* Titre2_Edit3 = nullptr;
-    QLineEdit* Edit5 = nullptr;     // title height
-    QCheckBox* CheckBox2 = nullptr; // "Gras"
-    QCheckBox* CheckBox3 = nullptr; // "Masquer Ca, Cl... "
-    QLineEdit* Edit11 = nullptr;    // apex name height
-    QLineEdit* Edit12 = nullptr;    // scale number height
-    QLineEdit* Edit1 = nullptr;     // label height
-    QLineEdit* Edit13 = nullptr;    // label angle, degrees
-    QCheckBox* CheckBox4 = nullptr; // "Transparent"
-    QCheckBox* CheckBox5 = nullptr; // one colour for labels and legend
+    QLineEdit* Edit5 = nullptr;                // title height
+    QCheckBox* CheckBox2 = nullptr;            // "Gras"
+    QCheckBox* CheckBox3 = nullptr;            // "Masquer Ca, Cl... "
+    QLineEdit* Edit11 = nullptr;               // apex name height
+    QLineEdit* Edit12 = nullptr;               // scale number height
+    QCheckBox* CheckBox_graduations = nullptr; // 20, 40, 60, 80 besides 0 and 100
+    QLineEdit* Edit1 = nullptr;                // label height
+    QLineEdit* Edit13 = nullptr;               // label angle, degrees
+    QCheckBox* CheckBox4 = nullptr;            // "Transparent"
+    QCheckBox* CheckBox5 = nullptr;            // one colour for labels and legend
     QLabel* coul_font_Panel3 = nullptr;
     QCheckBox* cercles_CheckBox1 = nullptr;
     QLineEdit* Edit3 = nullptr; // "TDS x " factor

@@ -1,10 +1,13 @@
 #include "ui/diagrams/piper_window.h"
 
+#include "core/analysis_table.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/legend_layout.h"
 #include "diagrams/framework/style_table.h"
+#include "store/settings_store.h"
+#include "tools/group_undo.h"
 #include "ui/diagrams/piper_options.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,6 +43,10 @@ constexpr int k_built_panel_width = 250;
 constexpr int k_wide_panel_width = 500;
 constexpr int k_field_width = 38;
 const QString k_default_title = QStringLiteral("Ostreva de Piper");
+// The data file has no place for it, so the choice is the user's, kept with the program.
+constexpr SettingKey k_graduations_setting{"graduations_piper", "false"};
+constexpr int k_ungrouped_question_text = 1154;
+constexpr int k_ungrouped_operation_text = 1155;
 
 } // namespace
 
@@ -83,6 +91,14 @@ void PiperWindow::build_options() {
     layout->addWidget(build_mouse_box());
     m_options = new PiperOptionBoxes(m_session, m_controls, captions(), this);
     connect(m_options, &PiperOptionBoxes::redraw_asked, this, [this] { X_graphe('E'); });
+    QCheckBox* graduations = m_options->graduations_check();
+    graduations->setChecked(setting_value(read_settings_lines(settings_file(m_host.folders())),
+                                          k_graduations_setting, m_host.folders()) == "true");
+    connect(graduations, &QCheckBox::clicked, this, [this](bool checked) {
+        if (const FileError error = ecrire_parametre(
+                settings_file(m_host.folders()), k_graduations_setting, checked ? "true" : "false"))
+            m_host.dialogs().inform(error.message);
+    });
     for (QWidget* box : m_options->boxes())
         layout->addWidget(box);
     layout->addWidget(build_style_box());
@@ -198,9 +214,43 @@ void PiperWindow::open_piper() {
     m_options->apply_choice();
     m_screen_samples = {};
     X_graphe('E');
-    // A table without groups draws no sample at all: the user is told why, once per opening.
+    // A table without groups draws no sample at all: the user is told why, once per opening,
+    // and offered to group what has no group yet.
     if (m_screen_samples.drawn == 0 && m_screen_samples.hidden > 0)
+        offer_first_group();
+}
+
+void PiperWindow::offer_first_group() {
+    const TextGrid& grid = m_session.document().table.grid;
+    const int group_column = indice_grid(grid, "Groupe");
+    std::vector<int> ungrouped;
+    for (int row = 1; group_column >= 0 && row <= m_session.document().table.analysis_count &&
+                      row < grid.row_count();
+         ++row) {
+        if (trim_view(grid.cell(row, group_column)).empty())
+            ungrouped.push_back(row);
+    }
+    if (ungrouped.empty() || m_group_undo == nullptr) {
         m_host.dialogs().inform(texte_langue(449));
+        return;
+    }
+    if (!m_host.dialogs().confirm(texte_langue(449) + "\n\n" +
+                                  texte_langue(k_ungrouped_question_text)))
+        return;
+    const bool changed = m_session.change_groups([&](Document& document) {
+        GroupChange change(document, texte_langue(k_ungrouped_operation_text));
+        for (const int row : ungrouped)
+            change.set_group(row, "1");
+        GroupUndoRecord record = std::move(change).finish();
+        const bool any = !record.empty();
+        m_group_undo->push(std::move(record));
+        return any;
+    });
+    if (!changed)
+        return;
+    m_session.set_modified(true);
+    m_screen_samples = {};
+    X_graphe('E');
 }
 
 void PiperWindow::document_replaced() {

@@ -26,6 +26,7 @@ class QToolButton;
 namespace ostreva {
 
 class DocumentSession;
+class GroupUndo;
 class PiperOptionBoxes;
 class TableHost;
 
@@ -81,6 +82,11 @@ public:
 
     /// Replaces the group choice window (tests answer it themselves).
     void set_group_chooser(GroupChooser chooser);
+    /// Where the grouping of the analyses without a group is recorded, so that the group
+    /// table's undo takes it back; without one the grouping is not offered.
+    void set_group_undo(GroupUndo* undo) { m_group_undo = undo; }
+    /// The analyses the last screen drawing showed with their group's symbol.
+    int samples_drawn() const { return m_screen_samples.drawn; }
     /// Replaces the colour dialog of the colour panels and of the style table.
     void set_colour_chooser(ColourChooser chooser);
 
@@ -119,12 +125,14 @@ private:
     void paint_zone(QPoint pixel);
     void right_click(const DiagramMouse& mouse);
     void after_group_choice(bool changed);
+    void offer_first_group();
 
     TableHost& m_host;
     DocumentSession& m_session;
     OptionControls m_controls;
     PiperDrawing m_drawing;
     GroupChooser m_choose_group;
+    GroupUndo* m_group_undo = nullptr; // the group table's, set by the main window
     ColourChooser m_choose_colour;
     GroupChoiceWindow* m_group_window = nullptr; // made at the first right click
     PiperMouseMode m_mouse_mode = PiperMouseMode::drawing;

@@ -75,6 +75,8 @@ public:
     void forget_undo() { m_undo.forget(); }
     /// The undo records of the group operations.
     const GroupUndo& undo() const { return m_undo; }
+    /// The undo records, for the pages that change groups themselves.
+    GroupUndo& undo() { return m_undo; }
 
     /// The grouping options as `Panel60` shows them.
     GroupingOptions grouping_options() const;

@@ -1,13 +1,16 @@
 #include "diagrams/framework/geometry.h"
 #include "diagrams/framework/style_table.h"
 #include "io/qzd.h"
+#include "store/settings_store.h"
 #include "support/mouse_events.h"
 #include "support/page_test_host.h"
 #include "support/scripted_dialogs.h"
 #include "support/table_test_host.h"
+#include "support/temp_folder.h"
 #include "ui/diagrams/piper_window.h"
 #include "ui/kit/program_language.h"
 #include "ui/table/analysis_grid.h"
+#include "ui/table/group_panel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +36,8 @@ namespace {
 // A screen 1000 pixels high gives a square drawing of 1000 × 27 div 30 = 900 pixels.
 constexpr int k_screen_height = 1000;
 constexpr int k_side = 900;
+// "Affiche" of the group style table: empty hides the group.
+constexpr int k_shown_column = 3;
 
 class PiperWindowTest : public testing::Test {
 protected:
@@ -89,17 +94,118 @@ protected:
 TEST_F(PiperWindowTest, TellsOnOpeningWhenNoAnalysisBelongsToAShownGroup) {
     open_example();
     EXPECT_TRUE(host.recorded.informed().empty()) << "the example's analyses all have a group";
+    EXPECT_TRUE(host.recorded.confirmed().empty());
 
-    // The same table without groups: nothing would be drawn, and the user is told why once.
+    // Every analysis in a group the style table hides: nothing is drawn, and nothing is
+    // without a group, so the user is only told why, once.
     TextGrid& grid = document().table.grid;
     const int groupe = indice_grid(grid, "Groupe");
     for (int row = 1; row <= document().table.analysis_count; ++row)
-        grid.set(row, groupe, "");
+        grid.set(row, groupe, "30");
+    document().piper.style_table.set(30, k_shown_column, "");
     window->open_piper();
     ASSERT_EQ(host.recorded.informed().size(), 1u);
     EXPECT_EQ(host.recorded.informed()[0], texte_langue(449));
+    EXPECT_TRUE(host.recorded.confirmed().empty());
     child<QPushButton>("Valider")->click();
     EXPECT_EQ(host.recorded.informed().size(), 1u) << "a redraw does not tell it again";
+}
+
+// A freshly imported table has no group at all: the Piper page offers to put it in group 1,
+// as a group change the group table can take back.
+class PiperUngroupedTest : public PiperWindowTest {
+protected:
+    PiperUngroupedTest() : panel(host, host.session(), host.grid(), &host) {}
+
+    void ungroup_all_but_first() {
+        TextGrid& grid = document().table.grid;
+        const int groupe = indice_grid(grid, "Groupe");
+        for (int row = 1; row <= document().table.analysis_count; ++row)
+            grid.set(row, groupe, row == 1 ? "30" : " ");
+        document().piper.style_table.set(30, k_shown_column, "");
+    }
+    std::vector<std::string> groups() {
+        const TextGrid& grid = document().table.grid;
+        std::vector<std::string> texts;
+        for (int row = 1; row <= document().table.analysis_count; ++row)
+            texts.push_back(grid.cell(row, indice_grid(grid, "Groupe")));
+        return texts;
+    }
+
+    GroupPanel panel;
+};
+
+TEST_F(PiperUngroupedTest, NoLeavesTheTableAsItIs) {
+    open_example();
+    window->set_group_undo(&panel.undo());
+    ungroup_all_but_first();
+    const std::vector<std::string> before = groups();
+    host.recorded.confirmations = {false};
+    window->open_piper();
+    ASSERT_EQ(host.recorded.confirmed().size(), 1u);
+    EXPECT_EQ(host.recorded.confirmed()[0], texte_langue(449) + "\n\n" + texte_langue(1154));
+    EXPECT_TRUE(host.recorded.informed().empty());
+    EXPECT_EQ(groups(), before);
+    EXPECT_FALSE(panel.undo().can_undo());
+    EXPECT_FALSE(host.is_modified());
+}
+
+TEST_F(PiperUngroupedTest, YesPutsTheAnalysesWithoutAGroupIntoGroupOneAndCanBeUndone) {
+    open_example();
+    window->set_group_undo(&panel.undo());
+    ungroup_all_but_first();
+    const std::vector<std::string> before = groups();
+    int announced = 0;
+    QObject::connect(&host.session(), &DocumentSession::groups_changed, [&] { ++announced; });
+    host.recorded.confirmations = {true};
+    window->open_piper();
+    ASSERT_EQ(host.recorded.confirmed().size(), 1u);
+    std::vector<std::string> expected(before.size(), "1");
+    expected[0] = "30"; // an analysis already in a group keeps it, shown or not
+    EXPECT_EQ(groups(), expected);
+    EXPECT_EQ(announced, 1) << "the table and the group panel follow the change";
+    EXPECT_TRUE(host.is_modified());
+    EXPECT_EQ(window->samples_drawn(), static_cast<int>(before.size()) - 1)
+        << "the page redraws with the new group";
+
+    // The group panel's undo takes the change back, naming it.
+    ASSERT_TRUE(panel.undo().can_undo());
+    EXPECT_EQ(panel.undo().last_operation(), texte_langue(1155));
+    host.recorded.choices = {"O"};
+    panel.undo_last_change();
+    EXPECT_EQ(groups(), before);
+    EXPECT_FALSE(panel.undo().can_undo());
+}
+
+TEST(PiperGraduations, TheCheckBoxDrawsThemAndIsKeptInTheProgramSettings) {
+    const TempFolder folder;
+    const AppFolders folders{folder.path(), folder.path()};
+    DrawingSize size(k_screen_height);
+    {
+        PageTestHost host(folders);
+        PiperWindow window(host, host.session(), size);
+        auto* check = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_graduations"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_FALSE(check->isChecked()) << "off without a setting";
+        window.show();
+        window.open_piper();
+        EXPECT_FALSE(window.options().graduations);
+        check->click();
+        EXPECT_TRUE(window.options().graduations) << "the click redraws with them";
+        EXPECT_TRUE(host.recorded.informed().empty());
+    }
+    SettingsLines lines = read_settings_lines(settings_file(folders));
+    EXPECT_EQ(find_setting(lines.lines, "graduations_piper"), "true");
+    {
+        PageTestHost host(folders);
+        PiperWindow window(host, host.session(), size);
+        auto* check = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_graduations"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(check->isChecked()) << "the next start keeps the choice";
+        check->click();
+    }
+    lines = read_settings_lines(settings_file(folders));
+    EXPECT_EQ(find_setting(lines.lines, "graduations_piper"), "false");
 }
 
 TEST_F(PiperWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {
@@ -141,6 +247,7 @@ TEST_F(PiperWindowTest, BuildsEveryOptionUnderItsNameWithItsDefault) {
         {"Titre2_CheckBox1", false},
         {"CheckBox2", false},
         {"CheckBox3", false},
+        {"CheckBox_graduations", false},
         {"CheckBox4", false},
         {"CheckBox5", false},
         {"cercles_CheckBox1", false},
