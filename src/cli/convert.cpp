@@ -92,6 +92,8 @@ const std::string_view k_usage =
     "                    2 SO4 + HCO3+CO3 (default 0)\n"
     "  --sans-no3        NO3 counted as 0\n"
     "  --graduations     the triangles' sides numbered 20, 40, 60, 80 besides 0 and 100\n"
+    "  --auto-labels     labels placed clear of one another and of the points, with a line\n"
+    "                    to their point when moved away (\"placement automatique\")\n"
     "  --colour couleur|nb|gris|transparent\n"
     "                    colour, black and white, grey, or colour on no background\n"
     "  --circles FACTOR  circles of radius TDS x FACTOR / 100 thousandths around the samples;\n"

@@ -323,6 +323,10 @@ bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& 
             piper.graduations = true;
             return true;
         }
+        if (option == "--auto-labels") {
+            piper.auto_labels = true;
+            return true;
+        }
     } else if (option == "--rows") {
         const std::optional<RowRange> rows = parse_rows(value);
         if (!rows)
@@ -405,8 +409,8 @@ bool check_scale(const DrawArguments& parsed, std::ostream& err) {
 constexpr std::array<std::string_view, 14> k_value_options = {
     "--size",   "--rows",    "--choice",      "--cations", "--anions", "--colour", "--label",
     "--legend", "--circles", "--water-types", "--max",     "--min",    "--step",   "--format"};
-constexpr std::array<std::string_view, 5> k_switch_options = {
-    "--sans-no3", "--circle-area", "--graduations", "--dashes", "--compact"};
+constexpr std::array<std::string_view, 6> k_switch_options = {
+    "--sans-no3", "--circle-area", "--graduations", "--auto-labels", "--dashes", "--compact"};
 
 // The options are kept as given, to be taken once the diagram is known; nullopt when every
 // argument was taken, else the exit status.

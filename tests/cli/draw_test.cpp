@@ -285,6 +285,7 @@ TEST(Draw, EveryOptionChangesThePicture) {
         {labelled, {"--circles", "10"}},
         {labelled, {"--circle-area"}},
         {k_example, {"--graduations"}},
+        {labelled, {"--auto-labels"}},
     };
     for (const std::string& input : {k_example, labelled}) {
         SCOPED_TRACE(input);

@@ -213,8 +213,12 @@ QWidget* PiperOptionBoxes::build_label_box() {
     colour_row->addWidget(coul_font_Panel3);
     colour_row->addStretch(1);
     layout->addLayout(colour_row);
+    CheckBox_placement = m_controls.make_check("CheckBox_placement", 1156, false, details);
+    layout->addWidget(CheckBox_placement);
+    m_help_numbers[CheckBox_placement] = {1157, 1158};
     connect(CheckBox4, &QCheckBox::clicked, this, [this] { Q_EMIT redraw_asked(); });
     connect(CheckBox5, &QCheckBox::clicked, this, [this] { Q_EMIT redraw_asked(); });
+    connect(CheckBox_placement, &QCheckBox::clicked, this, [this] { Q_EMIT redraw_asked(); });
     grid->addWidget(details, grid->rowCount(), 0, 1, grid->columnCount());
     return box;
 }
@@ -393,6 +397,7 @@ PiperDrawing PiperOptionBoxes::drawing() const {
     drawing.label_height = integer_of(Edit1);
     drawing.label_angle = integer_of(Edit13);
     drawing.labels_transparent = CheckBox4->isChecked();
+    drawing.auto_labels = CheckBox_placement->isChecked();
     if (CheckBox5->isChecked())
         drawing.font_colour = panel_colour(coul_font_Panel3);
     drawing.circles = cercles_CheckBox1->isChecked();

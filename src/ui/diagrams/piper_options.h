@@ -63,6 +63,8 @@ public:
     QLabel* circle_colour_panel() const { return coul_croix_Panel3; }
     /// The check box of the graduations 20, 40, 60, 80 (kept in the program settings).
     QCheckBox* graduations_check() const { return CheckBox_graduations; }
+    /// The check box of the automatic label placement (kept in the program settings).
+    QCheckBox* placement_check() const { return CheckBox_placement; }
 
 Q_SIGNALS:
     /// An option changed that the drawing shows at once.
@@ -107,6 +109,7 @@ private:
     QLineEdit* Edit1 = nullptr;                // label height
     QLineEdit* Edit13 = nullptr;               // label angle, degrees
     QCheckBox* CheckBox4 = nullptr;            // "Transparent"
+    QCheckBox* CheckBox_placement = nullptr;   // "placement automatique" of the labels
     QCheckBox* CheckBox5 = nullptr;            // one colour for labels and legend
     QLabel* coul_font_Panel3 = nullptr;
     QCheckBox* cercles_CheckBox1 = nullptr;

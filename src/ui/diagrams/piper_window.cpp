@@ -45,6 +45,7 @@ constexpr int k_field_width = 38;
 const QString k_default_title = QStringLiteral("Ostreva de Piper");
 // The data file has no place for it, so the choice is the user's, kept with the program.
 constexpr SettingKey k_graduations_setting{"graduations_piper", "false"};
+constexpr SettingKey k_placement_setting{"placement_auto_piper", "false"};
 constexpr int k_ungrouped_question_text = 1154;
 constexpr int k_ungrouped_operation_text = 1155;
 
@@ -91,14 +92,18 @@ void PiperWindow::build_options() {
     layout->addWidget(build_mouse_box());
     m_options = new PiperOptionBoxes(m_session, m_controls, captions(), this);
     connect(m_options, &PiperOptionBoxes::redraw_asked, this, [this] { X_graphe('E'); });
-    QCheckBox* graduations = m_options->graduations_check();
-    graduations->setChecked(setting_value(read_settings_lines(settings_file(m_host.folders())),
-                                          k_graduations_setting, m_host.folders()) == "true");
-    connect(graduations, &QCheckBox::clicked, this, [this](bool checked) {
-        if (const FileError error = ecrire_parametre(
-                settings_file(m_host.folders()), k_graduations_setting, checked ? "true" : "false"))
-            m_host.dialogs().inform(error.message);
-    });
+    // Both choices hold for every file: the data file has no room for them.
+    const SettingsLines settings = read_settings_lines(settings_file(m_host.folders()));
+    for (const auto& [check, key] :
+         {std::pair{m_options->graduations_check(), k_graduations_setting},
+          std::pair{m_options->placement_check(), k_placement_setting}}) {
+        check->setChecked(setting_value(settings, key, m_host.folders()) == "true");
+        connect(check, &QCheckBox::clicked, this, [this, key = key](bool checked) {
+            if (const FileError error = ecrire_parametre(settings_file(m_host.folders()), key,
+                                                         checked ? "true" : "false"))
+                m_host.dialogs().inform(error.message);
+        });
+    }
     for (QWidget* box : m_options->boxes())
         layout->addWidget(box);
     layout->addWidget(build_style_box());

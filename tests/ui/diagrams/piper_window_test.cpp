@@ -177,35 +177,49 @@ TEST_F(PiperUngroupedTest, YesPutsTheAnalysesWithoutAGroupIntoGroupOneAndCanBeUn
     EXPECT_FALSE(panel.undo().can_undo());
 }
 
-TEST(PiperGraduations, TheCheckBoxDrawsThemAndIsKeptInTheProgramSettings) {
-    const TempFolder folder;
-    const AppFolders folders{folder.path(), folder.path()};
-    DrawingSize size(k_screen_height);
-    {
-        PageTestHost host(folders);
-        PiperWindow window(host, host.session(), size);
-        auto* check = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_graduations"));
-        ASSERT_NE(check, nullptr);
-        EXPECT_FALSE(check->isChecked()) << "off without a setting";
-        window.show();
-        window.open_piper();
-        EXPECT_FALSE(window.options().graduations);
-        check->click();
-        EXPECT_TRUE(window.options().graduations) << "the click redraws with them";
-        EXPECT_TRUE(host.recorded.informed().empty());
+// The two choices of the Piper page that hold for every file, kept in the program settings.
+struct ProgramChoice {
+    const char* check;
+    const char* setting;
+    bool PiperDrawing::*option;
+};
+const ProgramChoice program_choices[] = {
+    {"CheckBox_graduations", "graduations_piper", &PiperDrawing::graduations},
+    {"CheckBox_placement", "placement_auto_piper", &PiperDrawing::auto_labels},
+};
+
+TEST(PiperProgramChoices, TheCheckBoxDrawsWithItAndIsKeptInTheProgramSettings) {
+    for (const ProgramChoice& c : program_choices) {
+        SCOPED_TRACE(c.check);
+        const TempFolder folder;
+        const AppFolders folders{folder.path(), folder.path()};
+        DrawingSize size(k_screen_height);
+        {
+            PageTestHost host(folders);
+            PiperWindow window(host, host.session(), size);
+            auto* check = window.findChild<QCheckBox*>(QLatin1String(c.check));
+            ASSERT_NE(check, nullptr);
+            EXPECT_FALSE(check->isChecked()) << "off without a setting";
+            window.show();
+            window.open_piper();
+            EXPECT_FALSE(window.options().*c.option);
+            check->click();
+            EXPECT_TRUE(window.options().*c.option) << "the click redraws with it";
+            EXPECT_TRUE(host.recorded.informed().empty());
+        }
+        SettingsLines lines = read_settings_lines(settings_file(folders));
+        EXPECT_EQ(find_setting(lines.lines, c.setting), "true");
+        {
+            PageTestHost host(folders);
+            PiperWindow window(host, host.session(), size);
+            auto* check = window.findChild<QCheckBox*>(QLatin1String(c.check));
+            ASSERT_NE(check, nullptr);
+            EXPECT_TRUE(check->isChecked()) << "the next start keeps the choice";
+            check->click();
+        }
+        lines = read_settings_lines(settings_file(folders));
+        EXPECT_EQ(find_setting(lines.lines, c.setting), "false");
     }
-    SettingsLines lines = read_settings_lines(settings_file(folders));
-    EXPECT_EQ(find_setting(lines.lines, "graduations_piper"), "true");
-    {
-        PageTestHost host(folders);
-        PiperWindow window(host, host.session(), size);
-        auto* check = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_graduations"));
-        ASSERT_NE(check, nullptr);
-        EXPECT_TRUE(check->isChecked()) << "the next start keeps the choice";
-        check->click();
-    }
-    lines = read_settings_lines(settings_file(folders));
-    EXPECT_EQ(find_setting(lines.lines, "graduations_piper"), "false");
 }
 
 TEST_F(PiperWindowTest, TakesItsCaptionAndEachNewDocumentFromTheSession) {
@@ -249,6 +263,7 @@ TEST_F(PiperWindowTest, BuildsEveryOptionUnderItsNameWithItsDefault) {
         {"CheckBox3", false},
         {"CheckBox_graduations", false},
         {"CheckBox4", false},
+        {"CheckBox_placement", false},
         {"CheckBox5", false},
         {"cercles_CheckBox1", false},
         {"CheckBox_aire", false},
