@@ -247,8 +247,11 @@ TEST_F(Wateq4fTest, ChoosesTheLayoutByTheTabs) {
 }
 
 TEST_F(Wateq4fTest, ReadsTheRealDatabase) {
+    const fs::path database = fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat";
+    if (!fs::exists(database))
+        GTEST_SKIP() << "no shared database at " << database;
     FileError error;
-    const auto bytes = read_file(fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat", error);
+    const auto bytes = read_file(database, error);
     ASSERT_TRUE(bytes) << error.message;
     const ConstantsTable table = read_wateq4f(cp1252_to_utf8(*bytes));
     ASSERT_GT(table.grid.row_count(), 500);
@@ -282,6 +285,8 @@ TEST_F(Wateq4fTest, ReadsTheRealDatabase) {
 }
 
 TEST_F(Wateq4fTest, LoadsTheRealDatabaseFromItsFolder) {
+    if (!fs::exists(fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat"))
+        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
     const ConstantsLoad load = load_constants(OSTREVA_SHARED_DATA_DIR);
     EXPECT_EQ(load.error, "");
     EXPECT_EQ(load.log_k_limit_row, 0);

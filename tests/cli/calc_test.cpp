@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace ostreva {
@@ -72,6 +73,8 @@ TEST(Calc, UsesTheNamedDatabase) {
     TempFolder folder;
     write_bytes(folder / "in.tsv", k_table);
     const std::string database = std::string(OSTREVA_SHARED_DATA_DIR) + "/wateq4f.dat";
+    if (!std::filesystem::exists(database))
+        GTEST_SKIP() << "no shared database at " << database;
     const CliRun result =
         run({"calc", folder / "in.tsv", "-o", folder / "db.tsv", "--sep", ".", "--db", database});
     ASSERT_EQ(result.status, 0) << result.err;
