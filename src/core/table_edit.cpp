@@ -312,7 +312,6 @@ std::string row_number_text(int number) {
 
 // Reads [sign] digits [separator digits] [E [sign] digits] with either separator, at least one
 // mantissa digit and nothing else; none for anything else.
-
 std::optional<double> read_plain_number(std::string_view text) {
     std::size_t i = 0;
     const std::size_t n = text.size();

@@ -21,7 +21,7 @@ CalcOptions calc_options_from_settings(const SettingLookup& setting) {
 }
 
 ConstantsLoad load_program_constants(const AppFolders& folders) {
-    for (const std::filesystem::path& folder : {folders.writable, folders.resources}) {
+    for (const std::filesystem::path& folder : resource_folders(folders)) {
         std::error_code ec;
         if (std::filesystem::exists(folder / k_wateq4f_comma_file, ec) ||
             std::filesystem::exists(folder / k_wateq4f_file, ec))

@@ -20,9 +20,7 @@ ReferenceDocuments::ReferenceDocuments(const AppFolders& folders, UserDialogs& d
       }) {}
 
 fs::path ReferenceDocuments::find(std::string_view file_name) const {
-    for (const fs::path& folder : {m_folders.writable, m_folders.resources}) {
-        if (folder.empty())
-            continue;
+    for (const fs::path& folder : resource_folders(m_folders)) {
         std::error_code ec;
         const fs::path path = folder / std::string(file_name);
         if (fs::is_regular_file(path, ec))

@@ -381,6 +381,7 @@ TEST(StiffZoom, RoundsTheFirstSignificantDigitUp) {
         {10, 10},
         {1000, 1000},
         {0.3, 0.3},
+        {0.07, 0.07}, // 0.07 × 100 is 7.000000000000001 in doubles
         {30, 30},
         {0.0437, 0.05},
         {9.2, 10},

@@ -172,7 +172,7 @@ double arrondi_chiffre(double v) {
     const double power = std::pow(10.0, std::abs(exponent));
     const double mantissa = exponent >= 0 ? size / power : size * power;
     // Rounding down would leave the largest polygons past the frame; the tolerance keeps an
-    // exact digit (0.3 is 2.9999999999999996 × 0.1) from going up one.
+    // exact digit from going up one (0.07 scaled by 100 is 7.000000000000001).
     const double digit = std::clamp(std::ceil(mantissa - 1e-9), 1.0, 10.0);
     // Dividing by a power of ten for small values gives 0.5, not 0.5000000000000001.
     const double rounded = exponent >= 0 ? digit * power : digit / power;

@@ -6,6 +6,7 @@
 #include "diagrams/framework/style_table.h"
 #include "ui/diagrams/option_controls.h"
 #include "ui/kit/program_language.h"
+#include "ui/kit/qt_text.h"
 #include "ui/kit/table_headings.h"
 
 #include <QColorDialog>
@@ -338,7 +339,7 @@ void StyleTableEditor::mouseMoveEvent(QMouseEvent* event) {
     QStringList lines;
     if (col >= 0 && m_styles.row_count() > 0) {
         for (const int number : style_help_numbers(m_styles.cell(0, col)))
-            lines << QString::fromStdString(texte_langue(number));
+            lines << language_text(number);
     }
     Q_EMIT help_changed(lines);
 }

@@ -26,7 +26,7 @@ QString table_heading_text(std::string_view heading, const LanguageTexts& texts)
         if (entry.heading == heading && entry.text < texts.size())
             return qt_text(texts.texte_langue(entry.text));
     }
-    return qt_text(std::string(heading));
+    return qt_text(heading);
 }
 
 } // namespace ostreva
