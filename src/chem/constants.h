@@ -100,6 +100,25 @@ struct ConstantSet {
     ConstantExpression kg, ka;     // gypsum, anhydrite
     ConstantExpression ki13, ki14; // H3SiO4-, H2SiO4-2 from H4SiO4
 };
+/// A constant the calculation run asks for: its "cste" name and, for messages, what it is.
+struct RunConstant {
+    std::string_view short_name;
+    std::string_view what;
+};
+/// Every constant of `ConstantSet`, in its order.
+inline constexpr std::array<RunConstant, 10> k_run_constants = {{
+    {"K0", "CO2 dissolution"},
+    {"K1", "first acidity of H2CO3"},
+    {"K2", "second acidity of H2CO3"},
+    {"Kc", "Calcite"},
+    {"Kr", "Aragonite"},
+    {"Kd", "Dolomite"},
+    {"Kg", "Gypsum"},
+    {"Ka", "Anhydrite"},
+    {"Ki13", "H3SiO4- (species 13)"},
+    {"Ki14", "H2SiO4-2 (species 14)"},
+}};
+
 /// Looks up "K0", "K1", "K2", "Kc", "Kr", "Kd", "Kg", "Ka", "Ki13" and "Ki14"; cells that are
 /// no number are told to errors when it is given.
 ConstantSet find_run_constants(const ConstantsTable& table, NumberErrors* errors = nullptr);

@@ -7,6 +7,9 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -31,6 +34,88 @@ std::string without(std::string_view text, std::string_view part) {
     for (std::size_t at = out.find(part); at != std::string::npos; at = out.find(part, at))
         out.erase(at, part.size());
     return out;
+}
+
+// Bounds that a real database never comes near, so that only damage reaches them: the log K of
+// a WATEQ4F file stay within ±210 and its enthalpies within ±320 (kcal or kJ per mole), while a
+// number cut or run together with another lands far beyond. The terms of an analytic
+// expression are only required to be finite (real ones reach 2.3E6): the log K they give at
+// 0, 25 and 100 °C, the range of water analyses, is bounded instead.
+constexpr double k_largest_log_k = 1000;
+constexpr double k_largest_enthalpy = 10000;
+constexpr int k_checked_temperatures[] = {0, 25, 100}; // °C
+
+// The value of a number text as a database or a saved table writes it ("." or "," as decimal
+// mark, "e" or "E" before an exponent); nullopt for anything else or a value that is not finite.
+std::optional<double> finite_number(std::string_view text) {
+    std::string digits(trim_view(text));
+    if (digits.starts_with('+'))
+        digits.erase(0, 1);
+    std::replace(digits.begin(), digits.end(), ',', '.');
+    double value = 0;
+    const char* const end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || error != std::errc() || stop != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string in_quotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string number_text(double value) {
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return error == std::errc() ? std::string(buffer, end) : std::string("?");
+}
+
+// What is wrong with one number the reader takes ("log_k of \"Calcite\"" as `what`), or empty.
+std::string number_problem(std::string_view text, std::string_view what, double largest) {
+    if (trim_view(text).empty())
+        return "the " + std::string(what) + " holds no number";
+    const std::optional<double> value = finite_number(text);
+    if (!value)
+        return "the " + std::string(what) + " reads " + in_quotes(trim_view(text)) +
+               ", which is not a finite number";
+    if (std::fabs(*value) > largest)
+        return "the " + std::string(what) + " is " + std::string(trim_view(text)) + ", beyond ±" +
+               number_text(largest);
+    return {};
+}
+
+// Each constant the run asks for must be in the table and give a plausible log K; `line_of`
+// names the line a row was read from, `end_line` the line where the reading ended.
+template <typename LineOf>
+void check_run_constants(const ConstantsTable& table, LineOf line_of, int end_line,
+                         std::vector<ConstantsProblem>& problems) {
+    for (const RunConstant& wanted : k_run_constants) {
+        const std::string name =
+            std::string(wanted.what) + " (" + in_quotes(wanted.short_name) + ")";
+        const int row = constant_row(table, wanted.short_name);
+        if (row < 1) {
+            problems.push_back(
+                {end_line, "the reactions end without " + name + ", which the calculation needs"});
+            continue;
+        }
+        const ConstantExpression expression = constant_expression(table, row);
+        if (expression.rule == ConstantExpression::Rule::analytical && expression.a == 0) {
+            problems.push_back({line_of(row), name + " has no log K"});
+            continue;
+        }
+        for (const int celsius : k_checked_temperatures) {
+            const double value = expression.at(celsius + 273.15);
+            if (std::isfinite(value) && std::fabs(value) <= k_largest_log_k)
+                continue;
+            const std::string size = std::isfinite(value)
+                                         ? "is " + to_point(format_pattern("0.##", value)) +
+                                               ", beyond ±" + number_text(k_largest_log_k)
+                                         : std::string("is not finite");
+            problems.push_back({line_of(row), "the log K of " + name + " at " +
+                                                  std::to_string(celsius) + " °C " + size});
+            break;
+        }
+    }
 }
 
 std::string short_name_of(std::string_view entry, std::string_view first_word,
@@ -59,9 +144,11 @@ std::string short_name_of(std::string_view entry, std::string_view first_word,
 // build are the same.
 class DatabaseReader {
 public:
-    DatabaseReader(ConstantsTable& table, Layout layout)
+    DatabaseReader(ConstantsTable& table, Layout layout,
+                   std::vector<ConstantsProblem>* problems = nullptr)
         : m_table(table), m_grid(table.grid), m_columns(find_constant_columns(table.grid)),
-          m_layout(layout), m_delimiter(layout == Layout::tab ? '\t' : ' ') {}
+          m_layout(layout), m_delimiter(layout == Layout::tab ? '\t' : ' '), m_problems(problems),
+          m_entry_lines(static_cast<std::size_t>(table.grid.row_count())) {}
 
     void read(std::string_view text) {
         const std::vector<std::string_view> lines = split_lines(text);
@@ -73,16 +160,43 @@ public:
         std::string previous;
         for (++i; i < lines.size() && previous != "EXCHANGE_MASTER_SPECIES"; ++i) {
             const std::string_view raw = lines[i];
+            m_line = static_cast<int>(i) + 1;
             previous = trim_view(raw);
             read_line(raw, previous);
         }
+        if (m_problems != nullptr && m_entry_rows)
+            check_parts();
     }
 
 private:
+    void check_parts() {
+        if (!m_phases)
+            m_problems->push_back({m_line, "the reactions end without a PHASES part"});
+        const auto line_of = [this](int row) {
+            return row < static_cast<int>(m_entry_lines.size())
+                       ? m_entry_lines[static_cast<std::size_t>(row)]
+                       : 0;
+        };
+        check_run_constants(m_table, line_of, m_line, *m_problems);
+    }
+
+    void check_number(std::string_view text, std::string_view keyword, double largest) {
+        if (m_problems == nullptr)
+            return;
+        const int row = m_grid.row_count() - 1;
+        const std::string what =
+            std::string(keyword) + " of " +
+            in_quotes(m_columns.name >= 0 ? m_grid.cell(row, m_columns.name) : "");
+        std::string problem = number_problem(text, what, largest);
+        if (!problem.empty())
+            m_problems->push_back({m_line, std::move(problem)});
+    }
+
     void read_line(std::string_view raw, std::string line) {
         if (line == "PHASES") {
             m_kind = 'p';
             m_table.last_species_row = m_grid.row_count() - 1;
+            m_phases = true;
             return;
         }
         bool entry = false;
@@ -124,6 +238,8 @@ private:
         set(row, m_columns.number, std::to_string(row));
         set(row, m_columns.name, first_word);
         set(row, m_columns.short_name, short_name_of(line, first_word, number, m_kind));
+        m_entry_lines.resize(static_cast<std::size_t>(row) + 1);
+        m_entry_lines[static_cast<std::size_t>(row)] = m_line;
         m_entry_rows = true;
     }
 
@@ -138,15 +254,25 @@ private:
             else
                 set(row, m_columns.reaction, line);
         } else if (contains(line, "log_k")) {
-            set(row, m_columns.log_k25, _extrait(normalise_separator(line), 2, m_delimiter));
+            std::string value = _extrait(normalise_separator(line), 2, m_delimiter);
+            check_number(value, "log_k", k_largest_log_k);
+            set(row, m_columns.log_k25, std::move(value));
         } else if (contains(line, "delta_h")) {
-            set(row, m_columns.dh,
-                _extrait(normalise_separator(without(line, "kcal")), 2, m_delimiter));
+            std::string value =
+                _extrait(normalise_separator(without(line, "kcal")), 2, m_delimiter);
+            check_number(value, "delta_h", k_largest_enthalpy);
+            set(row, m_columns.dh, std::move(value));
         } else if (contains(line, m_layout == Layout::tab ? "analytical" : "analytic")) {
             const std::string values = normalise_separator(tabs_to_blanks(line));
             const int targets[] = {m_columns.a, m_columns.b, m_columns.c, m_columns.d, m_columns.e};
-            for (int k = 0; k < 5; ++k)
-                set(row, targets[k], _extrait(values, k + 2, ' '));
+            for (int k = 0; k < 5; ++k) {
+                std::string value = _extrait(values, k + 2, ' ');
+                // An expression may stop after any term but its first.
+                if (k == 0 || !value.empty())
+                    check_number(value, "analytic term " + std::to_string(k + 1),
+                                 std::numeric_limits<double>::max());
+                set(row, targets[k], std::move(value));
+            }
             set(row, m_columns.log_k25,
                 format_pattern("0.##", constant_expression(m_table, row).at(298.15)));
         }
@@ -162,8 +288,12 @@ private:
     ConstantColumns m_columns;
     Layout m_layout;
     char m_delimiter;
+    std::vector<ConstantsProblem>* m_problems;
+    std::vector<int> m_entry_lines; // by row, the line its entry was read from
+    int m_line = 0;                 // the line being read, from 1
     char m_kind = 'i';
     bool m_entry_rows = false;
+    bool m_phases = false;
 };
 
 bool file_exists(const std::filesystem::path& path) {
@@ -192,15 +322,36 @@ std::string label_of(const std::filesystem::path& file) {
     return "de " + file.filename().string();
 }
 
+// The problem on the earliest line, and how many more there are.
+std::string problem_message(const std::filesystem::path& file,
+                            const std::vector<ConstantsProblem>& problems) {
+    const ConstantsProblem& first = *std::min_element(
+        problems.begin(), problems.end(),
+        [](const ConstantsProblem& a, const ConstantsProblem& b) { return a.line < b.line; });
+    std::string message = in_quotes(file.string());
+    if (first.line > 0)
+        message += ", line " + std::to_string(first.line);
+    message += ": " + first.what;
+    if (problems.size() > 1)
+        message += " (and " + std::to_string(problems.size() - 1) + " more problem" +
+                   (problems.size() > 2 ? "s" : "") + ")";
+    return message + ".";
+}
+
 // Reads a database file into the load; false, with the reason, when it gives no reaction (a
-// file without its species part would leave every mineral constant at 0).
+// file without its species part would leave every mineral constant at 0) or holds a problem.
 bool load_database(const std::filesystem::path& file, ConstantsLoad& load) {
     const std::optional<std::string> text = read_text(file, load);
     if (!text)
         return false;
-    ConstantsTable table = read_wateq4f(*text);
+    std::vector<ConstantsProblem> problems;
+    ConstantsTable table = read_wateq4f(*text, problems);
     if (table.grid.row_count() <= builtin_constants(false).grid.row_count()) {
         add_error(load, "\"" + file.string() + "\" holds no SOLUTION_SPECIES reaction.");
+        return false;
+    }
+    if (!problems.empty()) {
+        add_error(load, problem_message(file, problems));
         return false;
     }
     table.source_label = label_of(file);
@@ -215,6 +366,11 @@ bool load_comma(const std::filesystem::path& file, ConstantsLoad& load) {
     std::optional<ConstantsTable> table = lire_wateq4f_comma(*text);
     if (!table) {
         add_error(load, "\"" + file.string() + "\" is not a saved constants table.");
+        return false;
+    }
+    const std::vector<ConstantsProblem> problems = check_wateq4f_comma(*table);
+    if (!problems.empty()) {
+        add_error(load, problem_message(file, problems));
         return false;
     }
     table->source_label = label_of(file);
@@ -251,6 +407,12 @@ ConstantsTable read_wateq4f(std::string_view text) {
     return table;
 }
 
+ConstantsTable read_wateq4f(std::string_view text, std::vector<ConstantsProblem>& problems) {
+    ConstantsTable table = builtin_constants(false);
+    DatabaseReader(table, contains(text, "\t") ? Layout::tab : Layout::blank, &problems).read(text);
+    return table;
+}
+
 std::optional<ConstantsTable> lire_wateq4f_comma(std::string_view text) {
     const std::vector<std::string_view> lines = split_lines(text);
     if (lines.empty())
@@ -267,6 +429,33 @@ std::optional<ConstantsTable> lire_wateq4f_comma(std::string_view text) {
     if (indice_grid(table.grid, "cste") < 0)
         return std::nullopt;
     return table;
+}
+
+std::vector<ConstantsProblem> check_wateq4f_comma(const ConstantsTable& table) {
+    std::vector<ConstantsProblem> problems;
+    const TextGrid& grid = table.grid;
+    const ConstantColumns columns = find_constant_columns(grid);
+    const int checked[] = {columns.log_k25, columns.dh, columns.a, columns.b,
+                           columns.c,       columns.d,  columns.e};
+    for (int row = 1; row < grid.row_count(); ++row) {
+        for (const int col : checked) {
+            if (col < 0)
+                continue;
+            const std::string_view text = trim_view(grid.cell(row, col));
+            // "x" stands for a value the table does not hold.
+            if (text.empty() || text == "x")
+                continue;
+            const std::string what =
+                in_quotes(grid.cell(0, col)) + " of " +
+                in_quotes(columns.name >= 0 ? grid.cell(row, columns.name) : "");
+            std::string problem = number_problem(text, what, std::numeric_limits<double>::max());
+            if (!problem.empty())
+                problems.push_back({row + 1, std::move(problem)});
+        }
+    }
+    check_run_constants(
+        table, [](int row) { return row + 1; }, grid.row_count(), problems);
+    return problems;
 }
 
 std::string wateq4f_comma_text(const ConstantsTable& table) {

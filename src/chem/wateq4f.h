@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostreva {
 
@@ -21,9 +22,24 @@ void traite_wateq4f_espace(std::string_view text, ConstantsTable& table);
 /// reader when any line holds a tab, the blank reader otherwise.
 ConstantsTable read_wateq4f(std::string_view text);
 
+/// Something missing or wrong in a constants source: the line it is on (from 1) and what.
+struct ConstantsProblem {
+    int line = 0;
+    std::string what;
+    friend bool operator==(const ConstantsProblem&, const ConstantsProblem&) = default;
+};
+/// `read_wateq4f(text)`, and in problems what the text lacks or holds wrong for a calculation
+/// run: no SOLUTION_SPECIES or PHASES part, a constant the run needs that is absent or gives no
+/// plausible log K, a log K, enthalpy or expression term that is no finite number or too large.
+ConstantsTable read_wateq4f(std::string_view text, std::vector<ConstantsProblem>& problems);
+
 /// The table saved as comma text (UTF-8), one line per row, the first the headings; nullopt
 /// when the text has no heading line naming a "cste" column.
 std::optional<ConstantsTable> lire_wateq4f_comma(std::string_view text);
+/// What a saved table (row k from line k + 1) lacks or holds wrong for a calculation run: a
+/// constant the run needs that is absent or gives no plausible log K, a number cell that is no
+/// finite number.
+std::vector<ConstantsProblem> check_wateq4f_comma(const ConstantsTable& table);
 /// Every row of the table, heading included, as comma-text lines ending in CR LF (UTF-8).
 std::string wateq4f_comma_text(const ConstantsTable& table);
 /// Writes "wateq4f_comma.dat" into the folder in Windows-1252, replacing any previous file.

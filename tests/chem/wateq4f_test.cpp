@@ -4,16 +4,25 @@
 #include "core/codec.h"
 #include "core/comma_text.h"
 #include "core/numbers.h"
+#include "core/text.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace ostreva {
+
+// Each problem as a message would give it (found by the test framework next to the type).
+void PrintTo(const ConstantsProblem& problem, std::ostream* out);
+void PrintTo(const ConstantsProblem& problem, std::ostream* out) {
+    *out << "line " << problem.line << ": " << problem.what;
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -119,6 +128,26 @@ constexpr std::string_view k_tab_database =
     "EXCHANGE_MASTER_SPECIES\r\n"
     "Zeolite\t5\r\n";
 
+// The smallest database a calculation run can use: every constant it asks for, each with a
+// log K.
+constexpr std::string_view k_sound_database = "SOLUTION_SPECIES\n"
+                                              "#H3SiO4-             13\n"
+                                              "        log_k -9.83\n"
+                                              "#H2SiO4-2            14\n"
+                                              "        log_k -23\n"
+                                              "PHASES\n"
+                                              "Calcite 12\n"
+                                              "        log_k -8.48\n"
+                                              "Aragonite 21\n"
+                                              "        log_k -8.336\n"
+                                              "Dolomite 401\n"
+                                              "        log_k -17.09\n"
+                                              "        delta_h -9.436 kcal\n"
+                                              "Gypsum 18\n"
+                                              "        log_k -4.58\n"
+                                              "Anhydrite 17\n"
+                                              "        log_k -4.36\n";
+
 class Wateq4fTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -134,6 +163,7 @@ protected:
         fs::remove_all(m_folder);
     }
     void put(std::string_view name, std::string_view bytes) const {
+        fs::create_directories((m_folder / name).parent_path());
         std::ofstream(m_folder / name, std::ios::binary) << bytes;
     }
     std::string bytes_of(std::string_view name) const {
@@ -295,6 +325,242 @@ TEST_F(Wateq4fTest, LoadsTheRealDatabaseFromItsFolder) {
     EXPECT_EQ(cell(load.table, calcite, "Log(K(T))"), "-8.4798"); // evaluated at 25 °C
 }
 
+// The lines of a database, to damage one entry and tell the line the message must name.
+struct DatabaseLines {
+    std::vector<std::string> lines;
+
+    explicit DatabaseLines(std::string_view text) {
+        for (const std::string_view line : split_lines(text))
+            lines.emplace_back(line);
+    }
+    std::string text() const {
+        std::string out;
+        for (const std::string& line : lines)
+            out += line + "\n";
+        return out;
+    }
+    // Index of the first line that reads `line` once trimmed.
+    std::size_t find(std::string_view line) const {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (trim_view(lines[i]) == line)
+                return i;
+        ADD_FAILURE() << "no line " << line;
+        return 0;
+    }
+    // Index of the first line after the entry that begins with the keyword once trimmed.
+    std::size_t find(std::string_view entry, std::string_view keyword) const {
+        for (std::size_t i = find(entry) + 1; i < lines.size(); ++i)
+            if (trim_view(lines[i]).starts_with(keyword))
+                return i;
+        ADD_FAILURE() << "no " << keyword << " after " << entry;
+        return 0;
+    }
+    // Writes the replacement in place of the text in line i; returns the line's number.
+    int change(std::size_t i, std::string_view text, std::string_view replacement) {
+        const std::size_t at = lines[i].find(text);
+        EXPECT_NE(at, std::string::npos) << lines[i];
+        lines[i].replace(at, text.size(), replacement);
+        return static_cast<int>(i) + 1;
+    }
+    int line_of(std::string_view line) const { return static_cast<int>(find(line)) + 1; }
+};
+
+TEST_F(Wateq4fTest, RefusesADamagedDatabaseNamingTheLine) {
+    const fs::path shared = fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat";
+    if (!fs::exists(shared))
+        GTEST_SKIP() << "no shared database at " << shared;
+    FileError error;
+    const std::optional<std::string> real = read_file(shared, error);
+    ASSERT_TRUE(real) << error.message;
+    const std::string end = "EXCHANGE_MASTER_SPECIES";
+
+    struct Case {
+        const char* name;
+        // Damages the lines; returns the number of the line the message names.
+        std::function<int(DatabaseLines&)> damage;
+        std::string what;
+    };
+    const Case cases[] = {
+        {"cut in half",
+         [](DatabaseLines& db) {
+             db.lines.resize(db.lines.size() / 2);
+             return static_cast<int>(db.lines.size());
+         },
+         "the reactions end without a PHASES part"},
+        {"no PHASES part",
+         [&](DatabaseLines& db) {
+             db.lines.erase(db.lines.begin() + static_cast<long>(db.find("PHASES")));
+             return db.line_of(end);
+         },
+         "the reactions end without a PHASES part"},
+        {"no calcite",
+         [&](DatabaseLines& db) {
+             db.change(db.find("Calcite 12"), "Calcite", "Calc1te");
+             return db.line_of(end);
+         },
+         "the reactions end without Calcite (\"Kc\"), which the calculation needs"},
+        {"no aragonite",
+         [&](DatabaseLines& db) {
+             db.change(db.find("Aragonite 21"), "Aragonite", "Arag");
+             return db.line_of(end);
+         },
+         "the reactions end without Aragonite (\"Kr\")"},
+        {"no dolomite",
+         [&](DatabaseLines& db) {
+             db.change(db.find("Dolomite 401"), "Dolomite", "Dolo");
+             return db.line_of(end);
+         },
+         "the reactions end without Dolomite (\"Kd\")"},
+        {"no gypsum",
+         [&](DatabaseLines& db) {
+             db.change(db.find("Gypsum 18"), "Gypsum", "Gyp");
+             return db.line_of(end);
+         },
+         "the reactions end without Gypsum (\"Kg\")"},
+        {"no anhydrite",
+         [&](DatabaseLines& db) {
+             db.change(db.find("Anhydrite 17"), "Anhydrite", "Anhy");
+             return db.line_of(end);
+         },
+         "the reactions end without Anhydrite (\"Ka\")"},
+        {"no species 13",
+         [&](DatabaseLines& db) {
+             db.change(db.find("#H3SiO4-             13"), "13", "x13");
+             return db.line_of(end);
+         },
+         "the reactions end without H3SiO4- (species 13) (\"Ki13\")"},
+        {"no species 14",
+         [&](DatabaseLines& db) {
+             db.change(db.find("#H2SiO4-2            14"), "14", "x14");
+             return db.line_of(end);
+         },
+         "the reactions end without H2SiO4-2 (species 14) (\"Ki14\")"},
+        {"aragonite without log K",
+         [&](DatabaseLines& db) {
+             const std::size_t entry = db.find("Aragonite 21");
+             db.lines.erase(db.lines.begin() + static_cast<long>(entry) + 2,
+                            db.lines.begin() + static_cast<long>(entry) + 5);
+             return static_cast<int>(entry) + 1;
+         },
+         "Aragonite (\"Kr\") has no log K"},
+        {"an infinite log K",
+         [](DatabaseLines& db) {
+             return db.change(db.find("Calcite 12", "log_k"), "-8.48", "1e999");
+         },
+         "the log_k of \"Calcite\" reads \"1e999\", which is not a finite number"},
+        {"an enthalpy that is no number",
+         [](DatabaseLines& db) {
+             return db.change(db.find("Gypsum 18", "delta_h"), "-0.109", "nan");
+         },
+         "the delta_h of \"Gypsum\" reads \"nan\", which is not a finite number"},
+        {"a term that is no number",
+         [](DatabaseLines& db) {
+             return db.change(db.find("#H3SiO4-             13", "-analytical"), "15669.69", "abc");
+         },
+         "the analytic term 3 of \"H3SiO4-\" reads \"abc\", which is not a finite number"},
+        {"a reaction the run does not ask for",
+         [](DatabaseLines& db) {
+             return db.change(db.find("#H+ primary master species", "log_k"), "0", "abc");
+         },
+         "the log_k of \"H+\" reads \"abc\""},
+        {"a log K of a million",
+         [](DatabaseLines& db) {
+             return db.change(db.find("Dolomite 401", "log_k"), "-17.09", "1e6");
+         },
+         "the log_k of \"Dolomite\" is 1e6, beyond ±1000"},
+        {"a term that gives no plausible log K",
+         [](DatabaseLines& db) {
+             db.change(db.find("Calcite 12", "-analytical"), "-171.9065", "-171906.5");
+             return db.line_of("Calcite 12");
+         },
+         "the log K of Calcite (\"Kc\") at 0 °C is"},
+    };
+    const ConstantsTable fallback = load_constants(m_folder / "nothing").table;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseLines db(cp1252_to_utf8(*real));
+        const int line = c.damage(db);
+        put("damaged.dat", db.text());
+        const fs::path file = m_folder / "damaged.dat";
+        const ConstantsLoad load = load_constants_file(file);
+        const std::string expected =
+            "\"" + file.string() + "\", line " + std::to_string(line) + ": " + c.what;
+        EXPECT_EQ(load.error.substr(0, expected.size()), expected) << load.error;
+        EXPECT_TRUE(load.error.ends_with(".")) << load.error;
+        EXPECT_EQ(load.table, fallback);
+    }
+
+    // the program folder's database falls back the same way, and the sound file loads
+    put(k_wateq4f_file, "SOLUTION_SPECIES\nCalcite 12\n log_k abc\n");
+    const ConstantsLoad damaged = load_constants(m_folder);
+    EXPECT_NE(damaged.error.find("line 3: the log_k of \"Calcite\" reads \"abc\""),
+              std::string::npos)
+        << damaged.error;
+    EXPECT_NE(damaged.error.find("(and 7 more problems)."), std::string::npos) << damaged.error;
+    EXPECT_EQ(damaged.table, fallback);
+    put(k_wateq4f_file, *real);
+    EXPECT_EQ(load_constants(m_folder).error, "");
+}
+
+TEST_F(Wateq4fTest, RefusesADamagedSavedTable) {
+    const std::string headings = comma_text(builtin_constants(false).grid.row(0)) + "\r\n";
+    const ConstantsTable sound = builtin_constants(true);
+    const auto saved_with = [&](std::string_view short_name, std::string_view heading,
+                                std::string text) {
+        ConstantsTable table = sound;
+        table.grid.set(constant_row(table, short_name), indice_grid(table.grid, heading),
+                       std::move(text));
+        return wateq4f_comma_text(table);
+    };
+    struct Case {
+        const char* name;
+        std::string saved;
+        std::vector<ConstantsProblem> problems;
+    };
+    const Case cases[] = {
+        {"sound", wateq4f_comma_text(sound), {}},
+        {"headings only",
+         headings,
+         {{1, "the reactions end without CO2 dissolution (\"K0\"), which the calculation needs"},
+          {1, "the reactions end without first acidity of H2CO3 (\"K1\"), which the calculation "
+              "needs"},
+          {1, "the reactions end without second acidity of H2CO3 (\"K2\"), which the "
+              "calculation needs"},
+          {1, "the reactions end without Calcite (\"Kc\"), which the calculation needs"},
+          {1, "the reactions end without Aragonite (\"Kr\"), which the calculation needs"},
+          {1, "the reactions end without Dolomite (\"Kd\"), which the calculation needs"},
+          {1, "the reactions end without Gypsum (\"Kg\"), which the calculation needs"},
+          {1, "the reactions end without Anhydrite (\"Ka\"), which the calculation needs"},
+          {1, "the reactions end without H3SiO4- (species 13) (\"Ki13\"), which the calculation "
+              "needs"},
+          {1, "the reactions end without H2SiO4-2 (species 14) (\"Ki14\"), which the "
+              "calculation needs"}}},
+        {"a corrupted enthalpy",
+         saved_with("Kg", "dH[kcal/Mol]", "1e999"),
+         {{8, "the \"dH[kcal/Mol]\" of \"gypse\" reads \"1e999\", which is not a finite "
+              "number"}}},
+        {"a dolomite of a million",
+         saved_with("Kd", "Log(K(25))", "1000000"),
+         {{7, "the log K of Dolomite (\"Kd\") at 0 °C is 1000000.74, beyond ±1000"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ConstantsTable> table =
+            lire_wateq4f_comma(cp1252_to_utf8(utf8_to_cp1252(c.saved).bytes));
+        ASSERT_TRUE(table);
+        EXPECT_EQ(check_wateq4f_comma(*table), c.problems);
+    }
+
+    // the table saved from the real database is sound
+    const fs::path shared = fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat";
+    if (!fs::exists(shared))
+        GTEST_SKIP() << "no shared database at " << shared;
+    ASSERT_FALSE(write_wateq4f_comma(load_constants(shared.parent_path()).table, m_folder));
+    const ConstantsLoad again = load_constants(m_folder);
+    EXPECT_EQ(again.error, "");
+    EXPECT_EQ(again.table.source_label, "de wateq4f_comma.dat");
+}
+
 TEST_F(Wateq4fTest, WritesTheSavedTableAsWindowsCommaText) {
     ConstantsTable table = builtin_constants(false);
     (void)calcul_tous_les_KT(table, 25);
@@ -341,9 +607,11 @@ TEST_F(Wateq4fTest, LoadsTheFirstUsableSource) {
         const char* kc_name; // "minéral_ions" of "Kc", nullptr when absent
         bool error;
     };
-    const std::string saved =
-        comma_text(builtin_constants(false).grid.row(0)) + "\r\n4,mine,,Kc,,-1,,,,,,,\r\n";
-    const char* const database = "SOLUTION_SPECIES\nCalcite 12\n  log_k -8.48\n";
+    ConstantsTable own = builtin_constants(true);
+    own.grid.set(constant_row(own, "Kc"), indice_grid(own.grid, "minéral_ions"), "mine");
+    const std::string saved = wateq4f_comma_text(own);
+    const std::string database_text(k_sound_database);
+    const char* const database = database_text.c_str();
     const Case cases[] = {
         {"nothing: the fallback", nullptr, nullptr, "", "calcite", false},
         {"the database", nullptr, database, "de wateq4f.dat", "Calcite", false},
@@ -372,8 +640,9 @@ TEST_F(Wateq4fTest, LoadsTheFirstUsableSource) {
 }
 
 TEST_F(Wateq4fTest, LoadsANamedFile) {
-    put("my.dat", "SOLUTION_SPECIES\nGypsum 18\n  log_k -4.58\n");
-    put(k_wateq4f_comma_file,
+    put("my.dat", k_sound_database);
+    put(k_wateq4f_comma_file, utf8_to_cp1252(wateq4f_comma_text(builtin_constants(true))).bytes);
+    put("headings/" + std::string(k_wateq4f_comma_file),
         utf8_to_cp1252(comma_text(builtin_constants(false).grid.row(0)) + "\r\n").bytes);
     struct Case {
         const char* name;
@@ -383,8 +652,10 @@ TEST_F(Wateq4fTest, LoadsANamedFile) {
         bool error;
     };
     const Case cases[] = {
-        {"a database by any name", "my.dat", "de my.dat", 5, false},
-        {"a saved table by its name", "wateq4f_comma.dat", "de wateq4f_comma.dat", 1, false},
+        {"a database by any name", "my.dat", "de my.dat", 11, false},
+        {"a saved table by its name", "wateq4f_comma.dat", "de wateq4f_comma.dat", 11, false},
+        {"a saved table without the run's constants gives the fallback",
+         "headings/wateq4f_comma.dat", "", 11, true},
         {"a missing file gives the fallback", "gone.dat", "", 11, true},
     };
     for (const Case& c : cases) {

@@ -84,5 +84,57 @@ TEST(Calc, UsesTheNamedDatabase) {
     EXPECT_NE(read_bytes(folder / "db.tsv"), read_bytes(folder / "built_in.tsv"));
 }
 
+TEST(Calc, ADamagedDatabaseStopsANamedRunAndWarnsFromTheProgramFolder) {
+    TempFolder folder;
+    write_bytes(folder / "in.tsv", k_table);
+    ASSERT_EQ(run({"calc", folder / "in.tsv", "-o", folder / "built_in.tsv", "--sep", "."}).status,
+              0);
+    const std::string damaged = "SOLUTION_SPECIES\nCalcite 12\n        log_k abc\n";
+    const std::string saved =
+        "n°,minéral_ions,équilibre,cste,Log(K(T)),Log(K(25)),K(T),dH[kcal/Mol],A,B,C,D,E\r\n";
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string content;
+        bool named; // given by --db, otherwise found in the program folder
+        int status;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"named database", "wateq4f.dat", damaged, true, 2,
+         "line 3: the log_k of \"Calcite\" reads \"abc\", which is not a finite number"},
+        {"named saved table", "wateq4f_comma.dat", saved, true, 2,
+         "line 1: the reactions end without CO2 dissolution (\"K0\")"},
+        {"program folder's database", "wateq4f.dat", damaged, false, 0,
+         "line 3: the log_k of \"Calcite\" reads \"abc\""},
+        {"program folder's saved table", "wateq4f_comma.dat", saved, false, 0,
+         "line 1: the reactions end without CO2 dissolution (\"K0\")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path home = fs::path(folder / "home") / c.file;
+        fs::create_directories(home);
+        const std::string file = (home / c.file).string();
+        write_bytes(file, c.content);
+        std::vector<std::string> args = {
+            "calc", folder / "in.tsv", "-o", folder / "out.tsv", "--sep", "."};
+        if (c.named) {
+            args.insert(args.end(), {"--db", file});
+        }
+        const CliRun result = c.named ? run(args) : run(args, AppFolders{home, home});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const std::string message = "\"" + file + "\", " + c.what;
+        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("warning: ") != std::string::npos, !c.named) << result.err;
+        if (c.named) {
+            EXPECT_FALSE(fs::exists(folder / "out.tsv"));
+        } else {
+            // computed with the built-in rows
+            EXPECT_EQ(read_bytes(folder / "out.tsv"), read_bytes(folder / "built_in.tsv"));
+        }
+        fs::remove(folder / "out.tsv");
+    }
+}
+
 } // namespace
 } // namespace ostreva

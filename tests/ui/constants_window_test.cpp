@@ -1,6 +1,7 @@
 #include "chem/constants.h"
 #include "chem/wateq4f.h"
 #include "core/analysis_table.h"
+#include "core/codec.h"
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
 #include "support/scripted_dialogs.h"
@@ -217,11 +218,13 @@ void record_message(QtMsgType, const QMessageLogContext&, const QString& message
 
 TEST_F(ConstantsWindowTest, ReloadReplacesTheTableAndKeepsTheModelSound) {
     {
-        // Two data rows; the loader evaluates them at 25 °C.
+        // The built-in rows with a constant gypsum; the loader evaluates them at 25 °C.
+        ConstantsTable saved = builtin_constants(true);
+        const int gypsum = constant_row(saved, "Kg");
+        saved.grid.set(gypsum, indice_grid(saved.grid, "Log(K(25))"), "-4.6");
+        saved.grid.set(gypsum, indice_grid(saved.grid, "dH[kcal/Mol]"), "");
         std::ofstream out(m_temp.path() / std::string(k_wateq4f_comma_file), std::ios::binary);
-        out << "n°,minéral_ions,équilibre,cste,Log(K(T)),Log(K(25)),K(T),dH[kcal/Mol],A,B,C,D,E\r\n"
-               "1,calcite,x,Kc,x,-8.5,x,,,,,,\r\n"
-               "2,gypse,x,Kg,x,-4.6,x,,,,,,\r\n";
+        out << utf8_to_cp1252(wateq4f_comma_text(saved)).bytes;
     }
     QStringList messages;
     g_tester_messages = &messages;
@@ -235,13 +238,35 @@ TEST_F(ConstantsWindowTest, ReloadReplacesTheTableAndKeepsTheModelSound) {
             table()->model()->setData(table()->model()->index(0, 1), QStringLiteral("CO2")));
         m_window->reload_constants();
         EXPECT_EQ(changed.count(), 2);
-        EXPECT_EQ(table()->model()->rowCount(), 2);
-        EXPECT_EQ(cell(2, "Log(K(T))"), "-4.6");
+        EXPECT_EQ(table()->model()->rowCount(), 10);
+        EXPECT_EQ(cell(7, "Log(K(T))"), "-4.6");
         EXPECT_EQ(child<QLabel>("Label7")->text(), QStringLiteral("de wateq4f_comma.dat"));
     }
     qInstallMessageHandler(previous);
     g_tester_messages = nullptr;
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ConstantsWindowTest, DamagedDatabaseIsToldOnceAndTheBuiltInRowsAreUsed) {
+    const fs::path database = m_temp.path() / std::string(k_wateq4f_file);
+    {
+        std::ofstream out(database, std::ios::binary);
+        out << "SOLUTION_SPECIES\nCalcite 12\n        log_k 1e999\n";
+    }
+    child<QCheckBox>("CheckBox1")->setChecked(true);
+    ASSERT_TRUE(table()->model()->setData(table()->model()->index(3, 1), QStringLiteral("mine")));
+    m_dialogs.forget_informed();
+    m_window->reload_constants();
+    const std::vector<std::string> told = m_dialogs.informed();
+    ASSERT_EQ(told.size(), 1u);
+    const std::string expected = "\"" + database.string() +
+                                 "\", line 3: the log_k of \"Calcite\" reads \"1e999\", which "
+                                 "is not a finite number";
+    EXPECT_EQ(told[0].substr(0, expected.size()), expected) << told[0];
+    EXPECT_EQ(m_workspace.constants, load_constants(m_temp.path() / "nothing").table);
+    EXPECT_EQ(table()->model()->rowCount(), 10);
+    EXPECT_EQ(child<QLabel>("Label7")->text(), QString());
+    EXPECT_EQ(cell(4, "minéral_ions"), "calcite");
 }
 
 TEST_F(ConstantsWindowTest, SaveWritesTheTableTheLoaderReadsBack) {
