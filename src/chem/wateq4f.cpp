@@ -61,7 +61,13 @@ std::optional<double> finite_number(std::string_view text) {
 }
 
 std::string in_quotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    // Appended piece by piece: GCC 12 warns wrongly on "\"" + std::string at -O2.
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
 }
 
 std::string number_text(double value) {
