@@ -205,6 +205,9 @@ private:
             m_phases = true;
             return;
         }
+        // Where a line's first character is dropped (the tab of a property line, the "#" of
+        // a commented one, or whatever stands in its place), it goes whole: a character cut
+        // after its first byte would leave the cell no UTF-8.
         bool entry = false;
         if (m_layout == Layout::tab) {
             if (line.starts_with("#\t"))
@@ -213,7 +216,7 @@ private:
         } else {
             std::string untrimmed(raw);
             if (contains(line, "#  ")) {
-                untrimmed = line.substr(1);
+                untrimmed = line.substr(first_characters(line, 1).size());
                 line = trim(untrimmed);
             }
             entry = !line.empty() && line != "PHASES" && !untrimmed.starts_with(' ') && line != "#";
@@ -256,7 +259,9 @@ private:
         const int row = m_grid.row_count() - 1;
         if (contains(line, "=")) {
             if (m_layout == Layout::tab)
-                set(row, m_columns.reaction, tabs_to_blanks(std::string_view(line).substr(1)));
+                set(row, m_columns.reaction,
+                    tabs_to_blanks(
+                        std::string_view(line).substr(first_characters(line, 1).size())));
             else
                 set(row, m_columns.reaction, line);
         } else if (contains(line, "log_k")) {

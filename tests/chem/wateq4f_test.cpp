@@ -238,6 +238,30 @@ TEST_F(Wateq4fTest, ReadsTheTabLayout) {
         });
 }
 
+TEST_F(Wateq4fTest, DropsTheWholeFirstCharacterOfALineTakenAfterIt) {
+    // A line holding "#  " is read without its first character, taken for the tab of a property
+    // line (tab layout) or the "#" of a commented entry (blank layout). "\xC3\xBF" is one
+    // character: it must go whole, or the cell is no longer UTF-8.
+    struct Case {
+        const char* name;
+        std::string_view text;
+        int row;
+        const char* heading;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"tab reaction", "SOLUTION_SPECIES\r\n#NH3\t26\r\n\xC3\xBF#  NH4+\t=\tNH3 + H+\r\n", 4,
+         "équilibre", "#  NH4+ = NH3 + H+"},
+        {"blank entry", "SOLUTION_SPECIES\r\n\xC3\xBF#  NH3 26\r\n", 4, "minéral_ions", "NH3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ConstantsTable table = read_wateq4f(c.text);
+        ASSERT_EQ(table.grid.row_count(), c.row + 1);
+        EXPECT_EQ(cell(table, c.row, c.heading), c.expected);
+    }
+}
+
 TEST_F(Wateq4fTest, AdaptsNumbersToTheSystemSeparator) {
     set_decimal_separator(',');
     struct Case {

@@ -1,5 +1,6 @@
 #include "cli/convert.h"
 #include "cli_test_support.h"
+#include "support/svg_texts.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -458,6 +460,59 @@ TEST(Draw, WarnsThatCirclesNeedTheTds) {
         run({"draw", "piper", k_example, "-o", folder / "circles.png", "--circles", "10"});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.err.find("no TDS values"), std::string::npos) << result.err;
+}
+
+// The example as a .tsv whose first analysis has the name given, its label written at the three
+// Piper places; the other analyses as they are.
+std::string write_named_example(const TempFolder& folder, const std::string& name,
+                                const std::string& file) {
+    const std::string converted = folder / "example.tsv";
+    EXPECT_EQ(run({"convert", k_example, "-o", converted}).status, 0);
+    std::string bytes = read_bytes(converted);
+    const std::string old_name = "\tSource de la Roche-Grise\t";
+    const std::size_t at = bytes.find(old_name);
+    EXPECT_NE(at, std::string::npos);
+    bytes.replace(at, old_name.size(), "\t" + name + "\t");
+    // "Piper" is the sixth heading; the first analysis's cell is its line's sixth field
+    std::size_t field = bytes.find('\n') + 1;
+    for (int k = 0; k < 5; ++k)
+        field = bytes.find('\t', field) + 1;
+    bytes.replace(field, bytes.find('\t', field) - field, "CAL");
+    const std::string path = folder / file;
+    write_bytes(path, bytes);
+    return path;
+}
+
+TEST(Draw, LeavesOutOfEveryTextTheCharactersXmlForbids) {
+    // U+0001, U+001F, U+FFFE and U+FFFF in a name: an SVG holding them is no XML.
+    const std::string clean = "Puits du moulin";
+    const std::string forbidden = "Puits\x01 du\x1f moulin\xEF\xBF\xBE\xEF\xBF\xBF";
+    const TempFolder folder;
+    const std::string named = write_named_example(folder, forbidden, "named.tsv");
+    const std::string plain = write_named_example(folder, clean, "plain.tsv");
+    const std::vector<std::vector<std::string>> commands = {
+        {"piper"}, {"schoeller", "--rows", "1-3"}, {"stiff", "--rows", "1-3"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command.front());
+        const auto draw = [&](const std::string& input, const std::string& output) {
+            std::vector<std::string> args = {"draw", command.front(), input, "-o", output};
+            args.insert(args.end(), command.begin() + 1, command.end());
+            const CliRun result = run(args);
+            EXPECT_EQ(result.status, 0) << result.err;
+            return output;
+        };
+        const SvgTexts svg =
+            read_svg_texts(QByteArray::fromStdString(read_bytes(draw(named, folder / "n.svg"))));
+        EXPECT_EQ(svg.error.toStdString(), "");
+        const auto shows_the_name = [&](const QString& text) {
+            return text.trimmed() == QString::fromStdString(clean);
+        };
+        EXPECT_TRUE(std::any_of(svg.texts.begin(), svg.texts.end(), shows_the_name))
+            << svg.texts.join(u'|').toStdString();
+        // the bitmap is the drawing of the name without them
+        EXPECT_TRUE(read_bytes(draw(named, folder / "n.png")) ==
+                    read_bytes(draw(plain, folder / "p.png")));
+    }
 }
 
 } // namespace

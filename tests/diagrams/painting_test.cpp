@@ -1,8 +1,10 @@
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/legend_layout.h"
 #include "diagrams/framework/painting.h"
+#include "diagrams/framework/sample_text.h"
 #include "diagrams/framework/style_table.h"
 #include "support/gui_environment.h"
+#include "support/svg_texts.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -279,6 +281,82 @@ TEST(Painting, LabelOfAnEmptyTextDrawsNothing) {
         ecrire_etiquette(painter, 20, 20, true, Qt::red, 0, QString());
     }
     EXPECT_EQ(image, before);
+}
+
+TEST(DrawnText, LeavesOutTheCharactersXmlForbids) {
+    struct Case {
+        const char* name;
+        QString text;
+        QString expected; // XML 1.0's Char production, worked by hand
+    };
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00)); // with high before it, U+1F600
+    const Case cases[] = {
+        {"plain", QStringLiteral("Puits n° 3"), QStringLiteral("Puits n° 3")},
+        {"C0 controls",
+         QStringLiteral("a\x01"
+                        "b\x08"
+                        "c\x0B\x0C\x1F"),
+         QStringLiteral("abc")},
+        {"tab, line feed and return stay", QStringLiteral("a\tb\nc\rd"),
+         QStringLiteral("a\tb\nc\rd")},
+        {"U+FFFE and U+FFFF", QStringLiteral("a\uFFFEb\uFFFF"), QStringLiteral("ab")},
+        {"U+FFFD and U+007F stay", QStringLiteral("\uFFFD\x7F"), QStringLiteral("\uFFFD\x7F")},
+        {"a surrogate pair stays", QString(high) + low, QString(high) + low},
+        {"lone surrogates", QStringLiteral("a") + high + QStringLiteral("b") + low + low + high,
+         QStringLiteral("ab")},
+        {"forbidden only", QStringLiteral("\x01\x02"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(drawable_text(c.text), c.expected);
+    }
+    // a table's text goes the same way
+    EXPECT_EQ(to_qstring("a\x01"
+                         "b\xEF\xBF\xBF"),
+              QStringLiteral("ab"));
+}
+
+TEST(Painting, TextsDrawAsIfTheCharactersXmlForbidsWereNotThere) {
+    const QColor grey(100, 100, 100);
+    const auto draw = [&](QPaintDevice& device, const QString& text) {
+        QPainter painter(&device);
+        begin_drawing(painter, k_frame, true, QFont());
+        set_font_height(painter, 20);
+        ecrire_etiquette(painter, 10, 10, true, Qt::red, 0, text);
+        ecrire_etiquette(painter, 10, 60, true, Qt::red, 300, text);
+        texte_xy(painter, k_frame, 500, 700, text, HorizontalPlace::centred,
+                 VerticalPlace::baseline);
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"controls", QStringLiteral("Puits\x01 du\x1F moulin\uFFFF"),
+         QStringLiteral("Puits du moulin")},
+        {"controls only", QStringLiteral("\x01\x02"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage with = filled_image(grey);
+        QImage without = filled_image(grey);
+        draw(with, c.text);
+        draw(without, c.shown);
+        EXPECT_TRUE(with == without);
+
+        QBuffer bytes;
+        QSvgGenerator svg;
+        svg.setOutputDevice(&bytes);
+        svg.setSize(QSize(k_side, k_side));
+        draw(svg, c.text);
+        const SvgTexts read = read_svg_texts(bytes.data());
+        EXPECT_EQ(read.error.toStdString(), "");
+        const QStringList expected =
+            c.shown.isEmpty() ? QStringList() : QStringList{c.shown, c.shown, c.shown};
+        EXPECT_EQ(read.texts, expected);
+    }
 }
 
 bool has_colour_in(const QImage& image, QRect area, QColor colour) {

@@ -1,5 +1,6 @@
 #include "diagrams/framework/painting.h"
 
+#include "diagrams/framework/sample_text.h"
 #include "diagrams/framework/shapes.h"
 
 #include <QFontMetrics>
@@ -168,8 +169,9 @@ void set_font_height(QPainter& painter, int pixels) {
 
 void ecrire_etiquette(QPainter& painter, int x, int y, bool opaque, QColor text_colour,
                       int angle_tenths, const QString& text) {
-    if (!text.isEmpty())
-        write_label(painter, x, y, opaque, text_colour, angle_tenths, text);
+    const QString drawn = drawable_text(text);
+    if (!drawn.isEmpty())
+        write_label(painter, x, y, opaque, text_colour, angle_tenths, drawn);
 }
 
 void ecrire_etiquette(QPainter& painter, int x, int y, bool opaque, QColor text_colour,
@@ -180,10 +182,11 @@ void ecrire_etiquette(QPainter& painter, int x, int y, bool opaque, QColor text_
 
 void texte_xy(QPainter& painter, const DrawingFrame& frame, int x, int y, const QString& text,
               HorizontalPlace horizontal, VerticalPlace vertical) {
-    if (text.isEmpty())
+    const QString drawn = drawable_text(text);
+    if (drawn.isEmpty())
         return;
     const QFontMetrics metrics = painter.fontMetrics();
-    const int width = metrics.horizontalAdvance(text);
+    const int width = metrics.horizontalAdvance(drawn);
     int left = frame.dim(x);
     if (horizontal == HorizontalPlace::ends_at)
         left -= width;
@@ -196,7 +199,7 @@ void texte_xy(QPainter& painter, const DrawingFrame& frame, int x, int y, const 
         baseline += metrics.ascent();
     const QPainter::CompositionMode composition = painter.compositionMode();
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawText(QPoint(left, baseline), text);
+    painter.drawText(QPoint(left, baseline), drawn);
     painter.setCompositionMode(composition);
 }
 
@@ -329,7 +332,7 @@ void draw_legend(QPainter& painter, const std::vector<LegendEntry>& entries,
         symbole_groupe(painter, style, entry.symbol_colours, centre, frame);
         ecrire_etiquette(painter, frame.dim(entry.text_position.x()),
                          frame.dim(entry.text_position.y()), false, to_qcolor(entry.text_colour), 0,
-                         QString::fromStdString(entry.text));
+                         to_qstring(entry.text));
     }
 }
 

@@ -58,12 +58,13 @@ void set_font_height(QPainter& painter, int pixels);
 /// `ecrire_etiquette`: writes text with its top-left corner at pixel (x, y) in text_colour,
 /// on a white box (opaque) or transparently; angle in tenths of a degree, counter-clockwise
 /// (0 writes it on one line unrotated, any other value turns it about (x, y)). Brush, pen and
-/// composition are restored. Nothing is drawn for an empty text.
+/// composition are restored. The text is written as `drawable_text` leaves it; nothing is drawn
+/// for an empty text.
 void ecrire_etiquette(QPainter& painter, int x, int y, bool opaque, QColor text_colour,
                       int angle_tenths, const QString& text);
 
 /// `ecrire_etiquette` of a text laid out once with the painter's font, for a label written at
-/// several places.
+/// several places; lay it out from `to_qstring` or `drawable_text`.
 void ecrire_etiquette(QPainter& painter, int x, int y, bool opaque, QColor text_colour,
                       int angle_tenths, const QStaticText& text);
 
@@ -72,7 +73,7 @@ enum class HorizontalPlace { starts_at = 'd', ends_at = 'g', centred = 'c' };
 enum class VerticalPlace { above = 'h', below = 'b', baseline = 'L' };
 
 /// `texte_xy`: writes text at (`dim`(x), `dim`(y)) with a transparent background, placed against
-/// the point as asked, in the painter's pen colour.
+/// the point as asked, in the painter's pen colour, as `drawable_text` leaves it.
 void texte_xy(QPainter& painter, const DrawingFrame& frame, int x, int y, const QString& text,
               HorizontalPlace horizontal, VerticalPlace vertical);
 

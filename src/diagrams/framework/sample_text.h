@@ -18,7 +18,12 @@ int label_column(const TextGrid& grid, SampleLabel label);
 /// The cell at (row, col), or an empty text outside the grid (a missing column is -1).
 std::string_view cell_at(const TextGrid& grid, int row, int col);
 
-/// A text of the table as Qt draws it.
+/// The text without the characters XML 1.0 forbids (controls but tab, line feed and carriage
+/// return, U+FFFE, U+FFFF, lone surrogates), so that every surface, an SVG included, holds the
+/// same drawing; the text itself when it has none.
+QString drawable_text(const QString& text);
+
+/// A text of the table as Qt draws it: UTF-8 decoded, then `drawable_text`.
 QString to_qstring(std::string_view text);
 
 } // namespace ostreva
