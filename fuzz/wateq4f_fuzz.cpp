@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text =
         ostreva::cp1252_to_utf8(std::string_view(reinterpret_cast<const char*>(data), size));
 
-    ostreva::ConstantsTable database = ostreva::read_wateq4f(text);
+    std::vector<ostreva::ConstantsProblem> problems;
+    ostreva::ConstantsTable database = ostreva::read_wateq4f(text, problems);
     require(database.grid.row_count() >= builtin().grid.row_count());
     for (int row = 0; row < builtin().grid.row_count(); ++row)
         for (int col = 0; col < builtin().grid.col_count(); ++col)
@@ -51,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::optional<ostreva::ConstantsTable> saved = ostreva::lire_wateq4f_comma(text);
     if (saved) {
+        const std::vector<ostreva::ConstantsProblem> saved_problems =
+            ostreva::check_wateq4f_comma(*saved);
+        (void)saved_problems;
         const int saved_limit_row = ostreva::calcul_tous_les_KT(*saved, 25);
         require(saved_limit_row >= 0 && saved_limit_row < saved->grid.row_count());
     }
