@@ -130,17 +130,20 @@ struct LinesCase {
     std::vector<std::string_view> lines;
 };
 
-TEST(SplitLines, EndsLinesAtCrLfAndLfOnly) {
+TEST(SplitLines, EndsLinesAtCrLfLfAndLoneCr) {
     const LinesCase cases[] = {
         {"empty text", "", {}},
         {"one line without end", "a", {"a"}},
         {"CR LF and LF", "a\r\nb\nc", {"a", "b", "c"}},
         {"final end makes no extra line", "a\r\nb\r\n", {"a", "b"}},
-        {"lone CR stays in the line", "a\rb\r\n", {"a\rb"}},
-        {"CR at the very end", "a\r", {"a\r"}},
+        {"stray CR in a CR LF text ends a line", "a\rb\r\n", {"a", "b"}},
+        {"CR at the very end", "a\r", {"a"}},
+        {"CR only, old Mac text", "n\rA\r\rB", {"n", "A", "", "B"}},
+        {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
         {"empty lines kept", "\r\n\n", {"", ""}},
         {"empty line between", "a\r\n\r\nb", {"a", "", "b"}},
-        {"CR before CR LF", "a\r\r\n", {"a\r"}},
+        {"CR before CR LF", "a\r\r\n", {"a", ""}},
+        {"lone CRs", "\r\r", {"", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
