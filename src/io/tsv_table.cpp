@@ -240,8 +240,7 @@ TsvRead read_tsv(std::string_view text, const std::vector<std::string>& extra_co
         result.error = line_column(position) + " holds a byte that is not UTF-8 (" +
                        hex_byte(text[fault]) + ").";
         if (invalid_cp1252_offset(text) == std::string_view::npos)
-            result.error += " Every byte of the file is a Windows-1252 character: it may be a "
-                            "Windows-1252 table.";
+            result.error += " The file reads as Windows-1252 text.";
         return result;
     }
     const SplitTable file = split_table(text);
