@@ -425,8 +425,10 @@ bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
                 table = document.table;
                 MergeReport sectioned =
                     lire_donnees_seules_bytes(table_bytes(data.document.table), table, opened.name);
-                if (sectioned.ok())
+                if (sectioned.ok()) {
                     merged = std::move(sectioned);
+                    read_warnings = data.warnings;
+                }
             }
         }
     }

@@ -275,6 +275,20 @@ TEST(FileCommands, OpensTablesOfOtherSystemsAsTheUserAnswers) {
         EXPECT_EQ(table.analysis_count, 2);
         EXPECT_EQ(table.grid.cell(2, 1), c.second);
     }
+
+    // Appended, the rows a data file leaves out are told as well.
+    Bench bench;
+    const std::string file = bench.path("court.qzd");
+    write_bytes(file, cases[3].bytes);
+    const std::string old_file = bench.path("ancien.qzd");
+    write_data_file(old_file, analyses("Ancien", 3));
+    bench.read_first(old_file);
+    bench.host.scripted.choices = {texte_langue(183)};
+    ASSERT_TRUE(bench.commands.read_path(QString::fromStdString(file), true));
+    EXPECT_EQ(bench.document().table.analysis_count, 5);
+    const std::vector<std::string> informed = bench.host.scripted.informed();
+    ASSERT_EQ(informed.size(), 1u);
+    EXPECT_NE(informed[0].find(cases[3].informed), std::string::npos) << informed[0];
 }
 
 TEST(FileCommands, TheReadingTimeLeavesOutTheTimeTheUserTakesToAnswer) {
