@@ -256,7 +256,8 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // The batch tool words its texts in French, the built-in language.
     const LanguageTexts texts;
     const auto reading_start = std::chrono::steady_clock::now();
-    std::optional<Document> document = read_input(parsed.files.input, dialogs, err);
+    std::optional<Document> document =
+        read_input(parsed.files.input, dialogs, err, parsed.files.reading);
     if (!document)
         return k_failure;
 

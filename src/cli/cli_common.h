@@ -28,19 +28,28 @@ void report_warnings(std::ostream& err, const std::string& file,
 /// Writes a usage error and returns the failure status.
 int usage_error(std::ostream& err, std::string_view message);
 
+/// How the input is read: --encoding and --keep-going.
+struct InputChoices {
+    TsvEncoding encoding = TsvEncoding::utf8;
+    bool keep_going = false; // go on when columns of the input were left out
+};
+
 /// The arguments every file command takes: INPUT, -o OUTPUT, --sep and --settings.
 struct FileArguments {
     std::string input;
     std::string output;
     std::optional<char> separator;
     std::optional<std::string> settings_file;
+    InputChoices reading;
 };
 /// Adds "-h" and "--help", which write the usage text to out and end with success.
 void add_help_option(CommandLine& command_line, std::ostream& out);
 /// Adds "--settings FILE" (also "--settings=FILE").
 void add_settings_option(CommandLine& command_line, std::optional<std::string>& file,
                          std::ostream& err);
-/// Adds -o, --sep and --settings.
+/// Adds --encoding utf-8|cp1252 and --keep-going.
+void add_input_options(CommandLine& command_line, InputChoices& choices, std::ostream& err);
+/// Adds -o, --sep, --settings, --encoding and --keep-going.
 void add_file_options(CommandLine& command_line, FileArguments& parsed, std::ostream& err);
 /// Takes an argument that is no option as the input; a usage error ends the parsing.
 void take_input(const std::string& arg, FileArguments& parsed, std::ostream& err);
@@ -58,8 +67,8 @@ std::optional<char> parse_separator(std::string_view text);
 /// Whether the batch tool reads and writes files of that kind.
 bool readable_kind(FileKind kind);
 /// The whole input as a document, or nullopt after a reported failure.
-std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs,
-                                   std::ostream& err);
+std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs, std::ostream& err,
+                                   const InputChoices& choices = {});
 /// Writes the document by the output's extension; false after a reported failure.
 bool write_output(const std::string& output, const Document& document, std::ostream& err);
 

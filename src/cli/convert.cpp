@@ -9,6 +9,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "io/data_file.h"
+#include "io/tsv_table.h"
 
 #include <algorithm>
 #include <array>
@@ -56,6 +57,12 @@ const std::string_view k_usage =
     "              the settings file to read instead of ~ostreva.~prm of the program folder\n"
     "              (OSTREVA_HOME when set); the batch tool only reads it, options given on\n"
     "              the command line take precedence\n"
+    "  --encoding utf-8|cp1252\n"
+    "              the encoding of a .tsv input (default utf-8: a table with other bytes is\n"
+    "              refused, naming the line and column of the first one)\n"
+    "  --keep-going\n"
+    "              go on when a row of a data file holds more than 1000 columns, which are\n"
+    "              left out with a warning (without it that input fails with status 2)\n"
     "  -h, --help  shows this text\n"
     "\n"
     "Calculation options (defaults: the program's, or those of the settings file):\n"
@@ -275,8 +282,8 @@ bool readable_kind(FileKind kind) {
 
 // Reads the whole input into a document; on failure the reason is reported and nullopt
 // returned.
-std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs,
-                                   std::ostream& err) {
+std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs, std::ostream& err,
+                                   const InputChoices& choices) {
     // The name is taken as it is: the path rules of the program's command line (stripped
     // quotes, the reserved start-up name) have no place in a batch conversion.
     const OpenedFile file = open_data_file(input);
@@ -308,10 +315,20 @@ std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs
     // A fresh document has no legends, so the question of the groups is never asked: the
     // built-in texts serve.
     const LanguageTexts texts;
-    DocumentRead read = read_document(file, ReadMode::full, new_document(), dialogs, texts, {});
+    DocumentRead read =
+        read_document(file, ReadMode::full, new_document(), dialogs, texts, {}, choices.encoding);
     report_warnings(err, input, read.warnings);
     if (!read.ok()) {
-        report(err, input, read.error);
+        const bool other_encoding = file.kind == FileKind::tsv_table &&
+                                    choices.encoding == TsvEncoding::utf8 &&
+                                    tsv_reads_as_cp1252(file.bytes);
+        report(err, input,
+               other_encoding ? read.error + " Give --encoding cp1252 to read it so." : read.error);
+        return std::nullopt;
+    }
+    // A dropped column is lost data: the output would look complete without it.
+    if (read.columns_left_out && !choices.keep_going) {
+        report(err, input, "columns beyond 1000 left out; give --keep-going to go on without them");
         return std::nullopt;
     }
     if (file.kind != FileKind::tsv_table && cut_off_data_file(file.bytes)) {
@@ -331,6 +348,21 @@ bool write_output(const std::string& output, const Document& document, std::ostr
     return true;
 }
 
+void add_input_options(CommandLine& command_line, InputChoices& choices, std::ostream& err) {
+    command_line.value_option("--encoding", true, "option --encoding needs utf-8 or cp1252",
+                              [&](const std::string& value) {
+                                  if (value == "utf-8")
+                                      choices.encoding = TsvEncoding::utf8;
+                                  else if (value == "cp1252")
+                                      choices.encoding = TsvEncoding::cp1252;
+                                  else
+                                      stop_with_usage_error(
+                                          err, "option --encoding takes utf-8 or cp1252 (not \"" +
+                                                   value + "\")");
+                              });
+    command_line.switch_option("--keep-going", [&] { choices.keep_going = true; });
+}
+
 void add_file_options(CommandLine& command_line, FileArguments& parsed, std::ostream& err) {
     add_settings_option(command_line, parsed.settings_file, err);
     command_line.value_option("-o,--output", false, "option -o needs a file name",
@@ -347,6 +379,7 @@ void add_file_options(CommandLine& command_line, FileArguments& parsed, std::ost
             if (!parsed.separator)
                 stop_with_usage_error(err, "option --sep takes , or . (not \"" + value + "\")");
         });
+    add_input_options(command_line, parsed.reading, err);
 }
 
 void take_input(const std::string& arg, FileArguments& parsed, std::ostream& err) {
@@ -402,7 +435,7 @@ int run_convert(const std::vector<std::string>& args, std::ostream& out, std::os
         return k_failure;
 
     CliDialogs dialogs(err);
-    const std::optional<Document> document = read_input(parsed.input, dialogs, err);
+    const std::optional<Document> document = read_input(parsed.input, dialogs, err, parsed.reading);
     if (!document)
         return k_failure;
     return write_output(parsed.output, *document, err) ? 0 : k_failure;

@@ -709,7 +709,8 @@ int run_draw(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
     CliDialogs dialogs(err);
     DialogNumberErrors number_errors(dialogs);
-    std::optional<Document> document = read_input(parsed.files.input, dialogs, err);
+    std::optional<Document> document =
+        read_input(parsed.files.input, dialogs, err, parsed.files.reading);
     if (!document || !number_rows(parsed, *document, err))
         return k_failure;
     LanguageTexts texts;

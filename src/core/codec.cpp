@@ -202,23 +202,74 @@ Cp1252Bytes utf8_to_cp1252(std::string_view text) {
     return result;
 }
 
+std::size_t invalid_utf8_offset(std::string_view text) {
+    const std::size_t n = text.size();
+    const char* in = text.data();
+    std::size_t i = 0;
+    while (i < n) {
+        i += ascii_run(in + i, n - i);
+        if (i == n)
+            break;
+        const Decoded d = decode_utf8(reinterpret_cast<const unsigned char*>(in + i), n - i);
+        if (!d.ok)
+            return i;
+        i += d.length;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t invalid_cp1252_offset(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 0x80 && byte < 0xA0 && k_high_controls[byte - 0x80U] == byte)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+TextPosition text_position(std::string_view text, std::size_t offset) {
+    TextPosition position;
+    const std::size_t end = std::min(offset, text.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        const char c = text[i];
+        if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++position.line;
+            position.column = 1;
+        } else if (!is_continuation(static_cast<unsigned char>(c))) {
+            ++position.column;
+        }
+    }
+    return position;
+}
+
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     if (text.empty())
         return lines;
     lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    const char* const begin = text.data();
+    const std::size_t size = text.size();
+    // The next LF is looked up only once the lines have passed the previous one, so that a
+    // text of lone CRs is cut in one pass rather than searched to its end for every line.
+    const auto lf_from = [&](std::size_t from) {
+        const void* lf = std::memchr(begin + from, '\n', size - from);
+        return lf == nullptr ? size
+                             : static_cast<std::size_t>(static_cast<const char*>(lf) - begin);
+    };
+    std::size_t next_lf = lf_from(0);
     std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
+    while (start < size) {
+        if (next_lf < start)
+            next_lf = lf_from(start);
+        const void* cr = std::memchr(begin + start, '\r', next_lf - start);
+        std::size_t stop = next_lf;
+        std::size_t after = next_lf + 1;
+        if (cr != nullptr) {
+            stop = static_cast<std::size_t>(static_cast<const char*>(cr) - begin);
+            after = stop + 1 == next_lf ? next_lf + 1 : stop + 1;
         }
-        std::size_t stop = end;
-        if (stop > start && text[stop - 1] == '\r')
-            --stop;
         lines.push_back(text.substr(start, stop - start));
-        start = end + 1;
+        start = after;
     }
     return lines;
 }

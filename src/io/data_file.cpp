@@ -1,6 +1,8 @@
 #include "io/data_file.h"
 
 #include "core/atomic_file.h"
+#include "core/codec.h"
+#include "core/language.h"
 #include "io/qzd.h"
 #include "io/tsv_table.h"
 
@@ -100,9 +102,25 @@ OpenedFile open_data_file(const std::filesystem::path& path) {
 
 DocumentRead read_document(const OpenedFile& file, ReadMode mode, const Document& current,
                            UserDialogs& dialogs, const LanguageTexts& texts,
-                           const std::vector<std::string>& extra_columns) {
-    if (file.kind == FileKind::tsv_table)
-        return read_tsv(file.bytes, extra_columns);
+                           const std::vector<std::string>& extra_columns, TsvEncoding encoding) {
+    if (file.kind == FileKind::tsv_table) {
+        bool as_cp1252 = encoding == TsvEncoding::cp1252;
+        if (encoding == TsvEncoding::ask && tsv_reads_as_cp1252(file.bytes)) {
+            DocumentRead refused = read_tsv(file.bytes, extra_columns);
+            if (!dialogs.confirm(file.name + "\r" + refused.error + "\r\r" +
+                                 texts.texte_langue(k_read_as_cp1252_question_text)))
+                return refused;
+            as_cp1252 = true;
+        }
+        if (!as_cp1252)
+            return read_tsv(file.bytes, extra_columns);
+        if (std::string error = cp1252_table_error(file.bytes); !error.empty()) {
+            DocumentRead refused;
+            refused.error = std::move(error);
+            return refused;
+        }
+        return read_tsv(cp1252_to_utf8(file.bytes), extra_columns);
+    }
     return parse_qzd(file.bytes, mode == ReadMode::full, current, dialogs, texts, file.name);
 }
 

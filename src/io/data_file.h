@@ -66,16 +66,30 @@ enum class ReadMode { full, table_only };
 /// A document read from a file or its bytes.
 struct DocumentRead : Outcome {
     Document document;
+    /// True when a row line of a data file held items beyond the widest table the reader
+    /// builds, which were left out (a warning says where).
+    bool columns_left_out = false;
 };
 
+/// How the bytes of a tab-separated table are decoded.
+enum class TsvEncoding {
+    utf8,   // UTF-8 only: a table with other bytes is refused
+    cp1252, // Windows-1252
+    ask,    // UTF-8; a table that is not, but reads as Windows-1252, is offered as such
+};
+
+/// Language text of the question whether a table that is not UTF-8 is read as Windows-1252.
+inline constexpr int k_read_as_cp1252_question_text = 1159;
+
 /// The document an opened file holds, read by its kind: a tab-separated table onto a new table
-/// laid out with the user's `extra_columns`, anything else as a data file on a copy of
-/// `current`, named by the file's name in the messages. Questions are asked in the language of
-/// texts.
+/// laid out with the user's `extra_columns` and decoded as `encoding` says, anything else as a
+/// data file on a copy of `current`, named by the file's name in the messages. Questions are
+/// asked in the language of texts.
 [[nodiscard]] DocumentRead read_document(const OpenedFile& file, ReadMode mode,
                                          const Document& current, UserDialogs& dialogs,
                                          const LanguageTexts& texts,
-                                         const std::vector<std::string>& extra_columns);
+                                         const std::vector<std::string>& extra_columns,
+                                         TsvEncoding encoding = TsvEncoding::utf8);
 
 /// Writes the document atomically in the format of the path's extension: a tab-separated table
 /// for ".tsv", a data file for any other name.

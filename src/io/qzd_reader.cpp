@@ -283,6 +283,8 @@ public:
                 store(static_cast<int>(r), rows[r], warnings);
     }
 
+    bool columns_left_out() const { return m_warned_width; }
+
     TextGrid finish(int base_columns) {
         const int columns = std::max(base_columns, m_widest);
         if (columns != m_grid.col_count())
@@ -328,6 +330,7 @@ public:
             m_result.error = "Le fichier " + file + " s'arrête avant les titres des colonnes";
             return false;
         }
+        warn_rows_beyond(*data);
         return store_table(data->data, file, base_columns);
     }
 
@@ -350,6 +353,31 @@ public:
     }
 
 private:
+    // The table ends at its declared count, as it always has; row lines between it and the next
+    // section would otherwise be lost without a word.
+    void warn_rows_beyond(const Section& data) {
+        std::size_t first = 0;
+        std::size_t last = 0;
+        long long count = 0;
+        for (std::size_t i = data.first_line + data.data.size();
+             i < m_lines.size() && !m_lines[i].starts_with('~'); ++i) {
+            if (trim_blanks_controls(m_lines[i]).empty())
+                continue;
+            if (count++ == 0)
+                first = i + 1;
+            last = i + 1;
+        }
+        if (count == 0)
+            return;
+        const std::string where = first == last
+                                      ? "ligne " + number_text(static_cast<long long>(first))
+                                      : "lignes " + number_text(static_cast<long long>(first)) +
+                                            " à " + number_text(static_cast<long long>(last));
+        m_parser.warn("Section ~DONNEES : " + number_text(count) +
+                      " ligne(s) au-delà du nombre annoncé (" + number_text(*data.declared) +
+                      ") ne sont pas lues (" + where + ")");
+    }
+
     bool store_table(std::span<const std::string_view> rows, const std::string& file,
                      int base_columns) {
         if (rows.size() > static_cast<std::size_t>(k_max_analyses) + 1) {
@@ -363,6 +391,7 @@ private:
         TableBuilder builder(row_count, base_columns);
         builder.store_all(rows, m_result.warnings);
         AnalysisTable& table = m_document.table;
+        m_result.columns_left_out = builder.columns_left_out();
         table.grid = builder.finish(base_columns);
         table.analysis_count = row_count - 1;
         table.creation_mode = true;

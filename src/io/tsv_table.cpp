@@ -203,11 +203,47 @@ std::vector<int> place_columns(const SplitTable& file, TextGrid& grid,
     return target;
 }
 
+std::string hex_byte(char c) {
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(c);
+    return {'0', 'x', digits[byte >> 4], digits[byte & 0xF]};
+}
+
+std::string line_column(const TextPosition& position) {
+    return "Line " + std::to_string(position.line) + ", column " + std::to_string(position.column);
+}
+
 } // namespace
 
+bool tsv_reads_as_cp1252(std::string_view bytes) {
+    return invalid_utf8_offset(bytes) != std::string_view::npos &&
+           invalid_cp1252_offset(bytes) == std::string_view::npos;
+}
+
+std::string cp1252_table_error(std::string_view bytes) {
+    const std::size_t fault = invalid_cp1252_offset(bytes);
+    if (fault == std::string_view::npos)
+        return {};
+    const std::string before = cp1252_to_utf8(bytes.substr(0, fault));
+    return line_column(text_position(before, before.size())) +
+           " holds a byte that Windows-1252 leaves unassigned (" + hex_byte(bytes[fault]) + ").";
+}
+
 TsvRead read_tsv(std::string_view text, const std::vector<std::string>& extra_columns) {
-    const SplitTable file = split_table(text);
     TsvRead result;
+    // Cells are copied as they stand: a byte that is not UTF-8 would reach every file written
+    // from the table, which would then not be UTF-8 either.
+    if (const std::size_t fault = invalid_utf8_offset(text); fault != std::string_view::npos) {
+        TextPosition position = text_position(text, fault);
+        if (position.line == 1 && text.starts_with(k_byte_order_mark))
+            --position.column;
+        result.error = line_column(position) + " holds a byte that is not UTF-8 (" +
+                       hex_byte(text[fault]) + ").";
+        if (invalid_cp1252_offset(text) == std::string_view::npos)
+            result.error += " The file reads as Windows-1252 text.";
+        return result;
+    }
+    const SplitTable file = split_table(text);
     if (!file.error.empty()) {
         result.error = file.error;
         return result;

@@ -201,7 +201,9 @@ SettingValue lire_parametre(const fs::path& file, std::string_view key,
         return {std::string(default_value), {}};
 
     // The other lines keep their bytes; only the new one is added.
-    if (!bytes->empty() && bytes->back() != '\n')
+    // A last line that ends with a lone CR is complete: another line end would add an empty
+    // line.
+    if (!bytes->empty() && bytes->back() != '\n' && bytes->back() != '\r')
         *bytes += k_line_end;
     *bytes += utf8_to_cp1252(setting_line(key, default_value)).bytes;
     *bytes += k_line_end;

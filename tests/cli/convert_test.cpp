@@ -1,6 +1,7 @@
 #include "cli/convert.h"
 #include "cli_test_support.h"
 #include "core/analysis_table.h"
+#include "core/atomic_file.h"
 #include "core/document.h"
 #include "core/language.h"
 #include "core/numbers.h"
@@ -304,6 +305,17 @@ TEST(CommandLine, AnswersUsageErrorsWithStatusTwo) {
         {"unknown option", {"convert", "a.qzd", "-o", "b.qzd", "--fast"}, 2, "", "--fast"},
         {"bad separator", {"convert", "a.qzd", "-o", "b.qzd", "--sep", ";"}, 2, "", "--sep"},
         {"separator missing", {"convert", "a.qzd", "-o", "b.qzd", "--sep"}, 2, "", "--sep"},
+        {"unknown encoding",
+         {"convert", "a.tsv", "-o", "b.qzd", "--encoding", "latin9"},
+         2,
+         "",
+         "option --encoding takes utf-8 or cp1252 (not \"latin9\")"},
+        {"encoding missing",
+         {"convert", "a.tsv", "-o", "b.qzd", "--encoding"},
+         2,
+         "",
+         "option --encoding needs utf-8 or cp1252"},
+        {"help tells the new options", {"--help"}, 0, "--keep-going", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,6 +382,102 @@ TEST(Convert, RefusesAPipeRatherThanWaitOnIt) {
     EXPECT_EQ(result.err, "ostreva-cli: " + pipe + ": Cannot read \"" + pipe +
                               "\": it is not a regular file.\n");
     EXPECT_FALSE(fs::exists(folder / "out.tsv"));
+}
+
+// Inputs that read as lost or wrong data unless the user says otherwise: each case says what
+// standard error holds and whether the output was written.
+TEST(Convert, ReadsEncodingsLineEndsAndWideRowsAsTheOptionsSay) {
+    const TempFolder folder;
+    const std::string cp1252 = folder / "accents.tsv";
+    write_bytes(cp1252, "Nom\tCa\nCaf\xE9\t40\n");
+    const std::string old_mac = folder / "mac.tsv";
+    write_bytes(old_mac, "Nom\tCa\rA\t40\rB\t50\r");
+    const std::string beyond = folder / "au_dela.qzd";
+    write_bytes(beyond, "~DONNEES\r\n2\r\nn,Nom,Libell\xE9,Date\r\n1,A\r\n2,B\r\n~END\r\n");
+    std::string wide_row = "1,A";
+    for (int c = 2; c < 1001; ++c)
+        wide_row += "," + std::to_string(c);
+    const std::string wide = folder / "large.qzd";
+    write_bytes(wide, "~DONNEES\r\n2\r\nn,Nom,Libell\xE9,Date\r\n" + wide_row + "\r\n~END\r\n");
+    const std::string wide_warning =
+        "ostreva-cli: " + wide +
+        ": warning: Ligne 2 du tableau : plus de 1000 colonnes, les suivantes sont ignorées\n";
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args; // "OUT" stands for the output
+        int status;
+        std::string err;       // standard error, "" for nothing
+        const char* name_read; // "Nom" of the first analysis of the output, when written
+    };
+    const Case cases[] = {
+        {"Windows-1252 refused",
+         {"convert", cp1252, "-o", "OUT"},
+         2,
+         "ostreva-cli: " + cp1252 +
+             ": Line 2, column 4 holds a byte that is not UTF-8 (0xE9). The file reads as "
+             "Windows-1252 text. Give --encoding cp1252 to read it so.\n",
+         nullptr},
+        {"Windows-1252 read when told",
+         {"convert", cp1252, "-o", "OUT", "--encoding", "cp1252"},
+         0,
+         "",
+         "Café"},
+        {"calc takes it too", {"calc", cp1252, "--encoding=cp1252", "-o", "OUT"}, 0, "", "Café"},
+        {"UTF-8 named is the default",
+         {"convert", cp1252, "-o", "OUT", "--encoding", "utf-8"},
+         2,
+         "ostreva-cli: " + cp1252 +
+             ": Line 2, column 4 holds a byte that is not UTF-8 (0xE9). The file reads as "
+             "Windows-1252 text. Give --encoding cp1252 to read it so.\n",
+         nullptr},
+        {"lone CR line ends", {"convert", old_mac, "-o", "OUT"}, 0, "", "A"},
+        {"rows beyond the declared count told",
+         {"convert", beyond, "-o", "OUT"},
+         0,
+         "ostreva-cli: " + beyond +
+             ": warning: Section ~DONNEES : 1 ligne(s) au-delà du nombre annoncé (2) ne sont pas "
+             "lues (ligne 5)\n",
+         "A"},
+        {"columns left out stop the run",
+         {"convert", wide, "-o", "OUT"},
+         2,
+         wide_warning + "ostreva-cli: " + wide +
+             ": columns beyond 1000 left out; give --keep-going to go on without them\n",
+         nullptr},
+        {"and the calculation",
+         {"calc", wide, "-o", "OUT"},
+         2,
+         wide_warning + "ostreva-cli: " + wide +
+             ": columns beyond 1000 left out; give --keep-going to go on without them\n",
+         nullptr},
+        {"unless told to keep going",
+         {"convert", wide, "--keep-going", "-o", "OUT"},
+         0,
+         wide_warning,
+         "A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = folder / "out.tsv";
+        std::vector<std::string> args = c.args;
+        std::replace(args.begin(), args.end(), std::string("OUT"), output);
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, c.status);
+        if (std::string(c.args.front()) == "convert")
+            EXPECT_EQ(result.err, c.err);
+        else
+            EXPECT_TRUE(result.err.starts_with(c.err)) << result.err;
+        ASSERT_EQ(fs::exists(output), c.name_read != nullptr);
+        if (c.name_read == nullptr)
+            continue;
+        FileError error;
+        const std::optional<std::string> written = read_file(output, error);
+        ASSERT_TRUE(written) << error.message;
+        EXPECT_NE(written->find(std::string("\t") + c.name_read + "\t"), std::string::npos)
+            << *written;
+        fs::remove(output);
+    }
 }
 
 // Sets environment variables for one test and restores them afterwards.

@@ -197,6 +197,37 @@ TEST(Draw, LeavesThePreviousPictureWhenTheDrawingFails) {
     }
 }
 
+TEST(Draw, ReadsTheInputAsEncodingAndKeepGoingSay) {
+    const TempFolder folder;
+    const std::string cp1252 = folder / "accents.tsv";
+    write_bytes(cp1252, "Nom\tCa\tMg\tNa\tCl\tSO4\tHCO3\nCaf\xE9\t40\t10\t20\t30\t40\t150\n");
+    std::string wide_row = "1,A";
+    for (int c = 2; c < 1001; ++c)
+        wide_row += ",";
+    const std::string wide = folder / "large.qzd";
+    write_bytes(wide, "~DONNEES\r\n2\r\nn,Nom,Libell\xE9,Date\r\n" + wide_row + "\r\n~END\r\n");
+    const std::string output = folder / "piper.svg";
+    const struct {
+        std::vector<std::string> options;
+        const std::string& input;
+        int status;
+    } cases[] = {
+        {{}, cp1252, 2},
+        {{"--encoding", "cp1252"}, cp1252, 0},
+        {{}, wide, 2},
+        {{"--keep-going"}, wide, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"draw", "piper", c.input, "-o", output};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(fs::exists(output), c.status == 0);
+        fs::remove(output);
+    }
+}
+
 TEST(Draw, ReportsAFolderThatCannotBeWritten) {
     const TempFolder folder;
     // No one writes into a folder without write permission, but the superuser; nor into /proc.

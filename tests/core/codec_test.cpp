@@ -130,21 +130,79 @@ struct LinesCase {
     std::vector<std::string_view> lines;
 };
 
-TEST(SplitLines, EndsLinesAtCrLfAndLfOnly) {
+TEST(SplitLines, EndsLinesAtCrLfLfAndLoneCr) {
     const LinesCase cases[] = {
         {"empty text", "", {}},
         {"one line without end", "a", {"a"}},
         {"CR LF and LF", "a\r\nb\nc", {"a", "b", "c"}},
         {"final end makes no extra line", "a\r\nb\r\n", {"a", "b"}},
-        {"lone CR stays in the line", "a\rb\r\n", {"a\rb"}},
-        {"CR at the very end", "a\r", {"a\r"}},
+        {"stray CR in a CR LF text ends a line", "a\rb\r\n", {"a", "b"}},
+        {"CR at the very end", "a\r", {"a"}},
+        {"CR only, old Mac text", "n\rA\r\rB", {"n", "A", "", "B"}},
+        {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
         {"empty lines kept", "\r\n\n", {"", ""}},
         {"empty line between", "a\r\n\r\nb", {"a", "", "b"}},
-        {"CR before CR LF", "a\r\r\n", {"a\r"}},
+        {"CR before CR LF", "a\r\r\n", {"a", ""}},
+        {"lone CRs", "\r\r", {"", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(split_lines(c.text), c.lines);
+    }
+}
+
+TEST(Utf8Check, FindsTheFirstByteThatIsNotUtf8) {
+    constexpr std::size_t none = std::string_view::npos;
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::size_t offset;
+    };
+    const Case cases[] = {
+        {"ASCII", "Nom\tCa\r\n", none},
+        {"two-, three- and four-byte characters", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x92\xA7", none},
+        {"Windows-1252 e acute", "Caf\xE9\n", 3},
+        {"lone continuation byte", "a\x80", 1},
+        {"overlong slash", "ab\xC0\xAF", 2},
+        {"UTF-16 surrogate", "\xED\xA0\x80", 0},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0},
+        {"cut short at the end", "ok\xE2\x82", 2},
+        {"after a long ASCII run", "0123456789abcdef\xFF", 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(invalid_utf8_offset(c.text), c.offset);
+    }
+}
+
+TEST(Cp1252Check, FindsTheFirstUnassignedByte) {
+    EXPECT_EQ(invalid_cp1252_offset("Caf\xE9 \x80\x9F\xFF"), std::string_view::npos);
+    for (const char byte : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) {
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(byte)));
+        EXPECT_EQ(invalid_cp1252_offset(std::string("ab\xE9") + byte), 3u);
+    }
+}
+
+TEST(TextPosition, CountsLinesAsSplitLinesAndColumnsInCharacters) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::size_t offset, line, column;
+    };
+    const Case cases[] = {
+        {"start", "abc", 0, 1, 1},
+        {"first line", "abc", 2, 1, 3},
+        {"after LF", "a\nbc", 3, 2, 2},
+        {"after CR LF, one line end", "a\r\nbc", 4, 2, 2},
+        {"after a lone CR", "a\rbc", 3, 2, 2},
+        {"CR only lines", "a\r\rb", 3, 3, 1},
+        {"accents count once", "\xC3\xA9t\xC3\xA9x", 5, 1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextPosition position = text_position(c.text, c.offset);
+        EXPECT_EQ(position.line, c.line);
+        EXPECT_EQ(position.column, c.column);
     }
 }
 

@@ -111,6 +111,18 @@ TEST(LanguageTexts, OverlayTakesTheTextAfterTheFirstBlank) {
     EXPECT_EQ(texts.texte_langue(3), "");
 }
 
+TEST(LanguageTexts, ReadsEveryLineEnd) {
+    for (const char* line_end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(line_end)));
+        const std::string end = line_end;
+        LanguageTexts texts;
+        std::istringstream standard("' commentaire" + end + "1 a" + end + "2 b c" + end);
+        texts.read_standard(standard, false);
+        EXPECT_EQ(texts.texte_langue(1), "a");
+        EXPECT_EQ(texts.texte_langue(2), "b c");
+    }
+}
+
 TEST(LanguageFileName, AcceptsOnlyABareFileName) {
     struct Case {
         const char* setting;

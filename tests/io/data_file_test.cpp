@@ -139,5 +139,61 @@ TEST_F(OpenDataFile, ReadsAndWritesEachKindInItsFormat) {
     }
 }
 
+// The window asks before reading a table that is not UTF-8 as Windows-1252; the batch tool
+// reads it so only when told, and refuses it otherwise.
+TEST_F(OpenDataFile, DecodesATsvAsItsEncodingSays) {
+    const std::string cp1252 = "Nom\tCa\nCaf\xE9\t40\n";
+    const std::string utf8 = "Nom\tCa\nCaf\xC3\xA9\t40\n";
+    const std::string neither = "Nom\tCa\nCaf\xE9\x81\t40\n";
+    const std::string refused = "Line 2, column 4 holds a byte that is not UTF-8 (0xE9).";
+    const std::string unassigned =
+        "Line 2, column 5 holds a byte that Windows-1252 leaves unassigned (0x81).";
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+        TsvEncoding encoding;
+        bool answer;     // to the question, when one is asked
+        bool asked;      // whether the question was asked
+        const char* nom; // the name read, or nullptr when the table is refused
+        std::string error_start;
+    };
+    const Case cases[] = {
+        {"UTF-8 only refuses Windows-1252", cp1252, TsvEncoding::utf8, true, false, nullptr,
+         refused},
+        {"asked, Yes reads Windows-1252", cp1252, TsvEncoding::ask, true, true, "Café", ""},
+        {"asked, No refuses", cp1252, TsvEncoding::ask, false, true, nullptr, refused},
+        {"UTF-8 is read without a question", utf8, TsvEncoding::ask, true, false, "Café", ""},
+        {"no question for what is not Windows-1252 either", neither, TsvEncoding::ask, true, false,
+         nullptr, refused},
+        {"told Windows-1252", cp1252, TsvEncoding::cp1252, true, false, "Café", ""},
+        {"told Windows-1252, a byte it lacks", neither, TsvEncoding::cp1252, true, false, nullptr,
+         unassigned},
+    };
+    const LanguageTexts texts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OpenedFile opened = open_data_file(file("mesures.tsv", c.bytes));
+        ASSERT_TRUE(opened.ok()) << opened.error;
+        ScriptedDialogs dialogs;
+        dialogs.confirmations.push_back(c.answer);
+        const DocumentRead read =
+            read_document(opened, ReadMode::full, new_document(), dialogs, texts, {}, c.encoding);
+        const std::vector<std::string> questions = dialogs.confirmed();
+        ASSERT_EQ(questions.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(questions[0], opened.name + "\r" + refused +
+                                        " The file reads as Windows-1252 text.\r\r" +
+                                        texts.texte_langue(k_read_as_cp1252_question_text));
+        }
+        if (c.nom == nullptr) {
+            EXPECT_FALSE(read.ok());
+            EXPECT_TRUE(read.error.starts_with(c.error_start)) << read.error;
+            continue;
+        }
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.document.table.grid.cell(1, 1), c.nom);
+    }
+}
+
 } // namespace
 } // namespace ostreva

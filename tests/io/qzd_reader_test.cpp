@@ -120,6 +120,93 @@ TEST(ParseQzd, ReadsOlderLayout) {
     }
 }
 
+std::string with_line_ends(const std::string& crlf_bytes, const std::string& line_end) {
+    std::string bytes;
+    for (const std::string& line : crlf_lines(crlf_bytes))
+        bytes += line + line_end;
+    return bytes;
+}
+
+TEST(ParseQzd, TakesCrLfLfAndALoneCrAsLineEnds) {
+    const std::string written = qzd_bytes(file_document()).bytes;
+    const QzdRead expected = read(written);
+    ASSERT_TRUE(expected.ok()) << expected.error;
+    // the older layout too: a CR-only one once read as one line of headings
+    const std::string older = "n,Nom,Libell\xE9,Date\r\n1,A\r\n2,B\r\n~\r\n";
+    const QzdRead expected_older = read(older);
+    ASSERT_TRUE(expected_older.ok()) << expected_older.error;
+    // a stray CR between two CR LF rows once merged them into one
+    std::string stray = written;
+    const std::size_t second_row = stray.find("\r\n", stray.find("n,Nom,")) + 2;
+    const std::size_t third_row = stray.find("\r\n", second_row) + 2;
+    stray.replace(third_row - 2, 2, "\r");
+    const struct {
+        const char* name;
+        std::string bytes;
+        const QzdRead& expected;
+    } cases[] = {
+        {"LF", with_line_ends(written, "\n"), expected},
+        {"lone CR", with_line_ends(written, "\r"), expected},
+        {"stray CR in CR LF", stray, expected},
+        {"older layout, lone CR", with_line_ends(older, "\r"), expected_older},
+        {"older layout, LF", with_line_ends(older, "\n"), expected_older},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QzdRead result = read(c.bytes);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.document.table, c.expected.document.table);
+        EXPECT_EQ(result.document.couleurs_groupes, c.expected.document.couleurs_groupes);
+        EXPECT_EQ(result.document.xy_labels, c.expected.document.xy_labels);
+        EXPECT_EQ(result.warnings, c.expected.warnings);
+    }
+}
+
+TEST(ParseQzd, TellsTheRowsBeyondTheDeclaredCount) {
+    const std::string headings = "~DONNEES\r\n2\r\nn,Nom,Libell\xE9,Date\r\n1,A\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* warning; // nullptr: none
+    };
+    const Case cases[] = {
+        // line numbers counted by hand from 1, "~DONNEES" being line 1
+        {"three rows beyond",
+         headings + "2,B\r\n3,C\r\n\r\n4,D\r\n~GROUPES LEGENDES\r\n0\r\n~END\r\n",
+         "Section ~DONNEES : 3 ligne(s) au-delà du nombre annoncé (2) ne sont pas lues (lignes 5 "
+         "à 8)"},
+        {"one row beyond, at the end of the file", headings + "2,B",
+         "Section ~DONNEES : 1 ligne(s) au-delà du nombre annoncé (2) ne sont pas lues (ligne 5)"},
+        {"empty lines only", headings + "\r\n  \r\n~END\r\n", nullptr},
+        {"exactly the declared rows", headings + "~END\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QzdRead result = read(c.bytes);
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.document.table.analysis_count, 1); // the declared count, as always
+        EXPECT_EQ(result.document.table.grid.cell(1, 1), "A");
+        if (c.warning == nullptr)
+            EXPECT_TRUE(result.warnings.empty()) << result.warnings.front();
+        else
+            EXPECT_EQ(result.warnings, std::vector<std::string>{c.warning});
+    }
+}
+
+TEST(ParseQzd, SaysWhenColumnsBeyondTheWidestTableAreLeftOut) {
+    for (const int items : {1000, 1001}) {
+        SCOPED_TRACE(items);
+        std::string row = "1";
+        for (int c = 1; c < items; ++c)
+            row += "," + std::to_string(c);
+        const QzdRead result = read("n,Nom,Libell\xE9,Date\r\n" + row + "\r\n");
+        ASSERT_TRUE(result.ok()) << result.error;
+        EXPECT_EQ(result.document.table.grid.col_count(), 1000);
+        EXPECT_EQ(result.columns_left_out, items > 1000);
+        EXPECT_EQ(result.warnings.size(), items > 1000 ? 1u : 0u);
+    }
+}
+
 TEST(ParseQzd, RefusesAForeignFileWithTheProgramsMessage) {
     const QzdRead result = read("bonjour\r\n\r\nau revoir\r\n");
     EXPECT_FALSE(result.ok());

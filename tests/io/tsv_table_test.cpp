@@ -140,6 +140,57 @@ TEST(ReadTsv, RefusesBadTables) {
     EXPECT_TRUE(read_tsv(most, {}).ok());
 }
 
+TEST(ReadTsv, TakesCrLfLfAndALoneCrAsLineEnds) {
+    const char* const texts[] = {
+        "Nom\tCa\r\nA\t40\r\nB\t50\r\n", // Windows
+        "Nom\tCa\nA\t40\nB\t50\n",       // Unix
+        "Nom\tCa\rA\t40\rB\t50\r",       // old Mac: once read as one heading line
+        "Nom\tCa\r\nA\t40\rB\t50\r\n",   // a stray CR in a Windows file: once merged rows
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(testing::PrintToString(std::string(text)));
+        const TsvRead read = read_tsv(text, {});
+        ASSERT_TRUE(read.ok()) << read.error;
+        EXPECT_EQ(read.document.table.analysis_count, 2);
+        EXPECT_EQ(cell(read, 1, "Ca"), "40");
+        EXPECT_EQ(cell(read, 2, "Nom"), "B");
+        EXPECT_EQ(cell(read, 2, "Ca"), "50");
+    }
+}
+
+TEST(ReadTsv, RefusesBytesThatAreNotUtf8WithTheirLineAndColumn) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Windows-1252 accent", "Nom\tCa\nCaf\xE9\t40\n",
+         "Line 2, column 4 holds a byte that is not UTF-8 (0xE9). The file reads as Windows-1252 "
+         "text."},
+        {"columns count characters, not bytes", "Nom\n\xC3\xA9t\xC3\xA9 \x96\n",
+         "Line 2, column 5 holds a byte that is not UTF-8 (0x96). The file reads as Windows-1252 "
+         "text."},
+        {"lines counted over lone CRs", "Nom\rA\rB\xE0\r",
+         "Line 3, column 2 holds a byte that is not UTF-8 (0xE0). The file reads as Windows-1252 "
+         "text."},
+        {"the byte-order mark is no column", "\xEF\xBB\xBFN\xF6m\n",
+         "Line 1, column 2 holds a byte that is not UTF-8 (0xF6). The file reads as Windows-1252 "
+         "text."},
+        {"a byte Windows-1252 lacks too", "Nom\nA\x81\xE9\n",
+         "Line 2, column 2 holds a byte that is not UTF-8 (0x81)."},
+        {"a character cut short", "Nom\nA\xC3",
+         "Line 2, column 2 holds a byte that is not UTF-8 (0xC3). The file reads as Windows-1252 "
+         "text."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TsvRead read = read_tsv(c.text, {});
+        EXPECT_FALSE(read.ok());
+        EXPECT_EQ(read.error, c.error);
+    }
+}
+
 TEST(WriteTsv, WritesHeadingsAndAnalysesWithEscapes) {
     AnalysisTable table;
     table.grid = TextGrid(4, 3);

@@ -183,6 +183,17 @@ TEST_F(SettingsStore, FirstMatchingLineWinsAndStoringRewritesEveryOne) {
     EXPECT_EQ(lire_parametre(m_file, "tableur", "Texte").value, "Excel   choisi");
 }
 
+TEST_F(SettingsStore, ReadsEveryLineEnd) {
+    for (const char* line_end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(line_end)));
+        const std::string end = line_end;
+        // once read as one comment line: every key then had its default
+        put("'remarque" + end + "CO = 7" + end + "tableur = Excel" + end);
+        EXPECT_EQ(lire_parametre(m_file, "CO", "8.1").value, "7");
+        EXPECT_EQ(lire_parametre(m_file, "tableur", "Texte").value, "Excel");
+    }
+}
+
 TEST_F(SettingsStore, AppendsAMissingKeyAndKeepsTheOtherBytes) {
     struct Case {
         const char* name;
@@ -191,6 +202,7 @@ TEST_F(SettingsStore, AppendsAMissingKeyAndKeepsTheOtherBytes) {
     };
     const Case cases[] = {
         {"LF file", "langage = a\n", "langage = a\ntableur = OpenLibreOffice\r\n"},
+        {"CR-only file", "langage = a\r", "langage = a\rtableur = OpenLibreOffice\r\n"},
         {"no final line end", "langage = a", "langage = a\r\ntableur = OpenLibreOffice\r\n"},
         {"empty file", "", "tableur = OpenLibreOffice\r\n"},
     };

@@ -375,7 +375,7 @@ bool FileCommands::replace_document(const QString& file, bool full, UserDialogs&
             : std::vector<std::string>{};
     DocumentRead read =
         read_document(opened, full ? ReadMode::full : ReadMode::table_only, m_session.document(),
-                      dialogs, current_language_texts(), extra_columns);
+                      dialogs, current_language_texts(), extra_columns, TsvEncoding::ask);
     warnings = std::move(read.warnings);
     if (!read.ok()) {
         std::string error = std::move(read.error);
@@ -404,9 +404,9 @@ bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
     if (opened.kind == FileKind::tsv_table) {
         // A tab-separated table is read as for replacing; its rows then go under the table's
         // own as the rows of a data file do, heading by heading.
-        DocumentRead read =
-            read_document(opened, ReadMode::table_only, document, dialogs, current_language_texts(),
-                          lire_colonnes_supplementaires(m_host.folders().writable).headings);
+        DocumentRead read = read_document(
+            opened, ReadMode::table_only, document, dialogs, current_language_texts(),
+            lire_colonnes_supplementaires(m_host.folders().writable).headings, TsvEncoding::ask);
         if (!read.ok()) {
             dialogs.inform(read.error);
             return false;
@@ -425,8 +425,10 @@ bool FileCommands::append_rows(const QString& file, UserDialogs& dialogs,
                 table = document.table;
                 MergeReport sectioned =
                     lire_donnees_seules_bytes(table_bytes(data.document.table), table, opened.name);
-                if (sectioned.ok())
+                if (sectioned.ok()) {
                     merged = std::move(sectioned);
+                    read_warnings = data.warnings;
+                }
             }
         }
     }

@@ -2,6 +2,7 @@
 #include "core/codec.h"
 #include "core/document.h"
 #include "core/text.h"
+#include "io/data_file.h"
 #include "io/qzd.h"
 #include "store/recent_files.h"
 #include "store/settings_store.h"
@@ -217,6 +218,77 @@ TEST(FileCommands, AsksWhetherAFileReplacesAFullTableOrIsAppended) {
             EXPECT_EQ(setting(bench.folders, "rep_qzd"), folder_of(recorded));
             EXPECT_TRUE(bench.host.scripted.informed().empty());
         }
+}
+
+// What a user opens from another system: each file ends in the rows it holds, or in the table
+// left as it was with the reason shown.
+TEST(FileCommands, OpensTablesOfOtherSystemsAsTheUserAnswers) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        bool answer;          // to a question, when one is asked
+        int questions;        // Yes/No questions asked
+        const char* second;   // "Nom" of the second analysis, nullptr when nothing is read
+        const char* informed; // a part of the message shown, "" for none
+    };
+    const Case cases[] = {
+        {"CR-only table", "mac.tsv", "Nom\tCa\rA\t40\rCaf\xC3\xA9\t50\r", true, 0, "Café", ""},
+        {"Windows-1252 table, read so", "ancien.tsv", "Nom\tCa\nA\t40\nCaf\xE9\t50\n", true, 1,
+         "Café", ""},
+        {"Windows-1252 table, refused", "ancien.tsv", "Nom\tCa\nA\t40\nCaf\xE9\t50\n", false, 1,
+         nullptr, "Line 3, column 4 holds a byte that is not UTF-8 (0xE9)."},
+        {"rows beyond the declared count", "court.qzd",
+         "~DONNEES\r\n3\r\nn,Nom,Libell\xE9,Date\r\n1,A\r\n2,B\r\n3,C\r\n~END\r\n", true, 0, "B",
+         "Section ~DONNEES : 1 ligne(s) au-delà du nombre annoncé (3) ne sont pas lues (ligne 6)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench bench;
+        const std::string file = bench.path(c.file);
+        write_bytes(file, c.bytes);
+        bench.host.scripted.confirmations = {c.answer};
+
+        EXPECT_EQ(bench.commands.read_path(QString::fromStdString(file), true),
+                  c.second != nullptr);
+
+        const std::vector<std::string> questions = bench.host.scripted.confirmed();
+        ASSERT_EQ(questions.size(), static_cast<std::size_t>(c.questions));
+        if (c.questions > 0) {
+            EXPECT_TRUE(questions[0].starts_with(file + "\r")) << questions[0];
+            EXPECT_TRUE(
+                questions[0].ends_with("\r\r" + texte_langue(k_read_as_cp1252_question_text)))
+                << questions[0];
+        }
+        const std::vector<std::string> informed = bench.host.scripted.informed();
+        if (std::string_view(c.informed).empty()) {
+            EXPECT_TRUE(informed.empty()) << informed.front();
+        } else {
+            ASSERT_EQ(informed.size(), 1u);
+            EXPECT_NE(informed[0].find(c.informed), std::string::npos) << informed[0];
+        }
+        const AnalysisTable& table = bench.document().table;
+        if (c.second == nullptr) {
+            EXPECT_EQ(table.analysis_count, 0);
+            continue;
+        }
+        EXPECT_EQ(table.analysis_count, 2);
+        EXPECT_EQ(table.grid.cell(2, 1), c.second);
+    }
+
+    // Appended, the rows a data file leaves out are told as well.
+    Bench bench;
+    const std::string file = bench.path("court.qzd");
+    write_bytes(file, cases[3].bytes);
+    const std::string old_file = bench.path("ancien.qzd");
+    write_data_file(old_file, analyses("Ancien", 3));
+    bench.read_first(old_file);
+    bench.host.scripted.choices = {texte_langue(183)};
+    ASSERT_TRUE(bench.commands.read_path(QString::fromStdString(file), true));
+    EXPECT_EQ(bench.document().table.analysis_count, 5);
+    const std::vector<std::string> informed = bench.host.scripted.informed();
+    ASSERT_EQ(informed.size(), 1u);
+    EXPECT_NE(informed[0].find(cases[3].informed), std::string::npos) << informed[0];
 }
 
 TEST(FileCommands, TheReadingTimeLeavesOutTheTimeTheUserTakesToAnswer) {
