@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path source_path = argv[3];
 
     ostreva::FileError error;
-    const std::optional<std::string> content = ostreva::read_file(catalogue_path, error);
+    const std::optional<std::string> content =
+        ostreva::read_file(catalogue_path, ostreva::k_max_store_file_bytes, error);
     if (!content) {
         std::cerr << catalogue_path.string() << ": " << error.message << '\n';
         return 1;

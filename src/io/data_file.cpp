@@ -39,7 +39,8 @@ Check check(const std::filesystem::path& path) {
     if (error)
         return {OpenFailure::unreadable, error.message()};
     if (size > k_max_data_file_bytes)
-        return {OpenFailure::too_large, "it is larger than 1 GiB"};
+        return {OpenFailure::too_large,
+                "it is larger than " + size_limit_text(k_max_data_file_bytes)};
     return {};
 }
 
@@ -88,7 +89,7 @@ OpenedFile open_data_file(const std::filesystem::path& path) {
         return file;
     }
     FileError error;
-    std::optional<std::string> bytes = read_file(path, error);
+    std::optional<std::string> bytes = read_file(path, k_max_data_file_bytes, error);
     if (!bytes) {
         file.failure = OpenFailure::unreadable;
         file.error = error.message;

@@ -38,7 +38,7 @@ enum class OpenFailure {
 };
 
 /// Most bytes a file read by the program may hold: far more than 10 500 analyses take.
-inline constexpr std::uintmax_t k_max_data_file_bytes = std::uintmax_t{1} << 30;
+inline constexpr std::uintmax_t k_max_data_file_bytes = std::uintmax_t{2} << 30;
 
 /// A file read whole, or why it was not.
 struct OpenedFile {
