@@ -107,12 +107,13 @@ DocumentRead read_document(const OpenedFile& file, ReadMode mode, const Document
     return parse_qzd(file.bytes, mode == ReadMode::full, current, dialogs, texts, file.name);
 }
 
-Outcome write_data_file(const std::filesystem::path& path, const Document& document) {
+Outcome write_data_file(const std::filesystem::path& path, const Document& document,
+                        ReadOnlyTarget read_only) {
     if (file_kind(path) == FileKind::tsv_table) {
-        const FileError error = write_file_atomically(path, write_tsv(document.table));
+        const FileError error = write_file_atomically(path, write_tsv(document.table), read_only);
         return {error.message, {}};
     }
-    return ecrire_qzd(path, document);
+    return ecrire_qzd(path, document, read_only);
 }
 
 } // namespace ostreva

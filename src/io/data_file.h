@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/atomic_file.h"
 #include "core/document.h"
 #include "core/outcome.h"
 
@@ -79,6 +80,7 @@ struct DocumentRead : Outcome {
 
 /// Writes the document atomically in the format of the path's extension: a tab-separated table
 /// for ".tsv", a data file for any other name.
-[[nodiscard]] Outcome write_data_file(const std::filesystem::path& path, const Document& document);
+[[nodiscard]] Outcome write_data_file(const std::filesystem::path& path, const Document& document,
+                                      ReadOnlyTarget read_only = ReadOnlyTarget::refuse);
 
 } // namespace ostreva

@@ -234,6 +234,9 @@ TEST_F(AtomicFile, RefusesATargetThatIsNoRegularFileAndAReadOnlyOneUnlessTold) {
         const WriteTarget target = check_write_target(c.path);
         EXPECT_EQ(target.state, c.state);
         EXPECT_EQ(target.message, message);
+        // A device is only looked at: a wrong write as root would replace /dev/null itself.
+        if (c.path == device_link)
+            continue;
         EXPECT_EQ(write_file_atomically(c.path, "new").message, message);
         if (c.state == TargetState::refused) {
             EXPECT_EQ(write_file_atomically(c.path, "new", ReadOnlyTarget::replace).message,
