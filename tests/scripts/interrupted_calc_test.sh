@@ -42,6 +42,7 @@ cmp -s "$work/previous.tsv" "$work/complete.tsv" && fail "the two outputs do not
 
 # Each try is killed at a random moment over the whole run and a little after it.
 killed=0
+killed_after=0
 finished=0
 for ((try = 1; try <= tries; try++)); do
     delay_ms=$((RANDOM % (run_ms + run_ms / 5 + 1)))
@@ -51,9 +52,13 @@ for ((try = 1; try <= tries; try++)); do
     kill -TERM "$pid" 2>/dev/null
     wait "$pid"
     status=$?
-    if [ "$status" -eq 143 ]; then
+    if [ "$status" -eq 143 ] && cmp -s "$work/out.tsv" "$work/previous.tsv"; then
         killed=$((killed + 1))
-        cmp -s "$work/out.tsv" "$work/previous.tsv" || fail "try $try (${delay_ms} ms): the previous output changed"
+    elif [ "$status" -eq 143 ]; then
+        # Killed after its output was in place, on the way out: the output must be whole.
+        killed_after=$((killed_after + 1))
+        cmp -s "$work/out.tsv" "$work/complete.tsv" || fail "try $try (${delay_ms} ms): the output is neither the previous one nor whole"
+        cp "$work/previous.tsv" "$work/out.tsv"
     elif [ "$status" -eq 0 ]; then
         finished=$((finished + 1))
         cmp -s "$work/out.tsv" "$work/complete.tsv" || fail "try $try: the output is not whole"
@@ -80,11 +85,9 @@ for ((try = 1; try <= 3; try++)); do
     kill_while_writing TERM
     status=$?
     [ "$(temporaries)" -eq 0 ] || fail "SIGTERM while writing: a temporary file is left"
-    if [ "$status" -eq 143 ]; then
-        cmp -s "$work/out.tsv" "$work/previous.tsv" || fail "SIGTERM while writing: the previous output changed"
-    else
-        cp "$work/previous.tsv" "$work/out.tsv"
-    fi
+    cmp -s "$work/out.tsv" "$work/previous.tsv" || cmp -s "$work/out.tsv" "$work/complete.tsv" ||
+        fail "SIGTERM while writing (status $status): the output is neither the previous one nor whole"
+    cp "$work/previous.tsv" "$work/out.tsv"
 done
 left=0
 for ((try = 1; try <= 3; try++)); do
@@ -109,8 +112,8 @@ else
     grep -q '^ostreva-cli: .*memory' <<<"$err" || fail "short of memory: message \"$err\""
 fi
 
-echo "calc of 10 500 rows: ${run_ms} ms; SIGTERM: $killed killed, $finished finished" \
-    "of $tries; SIGKILL while writing: $left temporary files left by 3 tries, removed by the" \
+echo "calc of 10 500 rows: ${run_ms} ms; SIGTERM: $killed killed before the output was" \
+    "replaced, $killed_after after, $finished finished, of $tries; SIGKILL while writing: $left temporary files left by 3 tries, removed by the" \
     "next write"
 echo "$failures failed"
 [ "$failures" -eq 0 ]
