@@ -389,41 +389,47 @@ TEST(Convert, ReadsAndWritesOnlyRegularFiles) {
     const std::string out = folder / "out.tsv";
     struct Case {
         const char* name;
-        std::vector<std::string> args;
-        std::string file; // the file the message names
+        std::vector<std::string> args; // the command and its arguments
+        std::string file;              // the file the message names
         std::string reason;
     };
     const Case cases[] = {
         {"input linked to /dev/zero",
-         {zero_link, "-o", out},
+         {"convert", zero_link, "-o", out},
          zero_link,
          "Cannot read \"" + zero_link + "\": it is not a regular file."},
         {"settings on /dev/zero",
-         {good, "-o", out, "--settings", "/dev/zero"},
+         {"convert", good, "-o", out, "--settings", "/dev/zero"},
          "/dev/zero",
          "Cannot read \"/dev/zero\": it is not a regular file."},
+        {"database on /dev/zero",
+         {"calc", good, "-o", out, "--db", "/dev/zero"},
+         "/dev/zero",
+         "Cannot read \"/dev/zero\": it is not a regular file."},
+        {"database a pipe",
+         {"calc", good, "-o", out, "--db", pipe},
+         pipe,
+         "Cannot read \"" + pipe + "\": it is not a regular file."},
         {"output a pipe",
-         {good, "-o", pipe},
+         {"convert", good, "-o", pipe},
          pipe,
          "Cannot write \"" + pipe + "\": it is not a regular file."},
         {"output a folder",
-         {good, "-o", subfolder},
+         {"convert", good, "-o", subfolder},
          subfolder,
          "Cannot write \"" + subfolder + "\": it is a folder."},
         {"output a dangling link",
-         {good, "-o", dangling},
+         {"convert", good, "-o", dangling},
          dangling,
          "Cannot write \"" + dangling + "\": it is a link to nothing."},
         {"output read-only",
-         {good, "-o", read_only},
+         {"convert", good, "-o", read_only},
          read_only,
          "Cannot write \"" + read_only + "\": it is read-only. Give --force to replace it."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> args = {"convert"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const CliRun result = run(args);
+        const CliRun result = run(c.args);
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, "ostreva-cli: " + c.file + ": " + c.reason + "\n");
     }
