@@ -177,27 +177,27 @@ bool create_temporary(const std::filesystem::path& target, Temporary& temporary,
             continue;
         }
         const int slot = register_temporary(temporary.path);
-        errno = 0;
+        // The lock is what tells a live temporary from a stale one. Where it cannot be taken
+        // (a file system without locks), no writer can take it either, so none removes this
+        // file as stale; the write goes on without it.
         const int lock_fd = ::open(temporary.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (lock_fd >= 0)
+            (void)::flock(lock_fd, LOCK_EX);
         // A writer cleaning stale files may have taken the lock first and removed the name:
         // then this file is gone and another name is tried.
         struct stat opened {};
         struct stat named {};
-        if (lock_fd >= 0 && ::flock(lock_fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 &&
-            ::stat(temporary.path.c_str(), &named) == 0 && opened.st_ino == named.st_ino &&
-            opened.st_dev == named.st_dev) {
+        if (::fstat(fd, &opened) == 0 && ::stat(temporary.path.c_str(), &named) == 0 &&
+            opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
             temporary.fd = fd;
             temporary.lock_fd = lock_fd;
             temporary.slot = slot;
             return true;
         }
-        error_number = errno;
         unregister_temporary(slot);
         if (lock_fd >= 0)
             ::close(lock_fd);
         ::close(fd);
-        if (error_number != 0 && error_number != ENOENT)
-            return false;
     }
     error_number = EEXIST;
     return false;
@@ -298,7 +298,8 @@ FileError write_file_atomically(const std::filesystem::path& path, std::string_v
     const auto fail = [&](int number, const char* step) {
         ::unlink(temporary.path.c_str());
         unregister_temporary(temporary.slot);
-        ::close(temporary.lock_fd);
+        if (temporary.lock_fd >= 0)
+            ::close(temporary.lock_fd);
         return write_error(path, std::string(step) + reason(number));
     };
 
@@ -323,7 +324,8 @@ FileError write_file_atomically(const std::filesystem::path& path, std::string_v
     if (::rename(temporary.path.c_str(), target.c_str()) != 0)
         return fail(errno, "");
     unregister_temporary(temporary.slot);
-    ::close(temporary.lock_fd);
+    if (temporary.lock_fd >= 0)
+        ::close(temporary.lock_fd);
 
     // Make the rename itself durable; the new content is already in place, so a folder that
     // cannot be synced is not a failed write.
