@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int k_text_count = 1159;
+constexpr int k_text_count = 1161;
 constexpr std::string_view k_header = "n\twhere\tfr\ten\tde\tes";
 constexpr std::size_t k_field_count = 6;
 constexpr std::size_t k_first_language_field = 2;
@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path source_path = argv[3];
 
     ostreva::FileError error;
-    const std::optional<std::string> content = ostreva::read_file(catalogue_path, error);
+    const std::optional<std::string> content =
+        ostreva::read_file(catalogue_path, ostreva::k_max_store_file_bytes, error);
     if (!content) {
         std::cerr << catalogue_path.string() << ": " << error.message << '\n';
         return 1;

@@ -1,4 +1,5 @@
 #include "core/analysis_table.h"
+#include "core/atomic_file.h"
 #include "core/language.h"
 #include "core/numbers.h"
 #include "store/app_folders.h"
@@ -12,6 +13,7 @@
 #include "ui/splash_window.h"
 #include "ui/startup_sequence.h"
 #include "ui/table/display_switches.h"
+#include "ui/table/file_commands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,13 +29,43 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+// An allocation that fails while an event is handled (a huge file read, a calculation, a save)
+// abandons that work with a message; the window and its document stay.
+class GuardedApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+    std::function<void()> out_of_memory;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            if (out_of_memory && !m_reporting) {
+                m_reporting = true;
+                try {
+                    out_of_memory();
+                } catch (const std::bad_alloc&) {
+                    std::cerr << "ostreva: not enough memory\n";
+                }
+                m_reporting = false;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool m_reporting = false;
+};
 
 // Every setting is read once at start, in the order of the registry, so that a first start
 // writes the settings file with every key at its default. Keeps the values by key and the
@@ -54,7 +86,9 @@ std::map<std::string_view, std::string> read_start_settings(const ostreva::AppFo
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
+    // A session ended by Ctrl+C or a kill leaves no half-written temporary file behind.
+    ostreva::remove_temporaries_on_interrupt();
     QApplication::setApplicationName(QStringLiteral("Ostreva"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
@@ -85,6 +119,7 @@ int main(int argc, char** argv) {
     });
     window.help().set_floating(ostreva::setting_bool(setting(ostreva::settings::aide_flottante)));
     ostreva::UserDialogs& dialogs = window.dialogs();
+    app.out_of_memory = [&dialogs] { dialogs.inform(ostreva::out_of_memory_text()); };
     // A language file that cannot be read leaves the built-in French texts in place, and Qt's
     // own dialogs speak French with them.
     window.language_menu().set_language(setting(ostreva::settings::langage));

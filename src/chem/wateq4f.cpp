@@ -321,7 +321,7 @@ void add_error(ConstantsLoad& load, const std::string& message) {
 
 std::optional<std::string> read_text(const std::filesystem::path& path, ConstantsLoad& load) {
     FileError file_error;
-    const std::optional<std::string> bytes = read_file(path, file_error);
+    const std::optional<std::string> bytes = read_file(path, k_max_store_file_bytes, file_error);
     if (!bytes) {
         add_error(load, file_error.message);
         return std::nullopt;

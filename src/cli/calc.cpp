@@ -281,7 +281,7 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
         report(err, parsed.files.input, "stopped at a missing column");
         return k_failure;
     }
-    if (!write_output(parsed.files.output, *document, err))
+    if (!write_output(parsed.files, *document, err))
         return k_failure;
     const RunTexts labels = run_texts(summary, texts);
     out << trim(labels.balance) << '\n' << trim(labels.deviation) << '\n';

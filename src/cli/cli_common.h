@@ -34,10 +34,11 @@ struct InputChoices {
     bool keep_going = false; // go on when columns of the input were left out
 };
 
-/// The arguments every file command takes: INPUT, -o OUTPUT, --sep and --settings.
+/// The arguments every file command takes: INPUT, -o OUTPUT, --force, --sep and --settings.
 struct FileArguments {
     std::string input;
     std::string output;
+    bool force = false; // a read-only OUTPUT is replaced
     std::optional<char> separator;
     std::optional<std::string> settings_file;
     InputChoices reading;
@@ -49,7 +50,7 @@ void add_settings_option(CommandLine& command_line, std::optional<std::string>& 
                          std::ostream& err);
 /// Adds --encoding utf-8|cp1252 and --keep-going.
 void add_input_options(CommandLine& command_line, InputChoices& choices, std::ostream& err);
-/// Adds -o, --sep, --settings, --encoding and --keep-going.
+/// Adds -o, --force, --sep, --settings, --encoding and --keep-going.
 void add_file_options(CommandLine& command_line, FileArguments& parsed, std::ostream& err);
 /// Takes an argument that is no option as the input; a usage error ends the parsing.
 void take_input(const std::string& arg, FileArguments& parsed, std::ostream& err);
@@ -69,8 +70,11 @@ bool readable_kind(FileKind kind);
 /// The whole input as a document, or nullopt after a reported failure.
 std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs, std::ostream& err,
                                    const InputChoices& choices = {});
+/// Whether the output may be written: false after a reported refusal of a target that is no
+/// regular file, or of a read-only one without --force.
+bool output_allowed(const std::string& output, bool force, std::ostream& err);
 /// Writes the document by the output's extension; false after a reported failure.
-bool write_output(const std::string& output, const Document& document, std::ostream& err);
+bool write_output(const FileArguments& files, const Document& document, std::ostream& err);
 
 /// Sends the conversion messages of the numbers to the dialogs, one message each.
 class DialogNumberErrors final : public NumberErrors {

@@ -26,12 +26,13 @@ const std::string_view k_program = "ostreva-cli";
 
 const std::string_view k_usage =
     "Usage:\n"
-    "  ostreva-cli convert INPUT -o OUTPUT [--sep , | .] [--settings FILE]\n"
-    "  ostreva-cli calc INPUT -o OUTPUT [--sep , | .] [--settings FILE] [calculation options]\n"
+    "  ostreva-cli convert INPUT -o OUTPUT [--force] [--sep , | .] [--settings FILE]\n"
+    "  ostreva-cli calc INPUT -o OUTPUT [--force] [--sep , | .] [--settings FILE]\n"
+    "              [calculation options]\n"
     "  ostreva-cli settings [--settings FILE]\n"
 #ifdef OSTREVA_CLI_DRAW
-    "  ostreva-cli draw DIAGRAM INPUT -o PICTURE [--size PERCENT] [--settings FILE]\n"
-    "              [drawing options]\n"
+    "  ostreva-cli draw DIAGRAM INPUT -o PICTURE [--force] [--size PERCENT]\n"
+    "              [--settings FILE] [drawing options]\n"
 #endif
     "  ostreva-cli --help\n"
     "\n"
@@ -50,7 +51,9 @@ const std::string_view k_usage =
     "  .tsv      UTF-8 tab-separated table, first line the headings (the table only)\n"
     "\n"
     "Options:\n"
-    "  -o OUTPUT   the file to write; it is replaced only when the whole conversion worked\n"
+    "  -o OUTPUT   the file to write; it is replaced only when the whole conversion worked,\n"
+    "              and never when it is a folder, a device, a pipe or a link to nothing\n"
+    "  --force     replaces OUTPUT even when it is read-only\n"
     "  --sep , | . decimal separator of the numbers (default: the locale's, from LC_ALL,\n"
     "              LC_NUMERIC or LANG)\n"
     "  --settings FILE\n"
@@ -338,8 +341,25 @@ std::optional<Document> read_input(const std::string& input, CliDialogs& dialogs
     return std::move(read.document);
 }
 
-bool write_output(const std::string& output, const Document& document, std::ostream& err) {
-    const Outcome written = write_data_file(output, document);
+bool output_allowed(const std::string& output, bool force, std::ostream& err) {
+    const WriteTarget target = check_write_target(output);
+    if (target.state == TargetState::refused) {
+        report(err, output, target.message);
+        return false;
+    }
+    if (target.state == TargetState::read_only && !force) {
+        report(err, output, target.message + " Give --force to replace it.");
+        return false;
+    }
+    return true;
+}
+
+bool write_output(const FileArguments& files, const Document& document, std::ostream& err) {
+    const std::string& output = files.output;
+    if (!output_allowed(output, files.force, err))
+        return false;
+    const Outcome written = write_data_file(
+        output, document, files.force ? ReadOnlyTarget::replace : ReadOnlyTarget::refuse);
     report_warnings(err, output, written.warnings);
     if (!written.ok()) {
         report(err, output, written.error);
@@ -373,6 +393,7 @@ void add_file_options(CommandLine& command_line, FileArguments& parsed, std::ost
                                       stop_with_usage_error(err, "option -o given twice");
                                   parsed.output = value;
                               });
+    command_line.switch_option("--force", [&parsed] { parsed.force = true; });
     command_line.value_option(
         "--sep", true, "option --sep needs , or .", [&](const std::string& value) {
             parsed.separator = parse_separator(value);
@@ -438,7 +459,7 @@ int run_convert(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::optional<Document> document = read_input(parsed.input, dialogs, err, parsed.reading);
     if (!document)
         return k_failure;
-    return write_output(parsed.output, *document, err) ? 0 : k_failure;
+    return write_output(parsed, *document, err) ? 0 : k_failure;
 }
 
 } // namespace cli

@@ -549,8 +549,11 @@ int export_drawing(const DrawArguments& parsed, PictureFormat format, QSize size
         report(err, parsed.files.input, refused);
         return k_failure;
     }
+    if (!output_allowed(output, parsed.files.force, err))
+        return k_failure;
     const Outcome exported =
-        export_picture(draw, QFile::decodeName(QByteArray::fromStdString(output)), format, size);
+        export_picture(draw, QFile::decodeName(QByteArray::fromStdString(output)), format, size,
+                       parsed.files.force ? ReadOnlyTarget::replace : ReadOnlyTarget::refuse);
     if (!exported.ok()) {
         report(err, output, exported.error);
         return k_failure;

@@ -89,7 +89,7 @@ std::optional<std::string> read_language_file(std::span<const std::filesystem::p
         }
     }
     FileError error;
-    std::optional<std::string> bytes = read_file(path, error);
+    std::optional<std::string> bytes = read_file(path, k_max_language_file_bytes, error);
     if (!bytes) {
         const std::string shown = path.string();
         dialogs.choose("fichier langage <" + shown + "> introuvable", shown, {"K"});

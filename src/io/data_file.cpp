@@ -41,7 +41,8 @@ Check check(const std::filesystem::path& path) {
     if (error)
         return {OpenFailure::unreadable, error.message()};
     if (size > k_max_data_file_bytes)
-        return {OpenFailure::too_large, "it is larger than 1 GiB"};
+        return {OpenFailure::too_large,
+                "it is larger than " + size_limit_text(k_max_data_file_bytes)};
     return {};
 }
 
@@ -90,7 +91,7 @@ OpenedFile open_data_file(const std::filesystem::path& path) {
         return file;
     }
     FileError error;
-    std::optional<std::string> bytes = read_file(path, error);
+    std::optional<std::string> bytes = read_file(path, k_max_data_file_bytes, error);
     if (!bytes) {
         file.failure = OpenFailure::unreadable;
         file.error = error.message;
@@ -124,12 +125,13 @@ DocumentRead read_document(const OpenedFile& file, ReadMode mode, const Document
     return parse_qzd(file.bytes, mode == ReadMode::full, current, dialogs, texts, file.name);
 }
 
-Outcome write_data_file(const std::filesystem::path& path, const Document& document) {
+Outcome write_data_file(const std::filesystem::path& path, const Document& document,
+                        ReadOnlyTarget read_only) {
     if (file_kind(path) == FileKind::tsv_table) {
-        const FileError error = write_file_atomically(path, write_tsv(document.table));
+        const FileError error = write_file_atomically(path, write_tsv(document.table), read_only);
         return {error.message, {}};
     }
-    return ecrire_qzd(path, document);
+    return ecrire_qzd(path, document, read_only);
 }
 
 } // namespace ostreva

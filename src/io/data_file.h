@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/atomic_file.h"
 #include "core/document.h"
 #include "core/outcome.h"
 
@@ -38,7 +39,7 @@ enum class OpenFailure {
 };
 
 /// Most bytes a file read by the program may hold: far more than 10 500 analyses take.
-inline constexpr std::uintmax_t k_max_data_file_bytes = std::uintmax_t{1} << 30;
+inline constexpr std::uintmax_t k_max_data_file_bytes = std::uintmax_t{2} << 30;
 
 /// A file read whole, or why it was not.
 struct OpenedFile {
@@ -93,6 +94,7 @@ inline constexpr int k_read_as_cp1252_question_text = 1159;
 
 /// Writes the document atomically in the format of the path's extension: a tab-separated table
 /// for ".tsv", a data file for any other name.
-[[nodiscard]] Outcome write_data_file(const std::filesystem::path& path, const Document& document);
+[[nodiscard]] Outcome write_data_file(const std::filesystem::path& path, const Document& document,
+                                      ReadOnlyTarget read_only = ReadOnlyTarget::refuse);
 
 } // namespace ostreva

@@ -46,7 +46,8 @@ struct QzdBytes {
 QzdBytes qzd_bytes(const Document& document);
 
 /// Writes the data file atomically (temporary file, then rename).
-[[nodiscard]] Outcome ecrire_qzd(const std::filesystem::path& path, const Document& document);
+[[nodiscard]] Outcome ecrire_qzd(const std::filesystem::path& path, const Document& document,
+                                 ReadOnlyTarget read_only = ReadOnlyTarget::refuse);
 
 /// Outcome of appending the rows of a data file to the current table.
 struct MergeReport : Outcome {

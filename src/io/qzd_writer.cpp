@@ -209,10 +209,11 @@ QzdBytes qzd_bytes(const Document& document) {
     return {std::move(encoded.bytes), encoded.unmappable};
 }
 
-Outcome ecrire_qzd(const std::filesystem::path& path, const Document& document) {
+Outcome ecrire_qzd(const std::filesystem::path& path, const Document& document,
+                   ReadOnlyTarget read_only) {
     Outcome report;
     const QzdBytes bytes = qzd_bytes(document);
-    if (const FileError error = write_file_atomically(path, bytes.bytes)) {
+    if (const FileError error = write_file_atomically(path, bytes.bytes, read_only)) {
         report.error = error.message;
         return report;
     }

@@ -158,7 +158,7 @@ std::optional<fs::path> writable_copy(const AppFolders& folders, std::string_vie
     if (is_file(copy))
         return copy;
     const fs::path shipped = folders.resources / name;
-    const std::optional<std::string> bytes = read_file(shipped, error);
+    const std::optional<std::string> bytes = read_file(shipped, k_max_store_file_bytes, error);
     if (!bytes)
         return std::nullopt;
     error = write_file_atomically(copy, *bytes);

@@ -135,7 +135,7 @@ RecentFiles clean_recent_files(const fs::path& list_file, FileError& error) {
     std::error_code missing;
     if (!fs::exists(list_file, missing))
         return {};
-    const std::optional<std::string> bytes = read_file(list_file, error);
+    const std::optional<std::string> bytes = read_file(list_file, k_max_store_file_bytes, error);
     // A list that cannot be read is left as it is rather than replaced by an empty one.
     if (!bytes)
         return {};

@@ -37,7 +37,7 @@ fs::path recent_files_file(const AppFolders& folders) {
 
 RecentFiles read_recent_files(const fs::path& list_file) {
     FileError error;
-    const std::optional<std::string> bytes = read_file(list_file, error);
+    const std::optional<std::string> bytes = read_file(list_file, k_max_store_file_bytes, error);
     return bytes ? slots_of(*bytes) : RecentFiles{};
 }
 
@@ -63,7 +63,8 @@ FileError record_recent_file(const fs::path& list_file, std::string_view path) {
     std::error_code missing;
     if (fs::exists(list_file, missing)) {
         FileError error;
-        const std::optional<std::string> bytes = read_file(list_file, error);
+        const std::optional<std::string> bytes =
+            read_file(list_file, k_max_store_file_bytes, error);
         // A list that cannot be read is left alone rather than replaced by a shorter one.
         if (!bytes)
             return error;

@@ -101,7 +101,7 @@ std::optional<std::string> read_existing(const fs::path& file, bool& found, File
     found = file_exists(file);
     if (!found)
         return std::nullopt;
-    return read_file(file, error);
+    return read_file(file, k_max_store_file_bytes, error);
 }
 
 std::vector<std::string> lines_of(std::string_view bytes) {
@@ -265,7 +265,8 @@ std::string lire_parametre_strict(const fs::path& file, std::string_view key,
 
 std::string lire_fichier_prive(const AppFolders& folders, std::string_view name) {
     FileError error;
-    const std::optional<std::string> bytes = read_file(folders.writable / name, error);
+    const std::optional<std::string> bytes =
+        read_file(folders.writable / name, k_max_store_file_bytes, error);
     if (!bytes)
         return {};
     const std::string text = cp1252_to_utf8(*bytes);

@@ -580,7 +580,7 @@ void ConstantsWindow::show_periodic_table() {
         return;
     }
     FileError error;
-    const std::optional<std::string> bytes = read_file(file, error);
+    const std::optional<std::string> bytes = read_file(file, k_max_store_file_bytes, error);
     if (!bytes) {
         m_dialogs.inform(error.message);
         m_views->setCurrentWidget(m_periodic);

@@ -168,7 +168,7 @@ protected:
     }
     std::string bytes_of(std::string_view name) const {
         FileError error;
-        return read_file(m_folder / name, error).value_or("");
+        return read_file(m_folder / name, k_max_store_file_bytes, error).value_or("");
     }
     fs::path m_folder;
 };
@@ -305,7 +305,7 @@ TEST_F(Wateq4fTest, ReadsTheRealDatabase) {
     if (!fs::exists(database))
         GTEST_SKIP() << "no shared database at " << database;
     FileError error;
-    const auto bytes = read_file(database, error);
+    const auto bytes = read_file(database, k_max_store_file_bytes, error);
     ASSERT_TRUE(bytes) << error.message;
     const ConstantsTable table = read_wateq4f(cp1252_to_utf8(*bytes));
     ASSERT_GT(table.grid.row_count(), 500);
@@ -394,7 +394,7 @@ TEST_F(Wateq4fTest, RefusesADamagedDatabaseNamingTheLine) {
     if (!fs::exists(shared))
         GTEST_SKIP() << "no shared database at " << shared;
     FileError error;
-    const std::optional<std::string> real = read_file(shared, error);
+    const std::optional<std::string> real = read_file(shared, k_max_store_file_bytes, error);
     ASSERT_TRUE(real) << error.message;
     const std::string end = "EXCHANGE_MASTER_SPECIES";
 

@@ -472,12 +472,86 @@ TEST(Convert, ReadsEncodingsLineEndsAndWideRowsAsTheOptionsSay) {
         if (c.name_read == nullptr)
             continue;
         FileError error;
-        const std::optional<std::string> written = read_file(output, error);
+        const std::optional<std::string> written = read_file(output, k_max_store_file_bytes, error);
         ASSERT_TRUE(written) << error.message;
         EXPECT_NE(written->find(std::string("\t") + c.name_read + "\t"), std::string::npos)
             << *written;
         fs::remove(output);
     }
+}
+
+TEST(Convert, ReadsAndWritesOnlyRegularFiles) {
+    const TempFolder folder;
+    const std::string good = write_rich_file(folder, "bon.qzd");
+    const std::string zero_link = folder / "zero.qzd";
+    fs::create_symlink("/dev/zero", zero_link);
+    const std::string pipe = folder / "tube.tsv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string dangling = folder / "lien.tsv";
+    fs::create_symlink(folder / "nulle_part.tsv", dangling);
+    const std::string subfolder = folder / "dossier.tsv";
+    fs::create_directory(subfolder);
+    const std::string read_only = folder / "lecture_seule.tsv";
+    write_bytes(read_only, "previous");
+    ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+    const std::string out = folder / "out.tsv";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args; // the command and its arguments
+        std::string file;              // the file the message names
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"input linked to /dev/zero",
+         {"convert", zero_link, "-o", out},
+         zero_link,
+         "Cannot read \"" + zero_link + "\": it is not a regular file."},
+        {"settings on /dev/zero",
+         {"convert", good, "-o", out, "--settings", "/dev/zero"},
+         "/dev/zero",
+         "Cannot read \"/dev/zero\": it is not a regular file."},
+        {"database on /dev/zero",
+         {"calc", good, "-o", out, "--db", "/dev/zero"},
+         "/dev/zero",
+         "Cannot read \"/dev/zero\": it is not a regular file."},
+        {"database a pipe",
+         {"calc", good, "-o", out, "--db", pipe},
+         pipe,
+         "Cannot read \"" + pipe + "\": it is not a regular file."},
+        {"output a pipe",
+         {"convert", good, "-o", pipe},
+         pipe,
+         "Cannot write \"" + pipe + "\": it is not a regular file."},
+        {"output a folder",
+         {"convert", good, "-o", subfolder},
+         subfolder,
+         "Cannot write \"" + subfolder + "\": it is a folder."},
+        {"output a dangling link",
+         {"convert", good, "-o", dangling},
+         dangling,
+         "Cannot write \"" + dangling + "\": it is a link to nothing."},
+        {"output read-only",
+         {"convert", good, "-o", read_only},
+         read_only,
+         "Cannot write \"" + read_only + "\": it is read-only. Give --force to replace it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun result = run(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "ostreva-cli: " + c.file + ": " + c.reason + "\n");
+    }
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_FALSE(fs::exists(folder / "nulle_part.tsv"));
+    EXPECT_EQ(read_bytes(read_only), "previous");
+
+    // --force replaces the read-only file, which stays read-only.
+    const CliRun forced = run({"convert", good, "--force", "-o", read_only});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_TRUE(read_bytes(read_only).starts_with("n\tNom\t"));
+    EXPECT_EQ(fs::status(read_only).permissions(), fs::perms(0444));
 }
 
 // Sets environment variables for one test and restores them afterwards.

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ostreva {
@@ -217,8 +218,13 @@ TEST_F(ChargeLangue, MissingFileIsReportedAndKeepsThePreviousTexts) {
     };
     const fs::path empty_folder = m_folder / "empty";
     fs::create_directories(empty_folder);
+    // Endless or blocking files are refused unread, as a missing one.
+    fs::create_symlink("/dev/zero", m_folder / "Ostreva_lng.zz.txt");
+    ASSERT_EQ(::mkfifo((m_folder / "Ostreva_lng.yy.txt").c_str(), 0600), 0);
     const Case cases[] = {
         {"user file", m_folder, "Ostreva_lng.it.txt", "Ostreva_lng.it.txt"},
+        {"link to /dev/zero", m_folder, "Ostreva_lng.zz.txt", "Ostreva_lng.zz.txt"},
+        {"pipe", m_folder, "Ostreva_lng.yy.txt", "Ostreva_lng.yy.txt"},
         {"standard file", empty_folder, "Ostreva_lng.de.txt", "Ostreva_lng.de.txt"},
         {"English base under a user file", empty_folder, "Ostreva_lng.pt.txt",
          "Ostreva_lng.en.txt"},

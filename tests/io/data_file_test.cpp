@@ -108,7 +108,7 @@ TEST_F(OpenDataFile, RefusesAFileOverTheBound) {
     std::filesystem::resize_file(path, k_max_data_file_bytes + 1);
     const OpenedFile opened = open_data_file(path);
     EXPECT_EQ(opened.failure, OpenFailure::too_large);
-    EXPECT_EQ(opened.error, "Cannot read \"" + path + "\": it is larger than 1 GiB.");
+    EXPECT_EQ(opened.error, "Cannot read \"" + path + "\": it is larger than 2 GiB.");
     EXPECT_TRUE(opened.bytes.empty());
 
     std::filesystem::resize_file(path, k_max_data_file_bytes);

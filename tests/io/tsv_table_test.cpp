@@ -230,7 +230,7 @@ TEST(ReadTsv, ReadsTheSharedWaterTables) {
         SCOPED_TRACE(entry.path().filename().string());
         ++tables;
         FileError error;
-        const auto text = read_file(entry.path(), error);
+        const auto text = read_file(entry.path(), k_max_store_file_bytes, error);
         ASSERT_TRUE(text) << error.message;
         const TsvRead read = read_tsv(*text, {});
         ASSERT_TRUE(read.ok()) << read.error;

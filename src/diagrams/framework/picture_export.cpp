@@ -245,7 +245,7 @@ PictureTarget picture_target(const QString& confirmed_path, PictureFormat format
 }
 
 Outcome export_picture(const DrawRoutine& draw, const QString& path, PictureFormat format,
-                       QSize size) {
+                       QSize size, ReadOnlyTarget read_only) {
     assert(draw);
     if (size.isEmpty())
         return {no_size(), {}};
@@ -255,7 +255,8 @@ Outcome export_picture(const DrawRoutine& draw, const QString& path, PictureForm
     const std::filesystem::path target(QFile::encodeName(path).toStdString());
     const FileError written = write_file_atomically(
         target,
-        std::string_view(picture.data.constData(), static_cast<std::size_t>(picture.data.size())));
+        std::string_view(picture.data.constData(), static_cast<std::size_t>(picture.data.size())),
+        read_only);
     return {written.message, {}};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/atomic_file.h"
 #include "core/outcome.h"
 
 #include <QImage>
@@ -51,7 +52,8 @@ PictureTarget picture_target(const QString& confirmed_path, PictureFormat format
 /// Draws the picture at size and writes it to path in format, through a temporary file in the
 /// same folder renamed over the target, so that a failed export leaves an existing file intact.
 [[nodiscard]] Outcome export_picture(const DrawRoutine& draw, const QString& path,
-                                     PictureFormat format, QSize size);
+                                     PictureFormat format, QSize size,
+                                     ReadOnlyTarget read_only = ReadOnlyTarget::refuse);
 
 /// Clipboard content of the picture at size: an SVG ("image/svg+xml") and a PNG image; null
 /// with the reason in outcome when either cannot be drawn.

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -64,6 +65,8 @@ constexpr int k_open_failed = 62;
 constexpr int k_bookkeeping_failed = 63;
 constexpr int k_read_warnings = 64;
 constexpr int k_save_warnings = 65;
+constexpr int k_replace_read_only = 1160;
+constexpr int k_out_of_memory = 1161;
 
 constexpr int k_read_hint = 253;
 constexpr int k_read_hint_3 = 934;
@@ -93,6 +96,14 @@ constexpr std::string_view k_line_end = "\r\n";
 
 constexpr QRgb k_file_button_colour = qRgb(253, 213, 208);
 constexpr QRgb k_heading_colour = qRgb(243, 227, 195);
+
+} // namespace
+
+std::string out_of_memory_text() {
+    return texte_langue(k_out_of_memory);
+}
+
+namespace {
 
 std::string message(int number, const std::string& detail) {
     return texte_langue(number) + "\r" + detail;
@@ -348,8 +359,15 @@ bool FileCommands::read_path(const QString& path, bool full) {
     }
 
     std::vector<std::string> warnings;
-    const bool read = replace ? replace_document(file, full, dialogs, warnings)
-                              : append_rows(file, dialogs, warnings);
+    bool read = false;
+    try {
+        read = replace ? replace_document(file, full, dialogs, warnings)
+                       : append_rows(file, dialogs, warnings);
+    } catch (const std::bad_alloc&) {
+        // The document is replaced only once the whole file is read: it stays as it was.
+        dialogs.inform(out_of_memory_text());
+        return false;
+    }
     if (!read)
         return false;
     RunStart start;
@@ -483,7 +501,20 @@ void FileCommands::save_command() {
 
 bool FileCommands::save_path(const QString& path) {
     const QString file = QFileInfo(path).absoluteFilePath();
-    const Outcome report = ecrire_qzd(fs::path(file.toStdString()), m_session.document());
+    const fs::path target(file.toStdString());
+    ReadOnlyTarget read_only = ReadOnlyTarget::refuse;
+    if (check_write_target(target).state == TargetState::read_only) {
+        if (!m_host.dialogs().confirm(message(k_replace_read_only, file.toStdString())))
+            return false;
+        read_only = ReadOnlyTarget::replace;
+    }
+    Outcome report;
+    try {
+        report = ecrire_qzd(target, m_session.document(), read_only);
+    } catch (const std::bad_alloc&) {
+        m_host.dialogs().inform(out_of_memory_text());
+        return false;
+    }
     if (!report.ok()) {
         m_host.dialogs().inform(message(k_save_failed, report.error));
         return false;

@@ -45,6 +45,9 @@ QString shortened_path(const QString& path);
 /// ("name (*.a *.b);;..."), "*.*" becoming "*" so that names without a dot show too.
 QString qt_file_filter(const QString& filter);
 
+/// The message the window shows when memory ran short and the work under way was abandoned.
+std::string out_of_memory_text();
+
 /// The file commands of the main window: "Lire un fichier de données" (`Panel12`), "Lire
 /// uniquement les données  " (`Panel13`), "Enregistrer le tableau" (`Panel14`), their menu
 /// entries, the replace/append/cancel and groups questions, `finalise_lecture`, the file label

@@ -486,6 +486,28 @@ TEST(FileCommands, AFailedSaveKeepsTheModifiedFlagAndRecordsNothing) {
     }
 }
 
+TEST(FileCommands, AsksBeforeSavingOverAReadOnlyFile) {
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "kept");
+        Bench bench;
+        const std::string target = bench.path("protege.qzd");
+        write_bytes(target, "previous");
+        ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+        bench.host.document_in_place() = analyses("Source", 2);
+        bench.host.set_modified(true);
+        bench.host.scripted.confirmations = {replace};
+
+        EXPECT_EQ(bench.commands.save_path(QString::fromStdString(target)), replace);
+
+        EXPECT_EQ(bench.host.scripted.confirmed(),
+                  (std::vector<std::string>{texte_langue(1160) + "\r" + target}));
+        EXPECT_TRUE(bench.host.scripted.informed().empty());
+        EXPECT_EQ(bench.host.is_modified(), !replace);
+        EXPECT_EQ(file_bytes(target) == "previous", !replace);
+        EXPECT_EQ(fs::status(target).permissions(), fs::perms(0444));
+    }
+}
+
 TEST(FileCommands, SavingAnEmptyTableOnlyTellsSo) {
     Bench bench;
     bench.action("Enregistrerlesdonnesettableaux1")->trigger();
