@@ -785,6 +785,8 @@ void MainWindow::language_loaded() {
         // The style tables show their headings translated.
         for (StyleTableEditor* styles : m_diagram_pages->findChildren<StyleTableEditor*>())
             styles->refresh();
+        for (SchoellerWindow* schoeller : m_diagram_pages->findChildren<SchoellerWindow*>())
+            schoeller->retranslate_headings();
     }
 }
 
