@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -272,6 +273,24 @@ TEST(MainWindow, CounterLineSaysWhereTheNamesWereFound) {
     ASSERT_TRUE(ecrire_qzd(data, small_document(2)).ok());
     ASSERT_TRUE(window.open_file(QString::fromStdString(data.string())));
     EXPECT_EQ(counter->text(), counter_line(2, 3));
+}
+
+TEST(MainWindow, DrawsTheFixedColumnsInTheGridsFont) {
+    MainWindow window;
+    window.set_document(small_document());
+    window.resize(1280, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto* grid = window.findChild<AnalysisGrid*>(QStringLiteral("StringGrid1"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->fixed_columns(), 0);
+    const QTableView* frozen = grid->frozen_view();
+    // the cells are painted with their viewport's font, the headings with their header's
+    EXPECT_EQ(QFontInfo(frozen->viewport()->font()).pointSizeF(),
+              QFontInfo(grid->viewport()->font()).pointSizeF());
+    EXPECT_EQ(QFontInfo(frozen->horizontalHeader()->font()).pointSizeF(),
+              QFontInfo(grid->horizontalHeader()->font()).pointSizeF());
+    EXPECT_LT(QFontInfo(grid->viewport()->font()).pointSizeF(), 9);
 }
 
 TEST(MainWindow, TheFixedHelpPanelHasRoomForItsLines) {
