@@ -79,6 +79,7 @@ private:
     void show_document_settings();
     void zoom_to_values();
     void set_scale(const StiffScale& scale);
+    void frame_drawing();
     void choose_panel_colour(QLabel* panel);
 
     TableHost& m_host;
