@@ -29,7 +29,7 @@ const std::string& grid_cell(const TextGrid& grid, int row, int col) {
 
 } // namespace
 
-std::string k_t_shown(const std::string& cell) {
+std::string shown_kt(const std::string& cell) {
     // Five significant digits: as many as a log K of four decimals carries.
     constexpr int k_digits = 5;
     const std::string_view text = trim_view(cell);
@@ -82,7 +82,7 @@ QVariant ConstantsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (column == m_columns.k_t)
-            return qt_text(k_t_shown(grid_cell(grid(), row, column)));
+            return qt_text(shown_kt(grid_cell(grid(), row, column)));
         return qt_text(grid_cell(grid(), row, column));
     case Qt::EditRole:
         return qt_text(grid_cell(grid(), row, column));

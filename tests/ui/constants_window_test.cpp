@@ -184,7 +184,7 @@ TEST(ConstantsKT, ShowsFiveSignificantDigitsInTheGeneralForm) {
                           {"", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
-        EXPECT_EQ(k_t_shown(c.cell), c.shown);
+        EXPECT_EQ(shown_kt(c.cell), c.shown);
     }
 }
 
@@ -199,7 +199,7 @@ TEST_F(ConstantsWindowTest, KTAndReactionsAreShownWholeInTheirColumns) {
     for (int row = 1; row <= 8; ++row) {
         SCOPED_TRACE(row);
         const QString k = model->index(row - 1, k_t).data().toString();
-        EXPECT_EQ(k.toStdString(), k_t_shown(cell(row, "K(T)")));
+        EXPECT_EQ(k.toStdString(), shown_kt(cell(row, "K(T)")));
         EXPECT_GT(table()->columnWidth(k_t), metrics.horizontalAdvance(k));
         const QString text = model->index(row - 1, reaction).data().toString();
         EXPECT_GT(table()->columnWidth(reaction), metrics.horizontalAdvance(text));
