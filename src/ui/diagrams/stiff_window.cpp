@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -386,6 +388,7 @@ void StiffWindow::show_grids(bool shown) {
 }
 
 void StiffWindow::open_stiff() {
+    m_framed_size = QSize();
     end_drag();
     m_notice_due = true;
     apply_format();
@@ -426,6 +429,7 @@ void StiffWindow::frame_drawing() {
     if (steps > 0) {
         for (int step = 0; step < steps; ++step)
             size().zoom_plus();
+        m_framed_size = QSize(size().width(), size().height());
         X_graphe('E');
         drawn = drawn_extent(screen_image());
     }
@@ -580,12 +584,26 @@ void StiffWindow::leaving_for_table() {
 
 void StiffWindow::showEvent(QShowEvent* event) {
     DiagramWindow::showEvent(event);
-    // coming back to the page gives the drawing its format again
+    // coming back to the page gives the drawing its format again; a window restored from its
+    // icon comes back to the same page, zoom and all
+    if (event->spontaneous())
+        return;
     const DrawingFrame before = size().screen_frame();
     apply_format();
     const DrawingFrame after = size().screen_frame();
     if ((before.width != after.width || before.height != after.height) && !screen_image().isNull())
         X_graphe('E');
+}
+
+void StiffWindow::hideEvent(QHideEvent* event) {
+    // The framing suits this page only: the next page opened starts from the format's size, as
+    // it did before, unless the user zoomed since.
+    if (!event->spontaneous()) {
+        if (m_framed_size == QSize(size().width(), size().height()))
+            apply_format();
+        m_framed_size = QSize();
+    }
+    DiagramWindow::hideEvent(event);
 }
 
 bool StiffWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -321,6 +321,11 @@ TEST_F(StiffWindowTest, OpensWithItsAnalysesFillingTheView) {
         << drawn.width() << " x " << drawn.height() << " in " << room.width() << " x "
         << room.height();
     EXPECT_GT(size.width(), k_a4_width) << "zoomed in from the base size";
+
+    // the next page opened (Piper, by the menu) starts from the base size as before
+    window->hide();
+    EXPECT_EQ(size.width(), k_a4_width);
+    EXPECT_EQ(size.height(), k_base);
 }
 
 TEST_F(StiffWindowTest, KeepsTheColoursAndTheTitleInTheDocument) {
