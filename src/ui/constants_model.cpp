@@ -1,10 +1,15 @@
 #include "ui/constants_model.h"
 
 #include "chem/constants.h"
+#include "core/numbers.h"
 #include "core/text.h"
+#include "ui/kit/program_language.h"
 #include "ui/kit/qt_text.h"
+#include "ui/kit/table_headings.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -23,6 +28,23 @@ const std::string& grid_cell(const TextGrid& grid, int row, int col) {
 }
 
 } // namespace
+
+std::string shown_kt(const std::string& cell) {
+    // Five significant digits: as many as a log K of four decimals carries.
+    constexpr int k_digits = 5;
+    const std::string_view text = trim_view(cell);
+    if (!est_nombre(text))
+        return cell;
+    const double k = lire_nombre(text);
+    if (!std::isfinite(k) || k == 0)
+        return cell;
+    char digits[32];
+    const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), k,
+                                                       std::chars_format::scientific, k_digits - 1);
+    double rounded = k;
+    std::from_chars(std::begin(digits), written.ptr, rounded);
+    return general_form(rounded);
+}
 
 ConstantsModel::ConstantsModel(ConstantsTable& constants, QObject* parent)
     : QAbstractTableModel(parent), m_constants(constants) {
@@ -59,8 +81,16 @@ QVariant ConstantsModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
+        if (column == m_columns.k_t)
+            return qt_text(shown_kt(grid_cell(grid(), row, column)));
+        return qt_text(grid_cell(grid(), row, column));
     case Qt::EditRole:
         return qt_text(grid_cell(grid(), row, column));
+    case Qt::ToolTipRole:
+        // a reaction longer than its column is read whole here
+        if (column == m_columns.reaction && !grid_cell(grid(), row, column).empty())
+            return qt_text(grid_cell(grid(), row, column));
+        return {};
     case Qt::BackgroundRole:
         if (const QColor colour = background(row, column); colour.isValid())
             return colour;
@@ -76,7 +106,7 @@ QVariant ConstantsModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return qt_text(grid_cell(grid(), 0, section));
+        return table_heading_text(grid_cell(grid(), 0, section), current_language_texts());
     return section + 1;
 }
 

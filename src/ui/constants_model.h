@@ -6,10 +6,15 @@
 #include <QColor>
 
 #include <functional>
+#include <string>
 
 namespace ostreva {
 
 struct ConstantsTable;
+
+/// A "K(T)" cell as the constants table shows it: its number rounded to five significant digits
+/// in the general form (0.034046, 4.4478E-7), any other text as it is.
+std::string shown_kt(const std::string& cell);
 
 /// The constants table `StringGrid2` of the constants window over the workspace's constants
 /// (grid row 0 is the heading): species rows and the log K columns coloured as the window shows

@@ -385,24 +385,26 @@ void ConstantsWindow::calculate() {
     const std::string warning =
         log_k_limit_warning(calcul_tous_les_KT(m_constants, t_celsius), current_language_texts());
     m_model->values_changed();
-    fit_k_column();
+    fit_text_columns();
     show_counts(warning);
 }
 
-void ConstantsWindow::fit_k_column() {
-    // A small K(T) in the general form is twenty characters long: elided it would lose its
-    // exponent.
-    const int column = find_constant_columns(m_constants.grid).k_t;
-    if (column < 0)
-        return;
+void ConstantsWindow::fit_text_columns() {
+    // A small K(T) in the general form loses its exponent when elided, and a cut reaction its
+    // products: both columns take their longest text, never less than their design width.
+    const ConstantColumns& columns = m_model->columns();
     constexpr int k_cell_padding = 12;
     const QFontMetrics metrics(StringGrid2->font());
-    int width = StringGrid2->columnWidth(column);
-    for (int row = 1; row < m_constants.grid.row_count(); ++row)
-        width =
-            std::max(width, metrics.horizontalAdvance(qt_text(m_constants.grid.cell(row, column))) +
-                                k_cell_padding);
-    StringGrid2->setColumnWidth(column, width);
+    for (const int column : {columns.reaction, columns.k_t}) {
+        if (column < 0)
+            continue;
+        int width = StringGrid2->columnWidth(column);
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            width = std::max(
+                width, metrics.horizontalAdvance(m_model->index(row, column).data().toString()) +
+                           k_cell_padding);
+        StringGrid2->setColumnWidth(column, width);
+    }
 }
 
 void ConstantsWindow::temperature_entered_in_field() {
@@ -731,7 +733,7 @@ void ConstantsWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void ConstantsWindow::showEvent(QShowEvent* event) {
     m_model->reset();
-    fit_k_column();
+    fit_text_columns();
     show_source();
     show_separator();
     fill_help_memo();

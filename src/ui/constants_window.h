@@ -82,7 +82,7 @@ private:
     void filter_children();
 
     void calculate();
-    void fit_k_column();
+    void fit_text_columns();
     void temperature_entered_in_field();
     void table_edited();
     void show_counts(const std::string& warning);

@@ -34,13 +34,14 @@ namespace ostreva {
 namespace {
 
 // Language texts of this part.
-constexpr int k_start_line1_text = 304;     // "aide"
-constexpr int k_start_line2_text = 305;     // "en", shown with a blank after it
-constexpr int k_start_line3_text = 306;     // "ligne"
+constexpr int k_start_word1_text = 304;     // "aide"
+constexpr int k_start_word2_text = 305;     // "en"
+constexpr int k_start_word3_text = 306;     // "ligne"
 constexpr int k_floating_option_text = 307; // "Aide flottante"
 constexpr int k_not_found_text = 309;       // "non trouvée", shown with a blank after it
 
-constexpr int k_floating_margin = 4; // left margin of the floating panel's labels, px
+constexpr int k_shortest_line_chars = 45; // the fixed panel's least width, in characters
+constexpr int k_floating_margin = 4;      // left margin of the floating panel's labels, px
 constexpr int k_floating_above_cursor = 20;
 
 QColor floating_colour() {
@@ -362,23 +363,25 @@ void HelpPanels::build_fixed_panel(CaptionRegistry& captions) {
     layout->setContentsMargins(6, 2, 6, 2);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(0);
-    constexpr int k_start_texts[] = {k_start_line1_text, k_start_line2_text, k_start_line3_text};
     for (std::size_t i = 0; i < m_fixed_labels.size(); ++i) {
         auto* label = new QLabel(m_fixed);
         label->setObjectName(QStringLiteral("Label_aide%1").arg(i + 1));
         // A long help line must not widen the window: it is cut at the panel's edge.
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         label->setTextFormat(Qt::PlainText);
-        captions.add(label, k_start_texts[i], QString(), i == 1 ? QStringLiteral(" ") : QString());
         lines->addWidget(label);
         m_fixed_labels[i] = label;
     }
     layout->addLayout(lines, 1);
+    // Narrower, the panel would show a help line as a few words.
+    m_fixed->setMinimumWidth(m_fixed->fontMetrics().averageCharWidth() * k_shortest_line_chars);
+    show_start_lines(current_language_texts());
 
-    m_check_box = new QCheckBox(m_fixed);
+    // The check box stands outside the panel, where the window puts it: beside the lines it
+    // took the room of their ends.
+    m_check_box = new QCheckBox(&m_window);
     m_check_box->setObjectName(QStringLiteral("CheckBox_aide_flottante"));
     captions.add(m_check_box, k_floating_option_text);
-    layout->addWidget(m_check_box, 0, Qt::AlignVCenter);
 
     m_action = new QAction(&m_window);
     m_action->setObjectName(QStringLiteral("Aideflottante1"));
@@ -426,6 +429,18 @@ void HelpPanels::set_floating(bool on) {
 
 void HelpPanels::affiche_aide(const QString& line1, const QString& line2, const QString& line3) {
     show_help({line1.toStdString(), line2.toStdString(), line3.toStdString()}, QCursor::pos());
+}
+
+void HelpPanels::show_start_lines(const LanguageTexts& texts) {
+    // "aide en ligne" is read as one line, not as a word a line.
+    const QString start = language_text(texts, k_start_word1_text) + QLatin1Char(' ') +
+                          language_text(texts, k_start_word2_text) + QLatin1Char(' ') +
+                          language_text(texts, k_start_word3_text);
+    const std::array<QString, 3> lines = {start, QString(), QString()};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!m_fixed_labels[i].isNull())
+            m_fixed_labels[i]->setText(lines[i]);
+    }
 }
 
 HelpLines HelpPanels::shown_lines() const {
@@ -510,7 +525,8 @@ bool HelpPanels::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void HelpPanels::help_over(QWidget* widget, QPoint cursor) {
-    if (inside(m_fixed, widget) || inside(m_floating, widget))
+    // The check box belongs with the panel: reaching it keeps the help that was being read.
+    if (inside(m_fixed, widget) || inside(m_floating, widget) || inside(m_check_box, widget))
         return;
     const LanguageTexts& texts = current_language_texts();
     if (widget != nullptr && inside(&m_window, widget)) {

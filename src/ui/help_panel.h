@@ -64,8 +64,8 @@ std::string log_k25_help(const ConstantsTable& constants, std::string_view name,
 QPoint floating_panel_position(QPoint cursor, const QRect& window_frame, const QRect& client,
                                QSize panel, const QRect& screen);
 
-/// The help of the main window: the fixed help panel `Panel_aide` (three labels, with the
-/// check box `CheckBox_aide_flottante` beside them), the floating panel `Panel54` (labels
+/// The help of the main window: the fixed help panel `Panel_aide` (three labels; the check box
+/// `CheckBox_aide_flottante` is placed by the window), the floating panel `Panel54` (labels
 /// `Label39`, `Label40`, `Label41`) that follows the cursor, and the checkable menu entry
 /// "Aide flottante" kept in step with the check box.
 ///
@@ -84,9 +84,9 @@ public:
     HelpPanels(QWidget& window, const ConstantsTable& constants, CaptionRegistry& captions);
     ~HelpPanels() override;
 
-    /// `Panel_aide` with the check box: the window places it in its layout.
+    /// `Panel_aide`, the three help lines: the window places it in its layout.
     QFrame* fixed_panel() const;
-    /// `CheckBox_aide_flottante`, inside the fixed panel.
+    /// `CheckBox_aide_flottante`: the window places it near the fixed panel, outside it.
     QCheckBox* check_box() const;
     /// The menu entry "Aide flottante": the window adds it to a menu.
     QAction* action() const;
@@ -100,6 +100,9 @@ public:
     void show_help(const HelpLines& lines, QPoint cursor);
     /// The lines the fixed panel shows.
     HelpLines shown_lines() const;
+    /// Writes the start text "aide en ligne" of the language on the fixed panel's first line
+    /// and clears the two others (at start and after each change of language).
+    void show_start_lines(const LanguageTexts& texts);
 
     /// The option "aide flottante"; switching it off hides the floating panel at once.
     void set_floating(bool on);

@@ -48,10 +48,6 @@ IonPropertyGrid::IonPropertyGrid(IonTable& ions, UserDialogs& dialogs, QWidget* 
     : QTableWidget(k_ion_count, static_cast<int>(k_ion_grid_headings.size()), parent), m_ions(ions),
       m_dialogs(dialogs) {
     setObjectName(QStringLiteral("StringGrid1"));
-    QStringList headings;
-    for (std::string_view heading : k_ion_grid_headings)
-        headings.append(table_heading_text(heading, current_language_texts()));
-    setHorizontalHeaderLabels(headings);
     verticalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(72);
     verticalHeader()->setDefaultSectionSize(20);
@@ -69,6 +65,11 @@ IonPropertyGrid::~IonPropertyGrid() {
 
 void IonPropertyGrid::fill() {
     m_filling = true;
+    // The window outlives a change of language: each showing writes the headings again.
+    QStringList headings;
+    for (std::string_view heading : k_ion_grid_headings)
+        headings.append(table_heading_text(heading, current_language_texts()));
+    setHorizontalHeaderLabels(headings);
     const TextGrid grid = ion_grid_of(m_ions);
     setRowCount(grid.row_count() - 1);
     for (int row = 1; row < grid.row_count(); ++row)

@@ -344,12 +344,15 @@ void MainWindow::build_layout() {
 
     layout->addWidget(m_table_editor->edit_bar());
     layout->addWidget(m_table_editor->command_bar());
+    m_help = new HelpPanels(*this, m_session.workspace().constants, m_captions);
     auto* calculation = new QWidget(central);
     auto* calculation_layout = new QHBoxLayout(calculation);
     calculation_layout->setContentsMargins(0, 0, 0, 0);
     calculation_layout->addWidget(m_calculation_panel->controls());
     calculation_layout->addWidget(m_calculation_panel->statistics());
     calculation_layout->addStretch(1);
+    // "Aide flottante" stands over the right end of the help panel, leaving its lines whole.
+    calculation_layout->addWidget(m_help->check_box(), 0, Qt::AlignRight | Qt::AlignBottom);
     layout->addWidget(calculation);
     // The fixed help panel takes the rest of the corrections' row, the widest room left at any
     // window size: its lines need the width.
@@ -357,7 +360,6 @@ void MainWindow::build_layout() {
     auto* corrections_layout = new QHBoxLayout(corrections);
     corrections_layout->setContentsMargins(0, 0, 0, 0);
     corrections_layout->addWidget(m_calculation_panel->corrections());
-    m_help = new HelpPanels(*this, m_session.workspace().constants, m_captions);
     corrections_layout->addWidget(m_help->fixed_panel(), 1);
     layout->addWidget(corrections);
     m_pages = new QSplitter(Qt::Horizontal, this);
@@ -773,6 +775,8 @@ void MainWindow::refresh_counter() {
 
 void MainWindow::language_loaded() {
     refresh_counter();
+    if (m_help != nullptr)
+        m_help->show_start_lines(current_language_texts());
     if (m_shown_run)
         show_run_summary(*m_shown_run);
     if (m_calculation_panel != nullptr)
@@ -785,6 +789,8 @@ void MainWindow::language_loaded() {
         // The style tables show their headings translated.
         for (StyleTableEditor* styles : m_diagram_pages->findChildren<StyleTableEditor*>())
             styles->refresh();
+        for (SchoellerWindow* schoeller : m_diagram_pages->findChildren<SchoellerWindow*>())
+            schoeller->retranslate_headings();
     }
 }
 

@@ -96,6 +96,57 @@ TEST(SchoellerGeometry, ATenthDigitFirstGraduationIsTickedOnce) {
     EXPECT_EQ(graduation.labels.back().text, "0,5");
 }
 
+TEST(SchoellerGeometry, GraduationTextsAreWrittenOnlyClearOfOneAnother) {
+    // texts 12 px high, a gap of 1 px; "f" the first graduation, "d" a decade, "m" the last
+    // minor value, each with the top row of its text
+    struct Label {
+        char kind;
+        int top;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Label> labels;
+        std::vector<bool> written;
+    };
+    const Case cases[] = {
+        {"all apart", {{'f', 500}, {'d', 400}, {'d', 300}, {'m', 200}}, {true, true, true, true}},
+        {"the first graduation touches the decade above it",
+         {{'f', 500}, {'d', 490}, {'d', 300}},
+         {false, true, true}},
+        {"one pixel clear is enough", {{'f', 500}, {'d', 487}}, {true, true}},
+        {"the last minor value runs into the last decade",
+         {{'d', 400}, {'d', 300}, {'m', 295}},
+         {true, true, false}},
+        {"crowded decades: the lower one first",
+         {{'d', 400}, {'d', 392}, {'d', 384}},
+         {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SchoellerTickLabel> labels;
+        std::vector<LabelRows> rows;
+        for (const Label& label : c.labels) {
+            labels.push_back({0, std::string(1, label.kind), label.kind == 'd'});
+            rows.push_back({label.top, label.top + 12});
+        }
+        EXPECT_EQ(schoeller_labels_apart(labels, rows, 1), c.written);
+    }
+}
+
+TEST(SchoellerGeometry, DecadesAreTheGraduationsAtPowersOfTen) {
+    const SeparatorScope separator('.');
+    std::vector<std::string> decades;
+    for (const SchoellerTickLabel& label : axis_graduation(k_ca_top, k_ca_bottom).labels) {
+        if (label.decade)
+            decades.push_back(label.text);
+    }
+    EXPECT_EQ(decades, (std::vector<std::string>{"0.1", "1", "10", "100", "1000"}));
+    // a last minor value on the top decade is that decade, written once
+    const std::vector<SchoellerTickLabel> labels = axis_graduation(1000, 0.05).labels;
+    EXPECT_EQ(labels.back().text, "1000");
+    EXPECT_NE(labels[labels.size() - 2].text, "1000");
+}
+
 TEST(SchoellerGeometry, ScaleMustRunFromAboveZeroToAboveTheMinimum) {
     struct Case {
         double max, min;

@@ -7,6 +7,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
 #include "support/temp_folder.h"
+#include "ui/constants_model.h"
 #include "ui/constants_window.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/program_language.h"
@@ -167,18 +168,46 @@ TEST_F(ConstantsWindowTest, CalculationWritesLogKAtTheTemperature) {
     EXPECT_EQ(cell(6, "Log(K(T))"), "-16.54") << "the main window's temperature is evaluated";
 }
 
-TEST_F(ConstantsWindowTest, ShowsSmallConstantsWholeWithTheirExponent) {
-    // K2 and the dolomite's K were shown "0"; their general form must fit the column, or the
-    // elided text would show a mantissa without its exponent.
-    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
-    const int k_t = indice_grid(m_workspace.constants.grid, "K(T)");
-    const QFontMetrics metrics(table()->font());
-    for (int row : {3, 6}) {
-        SCOPED_TRACE(row);
-        const std::string& k = cell(row, "K(T)");
-        EXPECT_NE(k.find('E'), std::string::npos) << k;
-        EXPECT_GT(table()->columnWidth(k_t), metrics.horizontalAdvance(qt_text(k)));
+TEST(ConstantsKT, ShowsFiveSignificantDigitsInTheGeneralForm) {
+    SeparatorScope separator{'.'};
+    struct Case {
+        const char* cell;
+        const char* shown;
+    };
+    // K0 and K2 at 25 °C as the calculation writes them, rounded by hand to five digits
+    const Case cases[] = {{"0.0340455307", "0.034046"},
+                          {"4.68970604386424E-11", "4.6897E-11"},
+                          {"0.0000262473287373737", "0.000026247"},
+                          {"1234567.891", "1234600"},
+                          {"1E+30", "1E30"},
+                          {"2", "2"},
+                          {"x", "x"},
+                          {"", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        EXPECT_EQ(shown_kt(c.cell), c.shown);
     }
+}
+
+TEST_F(ConstantsWindowTest, KTAndReactionsAreShownWholeInTheirColumns) {
+    // K2 and the dolomite's K were shown "0", K0 with ten decimals, and the dolomite's reaction
+    // was cut: each text shown fits its column, and a small K keeps its exponent.
+    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    QAbstractItemModel* model = table()->model();
+    const QFontMetrics metrics(table()->font());
+    const int k_t = indice_grid(m_workspace.constants.grid, "K(T)");
+    const int reaction = indice_grid(m_workspace.constants.grid, "équilibre");
+    for (int row = 1; row <= 8; ++row) {
+        SCOPED_TRACE(row);
+        const QString k = model->index(row - 1, k_t).data().toString();
+        EXPECT_EQ(k.toStdString(), shown_kt(cell(row, "K(T)")));
+        EXPECT_GT(table()->columnWidth(k_t), metrics.horizontalAdvance(k));
+        const QString text = model->index(row - 1, reaction).data().toString();
+        EXPECT_GT(table()->columnWidth(reaction), metrics.horizontalAdvance(text));
+        EXPECT_EQ(model->index(row - 1, reaction).data(Qt::ToolTipRole).toString(), text);
+    }
+    EXPECT_EQ(model->index(2, k_t).data().toString().toStdString(), "4.6897E-11");
+    EXPECT_NE(model->index(5, k_t).data().toString().indexOf(QLatin1Char('E')), -1);
 }
 
 TEST_F(ConstantsWindowTest, EditsOnlyWhileModifiableIsTicked) {

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -274,10 +275,32 @@ TEST(MainWindow, CounterLineSaysWhereTheNamesWereFound) {
     EXPECT_EQ(counter->text(), counter_line(2, 3));
 }
 
+TEST(MainWindow, DrawsTheFixedColumnsInTheGridsFont) {
+    MainWindow window;
+    window.set_document(small_document());
+    window.resize(1280, 720);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto* grid = window.findChild<AnalysisGrid*>(QStringLiteral("StringGrid1"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->fixed_columns(), 0);
+    const QTableView* frozen = grid->frozen_view();
+    // the cells are painted with their viewport's font, the headings with their header's
+    EXPECT_EQ(QFontInfo(frozen->viewport()->font()).pointSizeF(),
+              QFontInfo(grid->viewport()->font()).pointSizeF());
+    EXPECT_EQ(QFontInfo(frozen->horizontalHeader()->font()).pointSizeF(),
+              QFontInfo(grid->horizontalHeader()->font()).pointSizeF());
+    EXPECT_LT(QFontInfo(grid->viewport()->font()).pointSizeF(), 9);
+}
+
 TEST(MainWindow, TheFixedHelpPanelHasRoomForItsLines) {
     for (const QSize size : {QSize(1280, 720), QSize(1600, 1000)}) {
         MainWindow window;
         window.set_document(small_document());
+        // before the mouse brings any help: the start text on one line
+        const auto* first = window.findChild<QLabel*>(QStringLiteral("Label_aide1"));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->text(), QStringLiteral("aide en ligne"));
         window.resize(size);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -286,11 +309,22 @@ TEST(MainWindow, TheFixedHelpPanelHasRoomForItsLines) {
             const auto* label = window.findChild<QLabel*>(QLatin1String(name));
             ASSERT_NE(label, nullptr) << name;
             EXPECT_TRUE(label->isVisible()) << name;
-            // the start lines ("aide", "en", "ligne") whole, and room for a help line
+            // the start line whole, and room for a help line
             EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
                 << name;
-            EXPECT_GE(label->width(), 150) << name << " at " << size.width();
+            EXPECT_GE(label->width(), 40 * label->fontMetrics().averageCharWidth())
+                << name << " at " << size.width();
         }
+        // nothing stands over the lines
+        const auto* panel = window.findChild<QWidget*>(QStringLiteral("Panel_aide"));
+        const auto* floating =
+            window.findChild<QWidget*>(QStringLiteral("CheckBox_aide_flottante"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(floating, nullptr);
+        EXPECT_TRUE(floating->isVisible());
+        const QRect panel_rect(panel->mapTo(&window, QPoint(0, 0)), panel->size());
+        const QRect box_rect(floating->mapTo(&window, QPoint(0, 0)), floating->size());
+        EXPECT_FALSE(panel_rect.intersects(box_rect)) << size.width();
     }
 }
 

@@ -8,7 +8,6 @@
 #include "ui/diagrams/diagram_window.h"
 #include "ui/diagrams/export_window.h"
 #include "ui/diagrams/piper_window.h"
-#include "ui/diagrams/style_table_editor.h"
 #include "ui/kit/group_choice_window.h"
 #include "ui/kit/program_language.h"
 #include "ui/language_menu.h"
@@ -16,6 +15,7 @@
 #include "ui/table/analysis_grid.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -120,17 +121,19 @@ std::vector<Shown> shown_texts(QWidget& window) {
             add(*group, group->title());
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget); memo && memo->isReadOnly())
             add(*memo, memo->toPlainText());
-        // The style tables write their headings in their first row.
-        if (auto* styles = qobject_cast<StyleTableEditor*>(widget)) {
-            for (int column = 0; column < styles->columnCount(); ++column) {
-                if (const QTableWidgetItem* item = styles->item(0, column))
-                    add(*styles, item->text());
-            }
-        }
-        if (auto* table = qobject_cast<QTableWidget*>(widget)) {
-            for (int column = 0; column < table->columnCount(); ++column) {
-                if (const QTableWidgetItem* item = table->horizontalHeaderItem(column))
-                    add(*table, item->text());
+        // Every table's headings, whether a model gives them (the constants table) or items:
+        // the style tables, whose heading row is hidden, write theirs in their first row.
+        if (auto* table = qobject_cast<QTableView*>(widget); table && table->model()) {
+            const QAbstractItemModel& model = *table->model();
+            auto* items = qobject_cast<QTableWidget*>(table);
+            const bool first_row = items != nullptr && table->horizontalHeader()->isHidden();
+            for (int column = 0; column < model.columnCount(); ++column) {
+                if (first_row) {
+                    if (const QTableWidgetItem* item = items->item(0, column))
+                        add(*table, item->text());
+                } else if (!table->horizontalHeader()->isHidden()) {
+                    add(*table, model.headerData(column, Qt::Horizontal).toString());
+                }
             }
         }
     }

@@ -190,8 +190,21 @@ void SchoellerPainter::draw_axis(const SchoellerAxis& axis) {
     for (const SchoellerTick& tick : graduation.ticks)
         ligne(m_painter, m_frame, axis.x - (tick.major ? 10 : 5), tick.y, axis.x + 5, tick.y);
     m_painter.setFont(font(m_frame.dim(20), false));
-    for (const SchoellerTickLabel& label : graduation.labels)
-        write(m_frame.dim(axis.x + 10), m_frame.dim(label.y - 10), colour, to_qstring(label.text));
+    // On a short drawing the first graduation and the last minor value run into the decades
+    // beside them: a text is written only a quarter of its height clear of every other.
+    const int text_height = m_painter.fontMetrics().height();
+    std::vector<LabelRows> rows;
+    for (const SchoellerTickLabel& label : graduation.labels) {
+        const int text_top = m_frame.dim(label.y - 10);
+        rows.push_back({text_top, text_top + text_height});
+    }
+    const std::vector<bool> written =
+        schoeller_labels_apart(graduation.labels, rows, text_height / 4);
+    for (std::size_t k = 0; k < graduation.labels.size(); ++k) {
+        if (written[k])
+            write(m_frame.dim(axis.x + 10), rows[k].top, colour,
+                  to_qstring(graduation.labels[k].text));
+    }
 }
 
 void SchoellerPainter::draw_title() {

@@ -122,7 +122,7 @@ SchoellerGraduation axis_graduation(double top, double bottom) {
     for (double v = digit_times_power(j, k); v <= top; v = digit_times_power(j, k)) {
         const int y = schoeller_height(v, top, bottom);
         graduation.ticks.push_back({y, true});
-        graduation.labels.push_back({y, general_form(v)});
+        graduation.labels.push_back({y, general_form(v), j == 1});
         for (int w = j; w <= 9; ++w) {
             const double m = digit_times_power(w, k);
             const int my = schoeller_height(m, top, bottom);
@@ -134,9 +134,31 @@ SchoellerGraduation axis_graduation(double top, double bottom) {
         ++k;
         j = 1;
     }
-    if (last_minor && last_minor != graduation.labels.back())
+    if (last_minor && (last_minor->y != graduation.labels.back().y ||
+                       last_minor->text != graduation.labels.back().text))
         graduation.labels.push_back(*last_minor);
     return graduation;
+}
+
+std::vector<bool> schoeller_labels_apart(const std::vector<SchoellerTickLabel>& labels,
+                                         const std::vector<LabelRows>& rows, int gap) {
+    const std::size_t count = std::min(labels.size(), rows.size());
+    std::vector<bool> written(labels.size(), false);
+    std::vector<LabelRows> taken;
+    const auto clear = [&](const LabelRows& candidate) {
+        return std::all_of(taken.begin(), taken.end(), [&](const LabelRows& other) {
+            return candidate.bottom + gap <= other.top || other.bottom + gap <= candidate.top;
+        });
+    };
+    for (const bool decades : {true, false}) {
+        for (std::size_t k = 0; k < count; ++k) {
+            if (labels[k].decade != decades || !clear(rows[k]))
+                continue;
+            written[k] = true;
+            taken.push_back(rows[k]);
+        }
+    }
+    return written;
 }
 
 SchoellerSample analysis_points(const TextGrid& grid, const IonColumns& columns, int row,

@@ -63,7 +63,8 @@ struct SchoellerTick {
 /// A graduation text written with its top-left corner at (x + 10, y - 10).
 struct SchoellerTickLabel {
     int y = 0;
-    std::string text; // shortest decimal form, with the system separator
+    std::string text;    // shortest decimal form, with the system separator
+    bool decade = false; // a power of ten (1, 10, 0.1…), written before the others
     friend bool operator==(const SchoellerTickLabel&, const SchoellerTickLabel&) = default;
 };
 
@@ -76,6 +77,18 @@ struct SchoellerGraduation {
 /// from the first graduation, minor ticks at its digits up to just above the top, and the value
 /// of the last minor tick labelled too.
 SchoellerGraduation axis_graduation(double top, double bottom);
+
+/// The pixel rows a graduation text covers, from top to bottom (exclusive).
+struct LabelRows {
+    int top = 0;
+    int bottom = 0;
+};
+
+/// Which graduation texts of an axis are written (true at k for labels[k]): the decades from
+/// the bottom up, then the others, each only when it stays gap pixels clear of every text
+/// already written. rows[k] is where labels[k] would stand.
+std::vector<bool> schoeller_labels_apart(const std::vector<SchoellerTickLabel>& labels,
+                                         const std::vector<LabelRows>& rows, int gap);
 
 /// A sample's point on an ion axis, thousandths. A point far above the top has a negative y,
 /// so a missing value is no y rather than -1.

@@ -156,6 +156,8 @@ protected:
     QVBoxLayout* option_column();
     /// The scroll area of the option column; null before `option_column` made it.
     QScrollArea* option_scroll() const { return m_option_scroll; }
+    /// The scroll area that shows the screen drawing.
+    QScrollArea* drawing_scroll() const { return m_scroll; }
     /// The option panel `Panel1` beside the drawing.
     QWidget* option_panel() const { return m_options; }
 

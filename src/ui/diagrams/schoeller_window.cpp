@@ -12,10 +12,12 @@
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/qt_text.h"
+#include "ui/kit/table_headings.h"
 #include "ui/kit/table_host.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -134,12 +136,10 @@ public:
         const bool was_updating = std::exchange(m_updating, true);
         setRowCount(std::min(m_grid.row_count(), k_style_rows));
         setColumnCount(std::min(m_grid.col_count(), k_style_columns));
-        const std::array<int, k_style_columns> widths = {20, 23, 55, 50};
-        for (int c = 0; c < columnCount(); ++c)
-            setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
         for (int r = 0; r < rowCount(); ++r)
             for (int c = 0; c < columnCount(); ++c)
                 show_cell(r, c);
+        fit_columns();
         m_updating = was_updating;
     }
 
@@ -223,6 +223,20 @@ protected:
     }
 
 private:
+    // The design widths, or a heading's width in a language that writes it longer.
+    void fit_columns() {
+        constexpr std::array<int, k_style_columns> widths = {20, 23, 55, 50};
+        constexpr int k_cell_padding = 8;
+        const QFontMetrics metrics(font());
+        for (int c = 0; c < columnCount(); ++c) {
+            const QTableWidgetItem* heading = item(0, c);
+            const int text = heading == nullptr
+                                 ? 0
+                                 : metrics.horizontalAdvance(heading->text()) + k_cell_padding;
+            setColumnWidth(c, std::max(widths[static_cast<std::size_t>(c)], text));
+        }
+    }
+
     Colour slot_colour(int row) const {
         // read as the drawing reads it: a cell that is not a colour shows the slot's default
         const SchoellerStylesRead styles = read_slot_styles(m_grid, {});
@@ -243,7 +257,9 @@ private:
                 cell->setBackground(palette().button());
             setItem(row, col, cell);
         }
-        cell->setText(qt_text(m_grid.cell(row, col)));
+        // The heading row keeps the file's French headings; the window shows them translated.
+        cell->setText(row == 0 ? table_heading_text(m_grid.cell(row, col), current_language_texts())
+                               : qt_text(m_grid.cell(row, col)));
         if (row > 0 && col == k_colour_column) {
             // the cell is a swatch: its number is seen only while it is edited
             const QColor colour = to_qcolor(slot_colour(row));
@@ -500,6 +516,10 @@ void SchoellerWindow::document_replaced() {
     StringGrid1->refresh();
     if (isVisible())
         X_graphe('E');
+}
+
+void SchoellerWindow::retranslate_headings() {
+    StringGrid1->refresh();
 }
 
 void SchoellerWindow::set_colour_chooser(ColourChooser chooser) {

@@ -39,6 +39,8 @@ public:
     void open_schoeller();
     /// A file was read: title and slot style table from the document, a redraw when shown.
     void document_replaced() override;
+    /// The language changed: the slot style table shows its headings in the new one.
+    void retranslate_headings();
     /// The options of the last drawing checked by `ready_to_draw`.
     const SchoellerDrawing& options() const { return m_drawing; }
     /// The slot whose curve the mouse marked on the screen image (0: none).

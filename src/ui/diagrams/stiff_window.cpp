@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
+#include "diagrams/framework/drawing_size.h"
 #include "diagrams/stiff/geometry.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
@@ -17,10 +18,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -41,6 +47,32 @@ constexpr int k_colour_panel_hints[4] = {611, 612, 613, 614};
 
 QString number_text(double value) {
     return qt_text(general_form(value));
+}
+
+// The pixels of a white screen image that hold a drawing, the frame line along the image's
+// edges left out; empty for a blank image.
+QRect drawn_extent(const QImage& image) {
+    constexpr int k_edge = 2;
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    int left = pixels.width();
+    int right = -1;
+    int top = pixels.height();
+    int bottom = -1;
+    for (int y = k_edge; y < pixels.height() - k_edge; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = k_edge; x < pixels.width() - k_edge; ++x) {
+            if ((line[x] | 0xFF000000u) == white)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 } // namespace
@@ -356,6 +388,7 @@ void StiffWindow::show_grids(bool shown) {
 }
 
 void StiffWindow::open_stiff() {
+    m_framed_size = QSize();
     end_drag();
     m_notice_due = true;
     apply_format();
@@ -369,6 +402,43 @@ void StiffWindow::open_stiff() {
                 first_opening_zoom(m_last_values_read, m_drawing.scale))
             set_scale(*scale);
     }
+    if (m_last_polygon_count > 0)
+        frame_drawing();
+}
+
+void StiffWindow::frame_drawing() {
+    // The polygons stand in the middle of an upright page taller than the view, in text sized
+    // for the page: the page is zoomed until what is drawn on it fills the view, and the view
+    // shows it whole.
+    QScrollArea* view = drawing_scroll();
+    if (view == nullptr)
+        return;
+    if (layout() != nullptr)
+        layout()->activate();
+    constexpr int k_margin = 8;
+    const QSize room = view->maximumViewportSize() - QSize(2 * k_margin, 2 * k_margin);
+    QRect drawn = drawn_extent(screen_image());
+    if (drawn.isEmpty() || room.isEmpty())
+        return;
+    int steps = 0;
+    for (DrawingSize trial = size(); trial.zoom_plus(); ++steps) {
+        const double scale = static_cast<double>(trial.width()) / size().width();
+        if (drawn.width() * scale > room.width() || drawn.height() * scale > room.height())
+            break;
+    }
+    if (steps > 0) {
+        for (int step = 0; step < steps; ++step)
+            size().zoom_plus();
+        m_framed_size = QSize(size().width(), size().height());
+        X_graphe('E');
+        drawn = drawn_extent(screen_image());
+    }
+    view->horizontalScrollBar()->setValue(drawn.center().x() - view->viewport()->width() / 2);
+    // taller than the view (many analyses), the drawing is shown from its top
+    const int top = drawn.height() > room.height()
+                        ? drawn.top() - k_margin
+                        : drawn.center().y() - view->viewport()->height() / 2;
+    view->verticalScrollBar()->setValue(top);
 }
 
 void StiffWindow::open_grids() {
@@ -514,12 +584,26 @@ void StiffWindow::leaving_for_table() {
 
 void StiffWindow::showEvent(QShowEvent* event) {
     DiagramWindow::showEvent(event);
-    // coming back to the page gives the drawing its format again
+    // coming back to the page gives the drawing its format again; a window restored from its
+    // icon comes back to the same page, zoom and all
+    if (event->spontaneous())
+        return;
     const DrawingFrame before = size().screen_frame();
     apply_format();
     const DrawingFrame after = size().screen_frame();
     if ((before.width != after.width || before.height != after.height) && !screen_image().isNull())
         X_graphe('E');
+}
+
+void StiffWindow::hideEvent(QHideEvent* event) {
+    // The framing suits this page only: the next page opened starts from the format's size, as
+    // it did before, unless the user zoomed since.
+    if (!event->spontaneous()) {
+        if (m_framed_size == QSize(size().width(), size().height()))
+            apply_format();
+        m_framed_size = QSize();
+    }
+    DiagramWindow::hideEvent(event);
 }
 
 bool StiffWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 #include "ui/diagrams/option_controls.h"
 #include "ui/diagrams/style_table_editor.h"
 
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -61,6 +62,7 @@ protected:
     void mouse_up(const DiagramMouse& mouse) override;
     void leaving_for_table() override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -79,6 +81,7 @@ private:
     void show_document_settings();
     void zoom_to_values();
     void set_scale(const StiffScale& scale);
+    void frame_drawing();
     void choose_panel_colour(QLabel* panel);
 
     TableHost& m_host;
@@ -90,6 +93,7 @@ private:
     bool m_first_zoom_due = true;  // no opening has shown analyses yet
     int m_last_polygon_count = 0;  // polygons of the last screen drawing
     double m_last_values_read = 0; // its "valeurs lues", meq/L
+    QSize m_framed_size;           // the size the opening's framing zoomed to, while it holds
     std::vector<NumberField> m_stiff_fields;
     std::vector<NumberField> m_grid_fields;
 

@@ -12,11 +12,15 @@ struct HeadingText {
     int text;
 };
 
-// "Gr." and "Polyg." read alike in every language and keep their stored form.
+// "Gr.", "Polyg.", "g/Mol" and the log K columns read alike in every language and keep their
+// stored form.
 constexpr HeadingText k_heading_texts[] = {
-    {"Groupe", 1139},  {"Légende", 1140}, {"Fond", 1141},   {"Bord", 1142},
-    {"Affiche", 1143}, {"Taille", 1144},  {"Penché", 1145}, {"Plein", 1146},
-    {"épais.", 1147},  {"Croix", 1148},   {"espèce", 1150},
+    {"Groupe", 1139}, {"Légende", 1140},      {"Fond", 1141},
+    {"Bord", 1142},   {"Affiche", 1143},      {"Taille", 1144},
+    {"Penché", 1145}, {"Plein", 1146},        {"épais.", 1147},
+    {"Croix", 1148},  {"espèce", 1150},       {"charge", 1165},
+    {"n°", 419},      {"minéral_ions", 1162}, {"équilibre", 1163},
+    {"cste", 1164},   {"style tirets", 1166}, {"épaisseur", 652},
 };
 
 } // namespace

@@ -8,9 +8,9 @@ namespace ostreva {
 
 class LanguageTexts;
 
-/// A heading of a group or style table as the window shows it: the data files keep the French
-/// headings ("Légende", "Fond", "Bord", "Affiche"...), the windows show the language text of
-/// each known one; any other heading is shown as stored.
+/// A heading of a group, style, constants or ion table as the window shows it: the files keep
+/// the French headings ("Légende", "Fond", "minéral_ions", "charge"...), the windows show the
+/// language text of each known one; any other heading is shown as stored.
 QString table_heading_text(std::string_view heading, const LanguageTexts& texts);
 
 } // namespace ostreva

@@ -131,6 +131,7 @@ AnalysisGrid::AnalysisGrid(QWidget* parent) : QTableView(parent), m_frozen(new F
     viewport()->stackUnder(m_frozen);
     m_frozen->viewport()->installEventFilter(this);
     m_frozen->installEventFilter(this);
+    horizontalHeader()->installEventFilter(this);
 
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int logical_index, int, int new_size) {
@@ -403,6 +404,8 @@ void AnalysisGrid::keyboardSearch(const QString&) {}
 bool AnalysisGrid::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_frozen->viewport())
         return frozen_viewport_event(event);
+    if (watched == horizontalHeader() && event->type() == QEvent::FontChange)
+        m_frozen->horizontalHeader()->setFont(horizontalHeader()->font());
     if (watched == m_frozen) {
         // The frozen view takes no focus; should it get keys all the same, the grid handles them.
         if (event->type() == QEvent::KeyPress) {
@@ -415,6 +418,14 @@ bool AnalysisGrid::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void AnalysisGrid::changeEvent(QEvent* event) {
+    // The frozen view is given the grid's font outright (and its heading the grid heading's):
+    // left to inheritance it was drawn in the larger application font inside the main window.
+    if (event->type() == QEvent::FontChange)
+        m_frozen->setFont(font());
+    QTableView::changeEvent(event);
 }
 
 bool AnalysisGrid::frozen_viewport_event(QEvent* event) {

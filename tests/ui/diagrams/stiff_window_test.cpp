@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +292,40 @@ TEST_F(StiffWindowTest, TheFirstOpeningOnLargeAnalysesZoomsOnce) {
     window->open_stiff();
     EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("3"));
     EXPECT_DOUBLE_EQ(window->options().scale.max, 3);
+}
+
+TEST_F(StiffWindowTest, OpensWithItsAnalysesFillingTheView) {
+    // eight analyses on a page as wide as a 1280 × 720 window leaves it: at the base size they
+    // took two thirds of the view's height in small text, in the middle of a taller page
+    read_example(8);
+    window = std::make_unique<StiffWindow>(host, host.session(), size);
+    window->resize(1280, 680);
+    window->show();
+    window->document_replaced();
+    window->open_stiff();
+    const auto* view = child<QScrollArea>("ScrollBox1");
+    ASSERT_NE(view, nullptr);
+    const QImage image = window->screen_image().convertToFormat(QImage::Format_RGB32);
+    // what is drawn: the pixels that are not white, inside the page's frame line
+    QRect drawn;
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2; ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                drawn |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(drawn.isEmpty());
+    const QRect shown(view->widget()->mapTo(view->viewport(), drawn.topLeft()), drawn.size());
+    EXPECT_TRUE(view->viewport()->rect().contains(shown))
+        << shown.x() << ' ' << shown.y() << ' ' << shown.width() << ' ' << shown.height();
+    const QSize room = view->viewport()->size();
+    EXPECT_TRUE(drawn.height() * 10 >= room.height() * 8 || drawn.width() * 10 >= room.width() * 8)
+        << drawn.width() << " x " << drawn.height() << " in " << room.width() << " x "
+        << room.height();
+    EXPECT_GT(size.width(), k_a4_width) << "zoomed in from the base size";
+
+    // the next page opened (Piper, by the menu) starts from the base size as before
+    window->hide();
+    EXPECT_EQ(size.width(), k_a4_width);
+    EXPECT_EQ(size.height(), k_base);
 }
 
 TEST_F(StiffWindowTest, KeepsTheColoursAndTheTitleInTheDocument) {
