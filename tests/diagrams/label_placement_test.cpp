@@ -140,6 +140,27 @@ TEST(LabelPlacement, ALabelWithoutRoomMovesAPlacedOneAside) {
     EXPECT_EQ(spots[1].box, (LabelBox{60, 0, 40, 10}));
 }
 
+TEST(LabelPlacement, LabelsSideBySideKeepTheMarginWhenTheFrameHasRoomForIt) {
+    // Two names on one row, worked by hand: with 300 pixels the second stands 4 right of the
+    // first; 200 hold both only touching, so the margin is given up rather than overlap.
+    struct MarginCase {
+        int frame_width;
+        LabelBox first;
+        LabelBox second;
+    };
+    const MarginCase cases[] = {{300, {2, 0, 100, 10}, {106, 0, 100, 10}},
+                                {200, {0, 0, 100, 10}, {100, 0, 100, 10}}};
+    for (const MarginCase& c : cases) {
+        SCOPED_TRACE(c.frame_width);
+        const std::vector<LabelSpot> spots =
+            place_labels({{0, 5, 0}, {100, 5, 0}}, {{0, 100, 10, {}}, {1, 100, 10, {}}},
+                         {0, 0, c.frame_width, 10}, {}, 4);
+        ASSERT_EQ(spots.size(), 2U);
+        EXPECT_EQ(spots[0].box, c.first);
+        EXPECT_EQ(spots[1].box, c.second);
+    }
+}
+
 TEST(LabelPlacement, AFrameTooFullGivesEachLabelTheSpotOfLeastOverlap) {
     // Four labels tile the frame; the fifth and sixth have no free spot. Each then lies on one
     // placed label, never on two, and the two of them not on each other.

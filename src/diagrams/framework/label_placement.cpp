@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -18,6 +19,9 @@ constexpr int k_rings = 8;
 // Placed labels a label with no room may move aside, over a whole drawing: each try sweeps the
 // frame twice, and a frame that full has no room to gain.
 constexpr int k_moves_tried = 40;
+// Labels of ever smaller sizes that found no room one after the other: the frame is full, and
+// the labels after them do not search it again.
+constexpr int k_failures_in_a_row = 12;
 // Labels without room that look for the spot of least overlap: past them the frame is a heap of
 // overlapping labels, where a search costs much and gains nothing one could read, and the rest
 // are written beside their point.
@@ -43,7 +47,9 @@ public:
     Obstacles(const LabelBox& frame, int cell)
         : m_frame(frame), m_cell(std::max(1, cell)), m_columns(frame.width / m_cell + 1),
           m_rows(frame.height / m_cell + 1),
-          m_cells(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows)) {}
+          m_cells(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows)),
+          m_row_boxes(static_cast<std::size_t>(m_rows)),
+          m_row_sorted(static_cast<std::size_t>(m_rows), true) {}
 
     // The box's index, for `remove`.
     std::size_t add(const LabelBox& box) {
@@ -51,11 +57,18 @@ public:
         m_boxes.push_back(box);
         m_seen.push_back(0);
         for_cells(box, [&](std::vector<int>& cell) { cell.push_back(index); });
+        for_rows(box, [&](std::size_t r) {
+            m_row_boxes[r].push_back(index);
+            m_row_sorted[r] = false;
+        });
         return m_boxes.size() - 1;
     }
 
     // An empty box takes no room: it stays in its cells.
-    void remove(std::size_t index) { m_boxes[index] = {}; }
+    void remove(std::size_t index) {
+        for_rows(m_boxes[index], [&](std::size_t r) { m_row_sorted[r] = false; });
+        m_boxes[index] = {};
+    }
 
     // The area the box shares with the obstacles, 0 when it is free; stops early at `limit`.
     std::int64_t overlap(const LabelBox& box, std::int64_t limit) {
@@ -75,21 +88,32 @@ public:
     }
 
     // The horizontal extents [left, right) of the obstacles that reach into the band from y to
-    // y + height, sorted by their left edge.
+    // y + height, sorted by their left edge. Each row of cells keeps its boxes sorted, so that
+    // a band is a merge of the few rows it crosses, sorted again only after a change.
     std::vector<std::pair<int, int>> spans(int y, int height) {
-        ++m_stamp;
         std::vector<std::pair<int, int>> found;
-        for_cells({m_frame.x, y, m_frame.width, height}, [&](std::vector<int>& cell) {
-            for (const int index : cell) {
-                if (m_seen[static_cast<std::size_t>(index)] == m_stamp)
-                    continue;
-                m_seen[static_cast<std::size_t>(index)] = m_stamp;
+        std::vector<std::pair<int, int>> row_spans;
+        std::vector<std::pair<int, int>> merged;
+        for_rows({m_frame.x, y, m_frame.width, height}, [&](std::size_t r) {
+            std::vector<int>& row = m_row_boxes[r];
+            if (!m_row_sorted[r]) {
+                std::sort(row.begin(), row.end(), [&](int a, int b) {
+                    return m_boxes[static_cast<std::size_t>(a)].x <
+                           m_boxes[static_cast<std::size_t>(b)].x;
+                });
+                m_row_sorted[r] = true;
+            }
+            row_spans.clear();
+            for (const int index : row) {
                 const LabelBox& box = m_boxes[static_cast<std::size_t>(index)];
                 if (box.width > 0 && box.y < y + height && box.y + box.height > y)
-                    found.emplace_back(box.x, box.x + box.width);
+                    row_spans.emplace_back(box.x, box.x + box.width);
             }
+            merged.clear();
+            std::merge(found.begin(), found.end(), row_spans.begin(), row_spans.end(),
+                       std::back_inserter(merged));
+            found.swap(merged);
         });
-        std::sort(found.begin(), found.end());
         return found;
     }
 
@@ -107,11 +131,20 @@ private:
                           static_cast<std::size_t>(c)]);
     }
 
+    template <typename F> void for_rows(const LabelBox& box, F f) {
+        const auto row = [&](int y) { return std::clamp((y - m_frame.y) / m_cell, 0, m_rows - 1); };
+        const int last_row = row(box.y + box.height);
+        for (int r = row(box.y); r <= last_row; ++r)
+            f(static_cast<std::size_t>(r));
+    }
+
     LabelBox m_frame;
     int m_cell;
     int m_columns;
     int m_rows;
     std::vector<std::vector<int>> m_cells;
+    std::vector<std::vector<int>> m_row_boxes; // every box of each row of cells
+    std::vector<bool> m_row_sorted;            // by left edge, since the last change
     std::vector<LabelBox> m_boxes;
     std::vector<unsigned> m_seen;
     unsigned m_stamp = 0;
@@ -219,9 +252,14 @@ bool boxes_overlap(const LabelBox& a, const LabelBox& b) {
     return overlap_area(a, b) > 0;
 }
 
-std::vector<LabelSpot> place_labels(const std::vector<PlacedPoint>& points,
-                                    const std::vector<LabelRequest>& labels, const LabelBox& frame,
-                                    const std::vector<LabelBox>& obstacles) {
+namespace {
+
+// The placement of the labels as they are given; `crowded` tells whether some label found no
+// free spot, and then, with `give_up`, the placement stops there.
+std::vector<LabelSpot> place(const std::vector<PlacedPoint>& points,
+                             const std::vector<LabelRequest>& labels, const LabelBox& frame,
+                             const std::vector<LabelBox>& obstacles, bool give_up, bool& crowded) {
+    crowded = false;
     // Cells a label high: a cell of the drawing's densest part holds few symbols.
     int cell = 1;
     for (const LabelRequest& label : labels)
@@ -280,6 +318,9 @@ std::vector<LabelSpot> place_labels(const std::vector<PlacedPoint>& points,
         const PlacedPoint& p = points[label.point];
         std::optional<LabelBox> free = nearest_free_spot(taken, p, label.width, label.height, frame,
                                                          std::max(1, label.height));
+        if (!free)
+            free = nearest_free_spot(taken, p, label.width, label.height, frame,
+                                     std::max(1, label.height / 4));
         return free;
     };
     // A label with no room anywhere makes room by moving a placed label, nearest first, to a
@@ -326,6 +367,7 @@ std::vector<LabelSpot> place_labels(const std::vector<PlacedPoint>& points,
     // The frame only fills up: once a label found no free spot anywhere, a label at least as
     // wide and as high will not either. This bounds the time for a table of thousands of labels.
     std::vector<std::pair<int, int>> no_room;
+    int failures_in_a_row = 0;
     int overlapping_left = k_overlapping_searched;
     for (const std::size_t i : order) {
         const LabelRequest& label = labels[i];
@@ -337,20 +379,28 @@ std::vector<LabelSpot> place_labels(const std::vector<PlacedPoint>& points,
             settle(i, usual, false);
             continue;
         }
-        const bool hopeless = std::any_of(no_room.begin(), no_room.end(), [&](const auto& size) {
-            return label.width >= size.first && label.height >= size.second;
-        });
+        const bool hopeless = failures_in_a_row >= k_failures_in_a_row ||
+                              std::any_of(no_room.begin(), no_room.end(), [&](const auto& size) {
+                                  return label.width >= size.first && label.height >= size.second;
+                              });
         if (!hopeless) {
             if (const std::optional<LabelBox> free = anywhere(i)) {
                 settle(i, *free, !beside(p, *free));
+                failures_in_a_row = 0;
                 continue;
             }
-            if (make_room(i))
+            if (make_room(i)) {
+                failures_in_a_row = 0;
                 continue;
+            }
             no_room.emplace_back(label.width, label.height);
+            ++failures_in_a_row;
         }
         // No room anywhere: the label takes the spot of least overlap around its point, at worst
         // beside it, pulled inside the frame.
+        crowded = true;
+        if (give_up)
+            return spots;
         std::optional<LabelBox> best;
         bool away = false;
         if (overlapping_left-- > 0)
@@ -358,6 +408,34 @@ std::vector<LabelSpot> place_labels(const std::vector<PlacedPoint>& points,
         settle(i, best.value_or(pulled_inside(usual, frame)), best && away);
     }
     return spots;
+}
+
+} // namespace
+
+std::vector<LabelSpot> place_labels(const std::vector<PlacedPoint>& points,
+                                    const std::vector<LabelRequest>& labels, const LabelBox& frame,
+                                    const std::vector<LabelBox>& obstacles, int margin) {
+    bool crowded = false;
+    if (margin > 0) {
+        // Each box widened by the margin, half on each side of its text.
+        std::vector<LabelRequest> widened = labels;
+        for (LabelRequest& label : widened) {
+            label.width += margin;
+            if (label.fixed)
+                label.fixed->x -= margin / 2;
+        }
+        std::vector<LabelSpot> spots = place(points, widened, frame, obstacles, true, crowded);
+        if (!crowded) {
+            for (LabelSpot& spot : spots) {
+                spot.box.x += margin / 2;
+                spot.box.width -= margin;
+                spot.leader_end_x =
+                    std::clamp(spot.leader_end_x, spot.box.x, spot.box.x + spot.box.width);
+            }
+            return spots;
+        }
+    }
+    return place(points, labels, frame, obstacles, false, crowded);
 }
 
 } // namespace ostreva

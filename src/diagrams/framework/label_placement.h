@@ -48,8 +48,10 @@ struct LabelSpot {
 /// free means overlapping no other label, no point and no obstacle (the other texts of the
 /// drawing). Labels stand on rows one label high from the top of the frame. When the frame is
 /// truly too full, a label takes the spot of least overlap among those around its point.
+/// Labels side by side keep `margin` apart, as names that touch read as one, unless the frame
+/// has no room for every label with it: then they may touch.
 std::vector<LabelSpot> place_labels(const std::vector<PlacedPoint>& points,
                                     const std::vector<LabelRequest>& labels, const LabelBox& frame,
-                                    const std::vector<LabelBox>& obstacles = {});
+                                    const std::vector<LabelBox>& obstacles = {}, int margin = 0);
 
 } // namespace ostreva

@@ -451,6 +451,11 @@ void PiperPainter::draw_circle(const Sample& sample, QPoint centre, int symbol_r
     m_painter.setBrush(brush);
 }
 
+// The room kept between names side by side when the frame has it.
+int label_margin(int line_height) {
+    return std::max(2, line_height / 4);
+}
+
 int pass_of(char letter) {
     return letter == 'C' ? 0 : letter == 'A' ? 1 : 2;
 }
@@ -512,7 +517,8 @@ void PiperPainter::plan_labels(const PiperLayout& layout) {
         }
     }
     const std::vector<LabelSpot> spots =
-        place_labels(points, requests, {0, 0, m_frame.width, m_frame.height}, m_text_boxes);
+        place_labels(points, requests, {0, 0, m_frame.width, m_frame.height}, m_text_boxes,
+                     label_margin(height));
     m_result.text_boxes = m_text_boxes;
     for (const PlacedPoint& p : points)
         m_result.point_boxes.push_back(

@@ -52,6 +52,11 @@ Qt::PenStyle pen_style(MotifLine line) {
     return Qt::SolidLine;
 }
 
+// The room kept between names side by side when the frame has it.
+int label_margin(int line_height) {
+    return std::max(2, line_height / 4);
+}
+
 // A slot that shows an analysis, with what its drawing needs.
 struct SlotCurve {
     int slot = 0;
@@ -231,7 +236,8 @@ void SchoellerPainter::plan_labels(const QFont& legend_font) {
         slots.push_back(curve.slot);
     }
     const std::vector<LabelSpot> spots =
-        place_labels(points, requests, {0, 0, m_frame.width, m_frame.height}, kept_clear);
+        place_labels(points, requests, {0, 0, m_frame.width, m_frame.height}, kept_clear,
+                     label_margin(metrics.height()));
     for (std::size_t i = 0; i < spots.size(); ++i) {
         m_planned[static_cast<std::size_t>(slots[i])] = spots[i];
         m_result.label_boxes.push_back(spots[i].box);
