@@ -601,7 +601,8 @@ TEST_F(PiperDrawingTest, AutomaticPlacementKeepsEveryLabelOfTheExampleClearOfThe
     // the page as it opens: the title, the apex names, the scale numbers and the legend.
     ASSERT_GT(label_every_point(m_document, "CAL"), 40);
     m_font = QFont(QStringLiteral("Arial"));
-    for (const int side : {k_width, 640}) {
+    // the picture at 100 %, the page on a screen 1000 pixels high, and a smaller page
+    for (const int side : {1502, 900, 640}) {
         SCOPED_TRACE(side);
         m_options.auto_labels = false;
         PiperDrawResult as_written;

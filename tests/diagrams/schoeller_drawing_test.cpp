@@ -251,7 +251,8 @@ TEST_F(SchoellerDrawingTest, AutomaticPlacementKeepsEveryNameOfTheExampleClear) 
         m_document.table.grid.set(row, column, row <= k_schoeller_slots ? std::to_string(row) : "");
     m_font = QFont(QStringLiteral("Arial"));
     m_options.auto_labels = true;
-    for (const int side : {k_width, 640}) {
+    // the picture at 100 %, the page on a screen 1000 pixels high, and a smaller page
+    for (const int side : {1502, 900, 640}) {
         SCOPED_TRACE(side);
         SchoellerDrawResult result;
         const QImage image = draw_screen(&result, nullptr, side);

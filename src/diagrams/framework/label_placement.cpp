@@ -13,8 +13,8 @@ namespace ostreva {
 
 namespace {
 
-// Rings tried around a point before the rest of the frame is searched; each ring is one label
-// height further out.
+// Rings of spots around a point where a label with no free spot anywhere looks for the least
+// overlap; each ring is one label height further out.
 constexpr int k_rings = 8;
 // Placed labels a label with no room may move aside, over a whole drawing: each try sweeps the
 // frame twice, and a frame that full has no room to gain.
