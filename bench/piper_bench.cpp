@@ -33,12 +33,13 @@ Document piper_document(bool labels) {
     return document;
 }
 
-void screen_redraw(benchmark::State& state, bool labels) {
+void screen_redraw(benchmark::State& state, bool labels, bool placed = false) {
     Document document = piper_document(labels);
     const ostreva::IonTable ions = ostreva::table_ions_defaut();
     const ostreva::LanguageTexts texts;
     const ostreva::PiperSource source{document, ions, QFont(QStringLiteral("Arial")), texts};
-    const ostreva::PiperDrawing options;
+    ostreva::PiperDrawing options;
+    options.auto_labels = placed;
     const ostreva::PiperPointTables tables = ostreva::document_point_tables(document);
     for (auto _ : state) {
         // the window makes a new white image at each redraw
@@ -61,6 +62,12 @@ void BM_ScreenRedrawEveryPointLabelled(benchmark::State& state) {
     screen_redraw(state, true);
 }
 BENCHMARK(BM_ScreenRedrawEveryPointLabelled)->Unit(benchmark::kMillisecond);
+
+// The same with "placement automatique": a frame far too full for the labels.
+void BM_ScreenRedrawEveryLabelPlaced(benchmark::State& state) {
+    screen_redraw(state, true, true);
+}
+BENCHMARK(BM_ScreenRedrawEveryLabelPlaced)->Unit(benchmark::kMillisecond);
 
 void BM_SvgExport(benchmark::State& state) {
     const Document document = piper_document(false);

@@ -4,7 +4,9 @@
 // the picture export window, and the Schoeller-Berkaloff and Stiff diagrams of eight analyses.
 // Then, in French and in Spanish at 1280 x 720 and 1600 x 1000, the main window, the Piper
 // page, the Piper page beside the table, the Schoeller-Berkaloff and Stiff pages and the
-// constants window, named after the language and the size (piper-es-1280x720.png).
+// constants window, named after the language and the size (piper-es-1280x720.png); last the
+// Piper and Schoeller-Berkaloff pages with "placement automatique" and every label shown
+// (piper-labels-es-1280x720.png).
 // Writes PNG files into the folder given as first argument (default: the current folder).
 
 #include "core/analysis_table.h"
@@ -15,6 +17,7 @@
 #include "ui/constants_window.h"
 #include "ui/diagrams/export_window.h"
 #include "ui/diagrams/piper_window.h"
+#include "ui/diagrams/schoeller_window.h"
 #include "ui/help_panel.h"
 #include "ui/kit/message_dialog.h"
 #include "ui/language_menu.h"
@@ -24,6 +27,7 @@
 #include "ui/table/table_editor.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFrame>
 #include <QPixmap>
@@ -215,6 +219,48 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             ok = save_at(texts, folder, "constants-window" + suffix, size) && ok;
             texts.hide();
+        }
+    }
+
+    // "placement automatique" on both pages with every label shown: each analysis named at its
+    // three Piper points and the first 25 analyses on the Schoeller-Berkaloff page.
+    window.session().change_table([](ostreva::Document& document) {
+        ostreva::TextGrid& grid = document.table.grid;
+        const int piper = ostreva::indice_grid(grid, "Piper");
+        const int schoeller = ostreva::indice_grid(grid, "Schoeller");
+        for (int row = 1; row <= document.table.analysis_count; ++row) {
+            grid.set(row, piper, "CAL");
+            grid.set(row, schoeller, row <= 25 ? std::to_string(row) : std::string());
+        }
+    });
+    const auto tick_placement = [&](QWidget* page) {
+        auto* check = page == nullptr
+                          ? nullptr
+                          : page->findChild<QCheckBox*>(QStringLiteral("CheckBox_placement"));
+        if (check == nullptr) {
+            std::cerr << "no check box \"placement automatique\"\n";
+            ok = false;
+        } else if (!check->isChecked()) {
+            check->click();
+        }
+        QCoreApplication::processEvents();
+    };
+    for (const auto& [code, file] : languages) {
+        if (!window.language_menu().choose_language(std::string(file)))
+            continue;
+        for (const QSize size : sizes) {
+            const std::string suffix = std::string("-") + code + '-' +
+                                       std::to_string(size.width()) + 'x' +
+                                       std::to_string(size.height()) + ".png";
+            window.resize(size);
+            window.open_page(QStringLiteral("Piper1"));
+            tick_placement(window.page<ostreva::PiperWindow>());
+            ok = save_at(window, folder, "piper-labels" + suffix, size) && ok;
+            window.back_to_table();
+            window.open_page(QStringLiteral("SchoellerBerkaloff1"));
+            tick_placement(window.page<ostreva::SchoellerWindow>());
+            ok = save_at(window, folder, "schoeller-labels" + suffix, size) && ok;
+            window.back_to_table();
         }
     }
     return ok && taken ? EXIT_SUCCESS : EXIT_FAILURE;

@@ -353,6 +353,10 @@ bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& 
             schoeller.patterns = true;
             return true;
         }
+        if (option == "--auto-labels") {
+            schoeller.auto_labels = true;
+            return true;
+        }
     } else {
         StiffDrawing& stiff = parsed.stiff;
         if (option == "--max")

@@ -435,6 +435,7 @@ TEST(Draw, SchoellerAndStiffOptionsChangeThePicture) {
         {"schoeller", {"--colour", "gris"}},
         {"schoeller", {"--label", "numero"}},
         {"schoeller", {"--dashes"}},
+        {"schoeller", {"--auto-labels"}},
         {"stiff", {"--max", "10"}},
         // a scale given is kept, though the analyses run past it
         {"stiff", {"--max", "3"}},

@@ -13,6 +13,7 @@ struct PlacementCase {
     std::vector<PlacedPoint> points;
     std::vector<LabelRequest> labels;
     LabelBox frame;
+    std::vector<LabelBox> obstacles = {};
 };
 
 // Points on a square grid `step` apart, each with a label of w × h.
@@ -58,13 +59,17 @@ std::vector<PlacementCase> placement_cases() {
         unlabelled.points.push_back({x, 150, 3});
     unlabelled.labels = {{0, 30, 10, {}}, {6, 30, 10, {}}, {12, 30, 10, {}}};
     cases.push_back(unlabelled);
+    // Texts of the drawing right of, left of and above the points: a title, a legend, a name.
+    PlacementCase texts = grid_case("other texts", 5, 4, 24, 50, 12, {0, 0, 400, 300});
+    texts.obstacles = {{44, 30, 200, 20}, {0, 60, 40, 120}, {100, 100, 30, 90}};
+    cases.push_back(texts);
     return cases;
 }
 
 TEST(LabelPlacement, BoxesAvoidEachOtherAndThePointsInsideTheFrame) {
     for (const PlacementCase& c : placement_cases()) {
         SCOPED_TRACE(c.name);
-        const std::vector<LabelSpot> spots = place_labels(c.points, c.labels, c.frame);
+        const std::vector<LabelSpot> spots = place_labels(c.points, c.labels, c.frame, c.obstacles);
         ASSERT_EQ(spots.size(), c.labels.size());
         for (std::size_t i = 0; i < spots.size(); ++i) {
             const LabelBox& box = spots[i].box;
@@ -84,6 +89,8 @@ TEST(LabelPlacement, BoxesAvoidEachOtherAndThePointsInsideTheFrame) {
                     EXPECT_FALSE(boxes_overlap(box, spots[j].box)) << i << " and " << j;
                 }
             }
+            for (const LabelBox& text : c.obstacles)
+                EXPECT_FALSE(boxes_overlap(box, text)) << i << " covers a text at " << text.x;
             for (const PlacedPoint& p : c.points) {
                 EXPECT_FALSE(boxes_overlap(
                     box, {p.x - p.radius, p.y - p.radius, 2 * p.radius, 2 * p.radius}))
@@ -121,6 +128,60 @@ TEST(LabelPlacement, ALabelPushedAwayHasALeaderToTheNearestEdgeOfItsBox) {
         EXPECT_LE(spot.leader_end_y, b.y + b.height);
     }
     EXPECT_TRUE(some_away);
+}
+
+TEST(LabelPlacement, ALabelWithoutRoomMovesAPlacedOneAside) {
+    // One row: the wide label first takes the spot right of its point, which leaves no gap wide
+    // enough for the other until it moves to the left end.
+    const std::vector<LabelSpot> spots =
+        place_labels({{30, 5, 0}, {95, 5, 0}}, {{0, 60, 10, {}}, {1, 40, 10, {}}}, {0, 0, 100, 10});
+    ASSERT_EQ(spots.size(), 2U);
+    EXPECT_EQ(spots[0].box, (LabelBox{0, 0, 60, 10}));
+    EXPECT_EQ(spots[1].box, (LabelBox{60, 0, 40, 10}));
+}
+
+TEST(LabelPlacement, LabelsSideBySideKeepTheMarginWhenTheFrameHasRoomForIt) {
+    // Two names on one row, worked by hand: with 300 pixels the second stands 4 right of the
+    // first; 200 hold both only touching, so the margin is given up rather than overlap.
+    struct MarginCase {
+        int frame_width;
+        LabelBox first;
+        LabelBox second;
+    };
+    const MarginCase cases[] = {{300, {2, 0, 100, 10}, {106, 0, 100, 10}},
+                                {200, {0, 0, 100, 10}, {100, 0, 100, 10}}};
+    for (const MarginCase& c : cases) {
+        SCOPED_TRACE(c.frame_width);
+        const std::vector<LabelSpot> spots =
+            place_labels({{0, 5, 0}, {100, 5, 0}}, {{0, 100, 10, {}}, {1, 100, 10, {}}},
+                         {0, 0, c.frame_width, 10}, {}, 4);
+        ASSERT_EQ(spots.size(), 2U);
+        EXPECT_EQ(spots[0].box, c.first);
+        EXPECT_EQ(spots[1].box, c.second);
+    }
+}
+
+TEST(LabelPlacement, AFrameTooFullGivesEachLabelTheSpotOfLeastOverlap) {
+    // Four labels tile the frame; the fifth and sixth have no free spot. Each then lies on one
+    // placed label, never on two, and the two of them not on each other.
+    const std::vector<LabelRequest> labels(6, {0, 50, 10, {}});
+    const LabelBox frame{0, 0, 100, 20};
+    const std::vector<LabelSpot> spots = place_labels({{50, 10, 0}}, labels, frame);
+    ASSERT_EQ(spots.size(), labels.size());
+    int pairs = 0;
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        const LabelBox& box = spots[i].box;
+        EXPECT_GE(box.x, frame.x);
+        EXPECT_GE(box.y, frame.y);
+        EXPECT_LE(box.x + box.width, frame.x + frame.width);
+        EXPECT_LE(box.y + box.height, frame.y + frame.height);
+        int covered = 0;
+        for (std::size_t j = 0; j < spots.size(); ++j)
+            covered += j != i && boxes_overlap(box, spots[j].box) ? 1 : 0;
+        EXPECT_LE(covered, 1) << i;
+        pairs += covered;
+    }
+    EXPECT_EQ(pairs / 2, 2);
 }
 
 TEST(LabelPlacement, BoxesThatOnlyTouchDoNotOverlap) {

@@ -88,16 +88,16 @@ protected:
             failed.error = "no painter";
             return failed;
         }
-        const PiperSource source{m_document, m_ions, QFont(), m_texts, m_number_errors};
+        const PiperSource source{m_document, m_ions, m_font, m_texts, m_number_errors};
         PiperDrawResult result = piper_traite_canvas(mode, painter, device.height(), device.width(),
                                                      source, m_options, record);
         painter.end();
         return result;
     }
 
-    // The screen drawing at 1000 × 1000, recording into the document's tables.
-    QImage draw_screen(PiperDrawResult* result = nullptr) {
-        QImage image(k_width, k_width, QImage::Format_RGB32);
+    // The screen drawing at side × side (1000 unless told), recording into the document's tables.
+    QImage draw_screen(PiperDrawResult* result = nullptr, int side = k_width) {
+        QImage image(side, side, QImage::Format_RGB32);
         image.fill(Qt::white);
         const PiperPointTables tables = document_point_tables(m_document);
         const PiperDrawResult drawn = draw(image, 'E', &tables);
@@ -120,6 +120,7 @@ protected:
     NumberErrors* m_number_errors = nullptr;
     Document m_document = new_document();
     PiperDrawing m_options;
+    QFont m_font;
 };
 
 TEST_F(PiperDrawingTest, WorkedExampleLandsOnItsPixels) {
@@ -572,8 +573,8 @@ TEST_F(PiperDrawingTest, TriangulationIsUndoneByASecondStroke) {
     EXPECT_EQ(image, drawn);
 }
 
-// The example with every analysis labelled by its name in the diamond.
-int label_every_point(Document& document) {
+// The example with every analysis labelled by its name at the points of its "Piper" cell.
+int label_every_point(Document& document, const std::string& piper_cell = "L") {
     ScriptedDialogs dialogs;
     const QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(),
                                   dialogs, LanguageTexts());
@@ -583,7 +584,7 @@ int label_every_point(Document& document) {
     TextGrid& grid = document.table.grid;
     const int piper = indice_grid(grid, "Piper");
     for (int row = 1; row <= document.table.analysis_count; ++row)
-        grid.set(row, piper, "L");
+        grid.set(row, piper, piper_cell);
     return document.table.analysis_count;
 }
 
@@ -596,23 +597,38 @@ int overlapping_pairs(const std::vector<LabelBox>& boxes) {
 }
 
 TEST_F(PiperDrawingTest, AutomaticPlacementKeepsEveryLabelOfTheExampleClearOfTheOthers) {
-    ASSERT_GT(label_every_point(m_document), 40);
-    PiperDrawResult as_written;
-    draw_screen(&as_written);
-    // Written beside their points, the example's labels run into each other.
-    ASSERT_GT(as_written.label_boxes.size(), 40U);
-    EXPECT_GT(overlapping_pairs(as_written.label_boxes), 0);
+    // Every analysis labelled at its three points, in the page's face, with the other texts of
+    // the page as it opens: the title, the apex names, the scale numbers and the legend.
+    ASSERT_GT(label_every_point(m_document, "CAL"), 40);
+    m_font = QFont(QStringLiteral("Arial"));
+    // the picture at 100 %, the page on a screen 1000 pixels high, and a smaller page
+    for (const int side : {1502, 900, 640}) {
+        SCOPED_TRACE(side);
+        m_options.auto_labels = false;
+        PiperDrawResult as_written;
+        draw_screen(&as_written, side);
+        // Written beside their points, the example's labels run into each other.
+        ASSERT_GT(as_written.label_boxes.size(), 120U);
+        EXPECT_GT(overlapping_pairs(as_written.label_boxes), 0);
 
-    m_options.auto_labels = true;
-    PiperDrawResult placed;
-    const QImage image = draw_screen(&placed);
-    EXPECT_EQ(placed.label_boxes.size(), as_written.label_boxes.size());
-    EXPECT_EQ(overlapping_pairs(placed.label_boxes), 0);
-    for (const LabelBox& box : placed.label_boxes) {
-        EXPECT_GE(box.x, 0);
-        EXPECT_GE(box.y, 0);
-        EXPECT_LE(box.x + box.width, image.width());
-        EXPECT_LE(box.y + box.height, image.height());
+        m_options.auto_labels = true;
+        PiperDrawResult placed;
+        const QImage image = draw_screen(&placed, side);
+        EXPECT_EQ(placed.label_boxes.size(), as_written.label_boxes.size());
+        EXPECT_EQ(overlapping_pairs(placed.label_boxes), 0);
+        // the title, 8 apex names, 16 numbers and the legend's six groups, each symbol and text
+        EXPECT_GT(placed.text_boxes.size(), 36U);
+        EXPECT_GE(placed.point_boxes.size(), placed.label_boxes.size());
+        for (const LabelBox& box : placed.label_boxes) {
+            EXPECT_GE(box.x, 0);
+            EXPECT_GE(box.y, 0);
+            EXPECT_LE(box.x + box.width, image.width());
+            EXPECT_LE(box.y + box.height, image.height());
+            for (const auto* others : {&placed.text_boxes, &placed.point_boxes})
+                for (const LabelBox& other : *others)
+                    EXPECT_FALSE(boxes_overlap(box, other))
+                        << box.x << ", " << box.y << " covers " << other.x << ", " << other.y;
+        }
     }
 }
 

@@ -3,10 +3,13 @@
 #include "core/ions.h"
 #include "core/language.h"
 #include "core/numbers.h"
+#include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/schoeller/drawing.h"
+#include "io/qzd.h"
 #include "support/gui_environment.h"
 #include "support/sample_table.h"
+#include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
 
 #include <QBuffer>
@@ -57,16 +60,16 @@ protected:
             failed.error = "no painter";
             return failed;
         }
-        const SchoellerSource source{m_document, m_ions, QFont(), m_texts, m_number_errors};
+        const SchoellerSource source{m_document, m_ions, m_font, m_texts, m_number_errors};
         SchoellerDrawResult result = schoeller_traite_canvas(
             mode, painter, device.height(), device.width(), source, m_options, record);
         painter.end();
         return result;
     }
 
-    QImage draw_screen(SchoellerDrawResult* result = nullptr,
-                       SchoellerPointTable* record = nullptr) {
-        QImage image(k_width, k_width, QImage::Format_RGB32);
+    QImage draw_screen(SchoellerDrawResult* result = nullptr, SchoellerPointTable* record = nullptr,
+                       int side = k_width) {
+        QImage image(side, side, QImage::Format_RGB32);
         image.fill(Qt::red);
         const SchoellerDrawResult drawn = draw(image, 'E', record);
         if (result != nullptr)
@@ -88,6 +91,7 @@ protected:
     NumberErrors* m_number_errors = nullptr;
     Document m_document = new_document();
     SchoellerDrawing m_options;
+    QFont m_font;
 };
 
 TEST_F(SchoellerDrawingTest, BadScaleIsRefusedBeforeDrawing) {
@@ -232,6 +236,45 @@ TEST_F(SchoellerDrawingTest, TracingACurveTwiceLeavesTheImageAsItWas) {
         trace_schoeller_curve(painter, k_width, curve, 2);
     }
     EXPECT_EQ(image, drawn);
+}
+
+TEST_F(SchoellerDrawingTest, AutomaticPlacementKeepsEveryNameOfTheExampleClear) {
+    // The example's first 25 analyses in the 25 slots, in the page's face.
+    ScriptedDialogs dialogs;
+    const QzdRead read = lire_qzd(OSTREVA_SOURCE_DIR "/examples/exemple.qzd", true, new_document(),
+                                  dialogs, LanguageTexts());
+    ASSERT_TRUE(read.ok());
+    m_document = read.document;
+    ASSERT_GE(m_document.table.analysis_count, k_schoeller_slots);
+    const int column = indice_grid(m_document.table.grid, "Schoeller");
+    for (int row = 1; row <= m_document.table.analysis_count; ++row)
+        m_document.table.grid.set(row, column, row <= k_schoeller_slots ? std::to_string(row) : "");
+    m_font = QFont(QStringLiteral("Arial"));
+    m_options.auto_labels = true;
+    // the picture at 100 %, the page on a screen 1000 pixels high, and a smaller page
+    for (const int side : {1502, 900, 640}) {
+        SCOPED_TRACE(side);
+        SchoellerDrawResult result;
+        const QImage image = draw_screen(&result, nullptr, side);
+        ASSERT_TRUE(result) << result.error;
+        ASSERT_EQ(result.label_boxes.size(), static_cast<std::size_t>(k_schoeller_slots));
+        // nine axes with a unit each, seven names, their scale numbers, the title and the name
+        EXPECT_GT(result.text_boxes.size(), 60U);
+        EXPECT_GE(result.point_boxes.size(), result.label_boxes.size());
+        for (std::size_t i = 0; i < result.label_boxes.size(); ++i) {
+            const LabelBox& box = result.label_boxes[i];
+            EXPECT_GE(box.x, 0);
+            EXPECT_GE(box.y, 0);
+            EXPECT_LE(box.x + box.width, image.width());
+            EXPECT_LE(box.y + box.height, image.height());
+            for (std::size_t j = i + 1; j < result.label_boxes.size(); ++j)
+                EXPECT_FALSE(boxes_overlap(box, result.label_boxes[j])) << i << " and " << j;
+            for (const auto* others : {&result.text_boxes, &result.point_boxes})
+                for (const LabelBox& other : *others)
+                    EXPECT_FALSE(boxes_overlap(box, other))
+                        << box.x << ", " << box.y << " covers " << other.x << ", " << other.y;
+        }
+    }
 }
 
 TEST_F(SchoellerDrawingTest, VectorPicturesDrawWithoutWarnings) {

@@ -42,11 +42,16 @@ struct LabelSpot {
     int leader_end_y = 0;
 };
 
-/// The box of each request, in the order given: dragged labels stay where they were put; the
-/// others are tried beside their point (right and below first, as an unplaced label is written)
-/// then on rings further out, and take the first spot inside `frame` that overlaps no other
-/// label and no point. A label with no free spot takes the spot with the least overlap.
+/// The box of each request, in the order given. Dragged labels stay where they were put. The
+/// others, widest first, take the spot right of their point when it is free, else the free spot
+/// nearest their point anywhere in `frame`, moving a placed label aside when that makes room;
+/// free means overlapping no other label, no point and no obstacle (the other texts of the
+/// drawing). Labels stand on rows one label high from the top of the frame. When the frame is
+/// truly too full, a label takes the spot of least overlap among those around its point.
+/// Labels side by side keep `margin` apart, as names that touch read as one, unless the frame
+/// has no room for every label with it: then they may touch.
 std::vector<LabelSpot> place_labels(const std::vector<PlacedPoint>& points,
-                                    const std::vector<LabelRequest>& labels, const LabelBox& frame);
+                                    const std::vector<LabelRequest>& labels, const LabelBox& frame,
+                                    const std::vector<LabelBox>& obstacles = {}, int margin = 0);
 
 } // namespace ostreva

@@ -104,9 +104,13 @@ private:
     void place_samples(char letter, std::optional<PiperPoint> SamplePoints::*point,
                        LabelTable* record, const LabelTable& labels);
     void draw_circle(const Sample& sample, QPoint centre, int symbol_radius);
+    bool labels_planned() const;
+    void keep_clear(const QPolygonF& text);
+    void keep_clear_of_legend_and_water_types();
     void plan_labels(const PiperLayout& layout);
     const QStaticText& label_text(std::size_t row);
     void draw_label(std::size_t row, LabelEntry entry, int symbol_radius, char letter);
+    std::vector<LegendEntry> legend_of_groups() const;
     void draw_legend_of_groups();
     void set_pen(Colour colour, int width, PenMode mode, Qt::PenStyle style = Qt::SolidLine);
 
@@ -122,6 +126,8 @@ private:
     // With automatic placement: where each sample's label goes in the cation, anion and diamond
     // passes, by row (none for a label the user dragged).
     std::array<std::vector<std::optional<LabelSpot>>, 3> m_planned;
+    // The other texts of the drawing, which the planned labels keep clear of.
+    std::vector<LabelBox> m_text_boxes;
     // One stamp per style row, made at its first sample: the samples of a row share its group
     // text and so its colours.
     bool m_stamps_usable = false;
@@ -167,9 +173,7 @@ PiperDrawResult PiperPainter::draw(const PiperPointTables* record) {
     const auto pixels = [&](PiperPoint p) { return layout_pixels(p, m_frame.width); };
     const Document& document = m_source.document;
     const bool split = m_options.split_middle_lines;
-    // Rotated labels have no upright box to keep clear: they are written as before.
-    if (m_options.auto_labels && m_options.label_angle == 0 &&
-        m_options.label != SampleLabel::none && m_options.layout.choice != PiperChoice::ternary)
+    if (labels_planned())
         plan_labels(layout);
     if (m_options.layout.choice == PiperChoice::ternary) {
         // The ternary diagrams draw their own triangle and points.
@@ -198,6 +202,35 @@ PiperDrawResult PiperPainter::draw(const PiperPointTables* record) {
     return m_result;
 }
 
+// Rotated labels have no upright box to keep clear: they are written as before.
+bool PiperPainter::labels_planned() const {
+    return m_options.auto_labels && m_options.label_angle == 0 &&
+           m_options.label != SampleLabel::none && m_options.layout.choice != PiperChoice::ternary;
+}
+
+void PiperPainter::keep_clear(const QPolygonF& text) {
+    if (!labels_planned() || text.size() < 4)
+        return;
+    // A turned text is covered by boxes along it, each about as long as the text is high: one
+    // upright box around it all would take in the points beside it.
+    const QPointF along = text[1] - text[0];
+    const QPointF across = text[3] - text[0];
+    const double length = std::hypot(along.x(), along.y());
+    const double height = std::hypot(across.x(), across.y());
+    const bool upright = std::abs(along.y()) < 0.5;
+    const int pieces =
+        upright || height <= 0 ? 1 : std::max(1, static_cast<int>(std::ceil(length / height)));
+    for (int piece = 0; piece < pieces; ++piece) {
+        const QPointF from = text[0] + along * (static_cast<double>(piece) / pieces);
+        const QPointF to = text[0] + along * (static_cast<double>(piece + 1) / pieces);
+        const QRectF bounds = QPolygonF({from, to, to + across, from + across}).boundingRect();
+        const int left = static_cast<int>(std::floor(bounds.left()));
+        const int top = static_cast<int>(std::floor(bounds.top()));
+        m_text_boxes.push_back({left, top, static_cast<int>(std::ceil(bounds.right())) - left,
+                                static_cast<int>(std::ceil(bounds.bottom())) - top});
+    }
+}
+
 void PiperPainter::draw_centred_line(const std::string& text, int top) {
     if (text.empty())
         return;
@@ -213,6 +246,8 @@ void PiperPainter::draw_centred_line(const std::string& text, int top) {
         metrics = m_painter.fontMetrics();
     }
     const int width = metrics.horizontalAdvance(line);
+    keep_clear(
+        QPolygonF(QRectF((m_frame.width - width) / 2, m_frame.dim(top), width, metrics.height())));
     ecrire_etiquette(m_painter, (m_frame.width - width) / 2, m_frame.dim(top), false, Qt::black, 0,
                      line);
 }
@@ -246,6 +281,8 @@ void PiperPainter::draw_titles() {
 
 void PiperPainter::draw_placed(const std::vector<PlacedText>& texts) {
     for (const PlacedText& placed : texts) {
+        if (labels_planned())
+            keep_clear(text_box(placed));
         set_font_height(m_painter, m_frame.dim(placed.height));
         ecrire_etiquette(m_painter, m_frame.dim(placed.x), m_frame.dim(placed.y), false, Qt::black,
                          placed.angle_tenths, to_qstring(placed.text));
@@ -414,6 +451,11 @@ void PiperPainter::draw_circle(const Sample& sample, QPoint centre, int symbol_r
     m_painter.setBrush(brush);
 }
 
+// The room kept between names side by side when the frame has it.
+int label_margin(int line_height) {
+    return std::max(2, line_height / 4);
+}
+
 int pass_of(char letter) {
     return letter == 'C' ? 0 : letter == 'A' ? 1 : 2;
 }
@@ -429,6 +471,7 @@ const QStaticText& PiperPainter::label_text(std::size_t row) {
 }
 
 void PiperPainter::plan_labels(const PiperLayout& layout) {
+    keep_clear_of_legend_and_water_types();
     set_font_height(m_painter, m_frame.dim(m_options.label_height));
     const int height = m_painter.fontMetrics().height();
     const Document& document = m_source.document;
@@ -474,7 +517,12 @@ void PiperPainter::plan_labels(const PiperLayout& layout) {
         }
     }
     const std::vector<LabelSpot> spots =
-        place_labels(points, requests, {0, 0, m_frame.width, m_frame.height});
+        place_labels(points, requests, {0, 0, m_frame.width, m_frame.height}, m_text_boxes,
+                     label_margin(height));
+    m_result.text_boxes = m_text_boxes;
+    for (const PlacedPoint& p : points)
+        m_result.point_boxes.push_back(
+            {p.x - p.radius, p.y - p.radius, 2 * p.radius, 2 * p.radius});
     for (std::size_t i = 0; i < spots.size(); ++i) {
         if (!requests[i].fixed)
             m_planned[static_cast<std::size_t>(owners[i].first)][owners[i].second] = spots[i];
@@ -526,17 +574,52 @@ void PiperPainter::draw_label(std::size_t row, LabelEntry entry, int symbol_radi
     m_painter.setCompositionMode(composition);
 }
 
-void PiperPainter::draw_legend_of_groups() {
+std::vector<LegendEntry> PiperPainter::legend_of_groups() const {
     LegendPlacement placement;
     placement.position = m_options.legend_position;
     placement.line_spacing = m_options.legend_spacing;
     placement.colour_mode = m_options.colour_mode;
     if (m_options.font_colour)
         placement.text_colour = couleur_mode(*m_options.font_colour, m_options.colour_mode);
-    const std::vector<LegendEntry> entries =
-        legend_entries(m_styles, m_source.document.couleurs_groupes, placement);
+    return legend_entries(m_styles, m_source.document.couleurs_groupes, placement);
+}
+
+void PiperPainter::draw_legend_of_groups() {
     m_painter.setFont(m_source.font);
-    draw_legend(m_painter, entries, m_styles, m_options.legend_spacing, m_frame);
+    draw_legend(m_painter, legend_of_groups(), m_styles, m_options.legend_spacing, m_frame);
+}
+
+void PiperPainter::keep_clear_of_legend_and_water_types() {
+    if (m_options.legend_shown) {
+        m_painter.setFont(m_source.font);
+        set_font_height(m_painter, m_frame.dim(m_options.legend_spacing));
+        const QFontMetrics metrics = m_painter.fontMetrics();
+        for (const LegendEntry& entry : legend_of_groups()) {
+            if (entry.row < 1 || entry.row > k_group_count)
+                continue;
+            const int radius = m_frame.dim(m_styles.rows[static_cast<std::size_t>(entry.row)].size);
+            keep_clear(QPolygonF(QRectF(m_frame.dim(entry.symbol_centre.x()) - radius,
+                                        m_frame.dim(entry.symbol_centre.y()) - radius, 2 * radius,
+                                        2 * radius)));
+            if (!entry.text.empty())
+                keep_clear(QPolygonF(QRectF(
+                    m_frame.dim(entry.text_position.x()), m_frame.dim(entry.text_position.y()),
+                    metrics.horizontalAdvance(to_qstring(entry.text)), metrics.height())));
+        }
+    }
+    if (!m_options.examples_before &&
+        !(m_options.examples_after && m_options.layout.choice == PiperChoice::global))
+        return;
+    const WaterTypeLayout layout =
+        types_eaux(m_options.layout, m_options.symmetry, m_options.label_height);
+    set_font_height(m_painter, m_frame.dim(m_options.label_height));
+    const QFontMetrics metrics = m_painter.fontMetrics();
+    for (const WaterTypeText& text : layout.texts) {
+        const QString line = to_qstring(m_source.texts.texte_langue(text.text_number));
+        if (!line.isEmpty())
+            keep_clear(QPolygonF(QRectF(m_frame.dim(text.at.x), m_frame.dim(text.at.y),
+                                        metrics.horizontalAdvance(line), metrics.height())));
+    }
 }
 
 bool drawn_record(const LabelTable& table, int row) {

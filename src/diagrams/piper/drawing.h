@@ -76,6 +76,10 @@ struct PiperDrawResult {
     int hidden_samples = 0; // analyses with a point but without a shown group: not drawn
     std::string notice;     // shown to the user after the drawing (no water-type example)
     std::vector<LabelBox> label_boxes; // each sample label written at angle 0, in pixels
+    // With automatic placement: what the labels were kept clear of, in pixels: the boxes of
+    // every other text written (a turned text as a chain of boxes along it) and of every symbol.
+    std::vector<LabelBox> text_boxes;
+    std::vector<LabelBox> point_boxes;
     explicit operator bool() const { return error.empty(); }
 };
 

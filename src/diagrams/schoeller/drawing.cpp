@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,11 @@ Qt::PenStyle pen_style(MotifLine line) {
     return Qt::SolidLine;
 }
 
+// The room kept between names side by side when the frame has it.
+int label_margin(int line_height) {
+    return std::max(2, line_height / 4);
+}
+
 // A slot that shows an analysis, with what its drawing needs.
 struct SlotCurve {
     int slot = 0;
@@ -73,6 +79,8 @@ private:
     void draw_title();
     void draw_name();
     void draw_slot(const SlotCurve& curve, const QFont& legend_font);
+    std::string slot_text(const SlotCurve& curve) const;
+    void plan_labels(const QFont& legend_font);
     void trait_motif(QPoint from, QPoint to, int pattern, int thickness);
     void draw_mark(MotifMark mark, QPoint at);
     void set_pen(Colour colour, int width, Qt::PenStyle style = Qt::SolidLine);
@@ -86,6 +94,10 @@ private:
     const SchoellerSource& m_source;
     const SchoellerDrawing& m_options;
     std::vector<SlotCurve> m_curves;
+    // With automatic placement: the boxes of the texts written so far, and where each slot's
+    // name goes (none for a slot without a point or a name: it keeps its legend line).
+    std::vector<LabelBox> m_text_boxes;
+    std::array<std::optional<LabelSpot>, k_schoeller_slots + 1> m_planned;
     Colour m_pen_colour = k_black;
     SchoellerDrawResult m_result;
 };
@@ -107,6 +119,10 @@ void SchoellerPainter::set_pen(Colour colour, int width, Qt::PenStyle style) {
 
 // Every text of the diagram stands on a white box, as the brush stays white.
 void SchoellerPainter::write(int x_px, int y_px, Colour colour, const QString& text) {
+    if (m_options.auto_labels && !text.isEmpty()) {
+        const QFontMetrics metrics = m_painter.fontMetrics();
+        m_text_boxes.push_back({x_px, y_px, metrics.horizontalAdvance(text), metrics.height()});
+    }
     ecrire_etiquette(m_painter, x_px, y_px, true,
                      to_qcolor(couleur_mode(colour, m_options.colour_mode)), 0, text);
 }
@@ -162,9 +178,73 @@ SchoellerDrawResult SchoellerPainter::draw(const SchoellerStylesRead& styles,
         draw_name();
 
     const QFont legend_font = font(m_frame.dim(m_options.legend_height), m_options.bold);
+    if (m_options.auto_labels)
+        plan_labels(legend_font);
     for (const SlotCurve& curve : m_curves)
         draw_slot(curve, legend_font);
     return m_result;
+}
+
+std::string SchoellerPainter::slot_text(const SlotCurve& curve) const {
+    const TextGrid& grid = m_source.document.table.grid;
+    const int column = label_column(grid, m_options.label);
+    return column >= 0 ? " " + std::string(cell_at(grid, curve.row, column)) : std::string();
+}
+
+void SchoellerPainter::plan_labels(const QFont& legend_font) {
+    m_result.text_boxes = m_text_boxes;
+    m_painter.setFont(legend_font);
+    const QFontMetrics metrics = m_painter.fontMetrics();
+    std::vector<PlacedPoint> points;
+    std::vector<LabelRequest> requests;
+    std::vector<int> slots; // of each request
+    std::vector<LabelBox> kept_clear = m_text_boxes;
+    for (const SlotCurve& curve : m_curves) {
+        const int thickness = std::max(1, m_frame.dim(round_half_even(curve.style.thickness)));
+        std::optional<std::size_t> last;
+        for (const SchoellerPoint& point : curve.points) {
+            if (!point.y)
+                continue;
+            last = points.size();
+            points.push_back({m_frame.dim(point.x), m_frame.dim(*point.y), thickness});
+        }
+        // The curves are what the diagram shows: a name keeps off them too, each segment
+        // covered by boxes along it about a name high, as one box around it would cover the
+        // whole space between two axes.
+        const int piece = std::max(1, metrics.height());
+        for (const SchoellerSegment& segment : curve_segments(curve.points)) {
+            const QPoint a = pixel(curve.points[static_cast<std::size_t>(segment.from_axis)].x,
+                                   *curve.points[static_cast<std::size_t>(segment.from_axis)].y);
+            const QPoint b = pixel(curve.points[static_cast<std::size_t>(segment.to_axis)].x,
+                                   *curve.points[static_cast<std::size_t>(segment.to_axis)].y);
+            const int pieces =
+                std::max(1, static_cast<int>(std::hypot(b.x() - a.x(), b.y() - a.y())) / piece);
+            for (int k = 0; k < pieces; ++k) {
+                const QPoint from = a + (b - a) * k / pieces;
+                const QPoint to = a + (b - a) * (k + 1) / pieces;
+                const QRect bounds = QRect(from, to).normalized();
+                kept_clear.push_back({bounds.x() - thickness / 2, bounds.y() - thickness / 2,
+                                      bounds.width() + thickness, bounds.height() + thickness});
+            }
+        }
+        const QString text = to_qstring(slot_text(curve));
+        // A name of blanks only is nothing to read: it keeps its place in the legend column.
+        if (!last || text.trimmed().isEmpty())
+            continue;
+        // The end of the curve: the names stand in the room right of the axes.
+        requests.push_back({*last, metrics.horizontalAdvance(text), metrics.height(), {}});
+        slots.push_back(curve.slot);
+    }
+    const std::vector<LabelSpot> spots =
+        place_labels(points, requests, {0, 0, m_frame.width, m_frame.height}, kept_clear,
+                     label_margin(metrics.height()));
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        m_planned[static_cast<std::size_t>(slots[i])] = spots[i];
+        m_result.label_boxes.push_back(spots[i].box);
+    }
+    for (const PlacedPoint& p : points)
+        m_result.point_boxes.push_back(
+            {p.x - p.radius, p.y - p.radius, 2 * p.radius, 2 * p.radius});
 }
 
 void SchoellerPainter::draw_axis(const SchoellerAxis& axis) {
@@ -224,19 +304,27 @@ void SchoellerPainter::draw_name() {
 }
 
 void SchoellerPainter::draw_slot(const SlotCurve& curve, const QFont& legend_font) {
-    const TextGrid& grid = m_source.document.table.grid;
     const Colour colour = couleur_mode(curve.style.colour, m_options.colour_mode);
     const int thickness = std::max(1, m_frame.dim(round_half_even(curve.style.thickness)));
     const int y = k_legend_top + k_legend_step * curve.slot;
 
-    std::string text;
-    const int column = label_column(grid, m_options.label);
-    if (column >= 0)
-        text = " " + std::string(cell_at(grid, curve.row, column));
+    const std::string text = slot_text(curve);
     m_painter.setFont(legend_font);
     set_pen(colour, thickness);
     set_pen_mode(m_painter, PenMode::mask);
-    if (m_options.patterns) {
+    if (const std::optional<LabelSpot>& spot = m_planned[static_cast<std::size_t>(curve.slot)]) {
+        if (spot->away) {
+            const SchoellerPoint* end = nullptr;
+            for (const SchoellerPoint& point : curve.points)
+                if (point.y)
+                    end = &point;
+            set_pen(colour, 1);
+            m_painter.drawLine(pixel(end->x, *end->y),
+                               QPoint(spot->leader_end_x, spot->leader_end_y));
+            set_pen(colour, thickness);
+        }
+        write(spot->box.x, spot->box.y, colour, to_qstring(text));
+    } else if (m_options.patterns) {
         write(m_frame.dim(785), m_frame.dim(y), colour, to_qstring(text));
         trait_motif(pixel(740, y + 10), pixel(780, y + 10), curve.style.pattern, thickness);
     } else {

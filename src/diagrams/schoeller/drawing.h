@@ -2,6 +2,7 @@
 
 #include "core/document.h"
 #include "diagrams/framework/colours.h"
+#include "diagrams/framework/label_placement.h"
 #include "diagrams/piper/drawing.h"
 #include "diagrams/schoeller/geometry.h"
 
@@ -9,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -33,6 +35,9 @@ struct SchoellerDrawing {
     bool name_shown = true;                      // `Titre2_CheckBox1` "Schöeller-Berkaloff"
     int legend_height = 22;                      // `Edit7` "Taille", thousandths
     bool bold = true;                            // `CheckBox2` "Gras"
+    // "placement automatique": each name written beside the end of its curve instead of in the
+    // legend column, clear of the other names, the points and the other texts
+    bool auto_labels = false;
 };
 
 /// What the Schoeller drawing reads besides its options. The drawing fills the document's slot
@@ -52,6 +57,11 @@ struct SchoellerDrawResult {
     std::optional<double> read_max; // "valeurs lues": largest meq/L plotted; none for no point
     std::optional<double> read_min; // smallest meq/L plotted
     int drawn_slots = 0;            // slots that show an analysis
+    // With automatic placement, in pixels: each name placed by its curve, and what the names
+    // were kept clear of: the boxes of the other texts and of the curves' points.
+    std::vector<LabelBox> label_boxes;
+    std::vector<LabelBox> text_boxes;
+    std::vector<LabelBox> point_boxes;
     explicit operator bool() const { return error.empty(); }
 };
 

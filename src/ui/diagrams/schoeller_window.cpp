@@ -8,6 +8,7 @@
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/geometry.h"
 #include "diagrams/schoeller/geometry.h"
+#include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
@@ -56,6 +57,10 @@ constexpr int k_chooser_patterns = 14;
 const QColor k_chooser_colour(150, 150, 200);
 
 constexpr int k_no_slot_text = 550;
+// "placement automatique" and its help line, the Piper page's texts.
+constexpr int k_placement_text = 1156;
+constexpr int k_placement_help_text = 1157;
+constexpr SettingKey k_placement_setting{"placement_auto_schoeller", "false"};
 
 // A picture of a line pattern for the chooser, drawn with the marks and line styles the
 // diagram draws its "tirets" with, at the size of a list item.
@@ -452,6 +457,20 @@ QWidget* SchoellerWindow::build_title_box() {
     legend_row->addWidget(CheckBox2);
     legend_row->addStretch(1);
     layout->addLayout(legend_row);
+
+    // The choice holds for every file, as the Piper page's: the data file has no room for it.
+    CheckBox_placement = m_controls.make_check("CheckBox_placement", k_placement_text, false, box);
+    captions().add_hint(CheckBox_placement, {k_placement_help_text});
+    layout->addWidget(CheckBox_placement);
+    CheckBox_placement->setChecked(
+        setting_value(read_settings_lines(settings_file(m_host.folders())), k_placement_setting,
+                      m_host.folders()) == "true");
+    connect(CheckBox_placement, &QCheckBox::clicked, this, [this](bool checked) {
+        if (const FileError error = ecrire_parametre(
+                settings_file(m_host.folders()), k_placement_setting, checked ? "true" : "false"))
+            m_host.dialogs().inform(error.message);
+        X_graphe('E');
+    });
     return box;
 }
 
@@ -558,6 +577,7 @@ bool SchoellerWindow::ready_to_draw() {
     drawing.name_shown = Titre2_CheckBox1->isChecked();
     drawing.legend_height = integer_of(Edit7);
     drawing.bold = CheckBox2->isChecked();
+    drawing.auto_labels = CheckBox_placement->isChecked();
     m_drawing = drawing;
     return true;
 }

@@ -102,8 +102,9 @@ private:
     QCheckBox* Titre_CheckBox1 = nullptr;
     QLineEdit* Edit6 = nullptr; // place title
     QCheckBox* Titre2_CheckBox1 = nullptr;
-    QLineEdit* Edit7 = nullptr;     // legend text height
-    QCheckBox* CheckBox2 = nullptr; // "Gras"
+    QLineEdit* Edit7 = nullptr;              // legend text height
+    QCheckBox* CheckBox2 = nullptr;          // "Gras"
+    QCheckBox* CheckBox_placement = nullptr; // "placement automatique" of the names
     SlotStyleTable* StringGrid1 = nullptr;
     QGroupBox* Panel3 = nullptr; // the pattern chooser
     QListWidget* ListBox1 = nullptr;

@@ -2,11 +2,13 @@
 #include "core/numbers.h"
 #include "diagrams/framework/geometry.h"
 #include "diagrams/framework/picture_export.h"
+#include "store/settings_store.h"
 #include "support/page_test_host.h"
 #include "support/sample_table.h"
 #include "support/scripted_dialogs.h"
 #include "support/separator_scope.h"
 #include "support/table_test_host.h"
+#include "support/temp_folder.h"
 #include "ui/diagrams/schoeller_window.h"
 #include "ui/kit/program_language.h"
 
@@ -118,10 +120,10 @@ TEST_F(SchoellerWindowTest, BuildsEveryOptionUnderItsNameWithItsDefault) {
             EXPECT_EQ(edit->text(), QString::fromUtf8(field.text));
         }
     }
-    constexpr CheckDefault checks[] = {{"CheckBox_vide", false},  {"CheckBox1", false},
-                                       {"Titre_CheckBox1", true}, {"Titre2_CheckBox1", true},
-                                       {"CheckBox2", true},       {"RadioGroup2_2", true}, // "nom"
-                                       {"RadioGroup3_0", true},   {"RadioGroup3_1", false}};
+    constexpr CheckDefault checks[] = {
+        {"CheckBox_vide", false},   {"CheckBox1", false},     {"Titre_CheckBox1", true},
+        {"Titre2_CheckBox1", true}, {"CheckBox2", true},      {"RadioGroup2_2", true}, // "nom"
+        {"RadioGroup3_0", true},    {"RadioGroup3_1", false}, {"CheckBox_placement", false}};
     for (const CheckDefault& check : checks) {
         SCOPED_TRACE(check.name);
         if (auto* button = child<QAbstractButton>(check.name)) {
@@ -150,12 +152,46 @@ TEST_F(SchoellerWindowTest, BuildsEveryOptionUnderItsNameWithItsDefault) {
     EXPECT_EQ(drawn.name_shown, defaults.name_shown);
     EXPECT_EQ(drawn.legend_height, defaults.legend_height);
     EXPECT_EQ(drawn.bold, defaults.bold);
+    EXPECT_EQ(drawn.auto_labels, defaults.auto_labels);
 
     // a typed point or comma in the scale becomes the system separator
     auto* min = child<QLineEdit>("Edit2");
     min->clear();
     QTest::keyClicks(min, QStringLiteral("0.05"));
     EXPECT_EQ(min->text(), QStringLiteral("0,05"));
+}
+
+TEST(SchoellerProgramChoices, PlacementDrawsWithItAndIsKeptInTheProgramSettings) {
+    const TempFolder folder;
+    const AppFolders folders{folder.path(), folder.path()};
+    DrawingSize size(k_screen_height);
+    {
+        PageTestHost host(folders);
+        SchoellerWindow window(host, host.session(), size);
+        auto* check = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_placement"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_FALSE(check->isChecked()) << "off without a setting";
+        EXPECT_EQ(check->text().toStdString(), texte_langue(1156));
+        window.show();
+        window.open_schoeller();
+        EXPECT_FALSE(window.options().auto_labels);
+        check->click();
+        EXPECT_TRUE(window.options().auto_labels) << "the click redraws with it";
+        EXPECT_TRUE(host.recorded.informed().empty());
+    }
+    SettingsLines lines = read_settings_lines(settings_file(folders));
+    EXPECT_EQ(find_setting(lines.lines, "placement_auto_schoeller"), "true");
+    EXPECT_EQ(find_setting(lines.lines, "placement_auto_piper"), std::nullopt);
+    {
+        PageTestHost host(folders);
+        SchoellerWindow window(host, host.session(), size);
+        auto* check = window.findChild<QCheckBox*>(QStringLiteral("CheckBox_placement"));
+        ASSERT_NE(check, nullptr);
+        EXPECT_TRUE(check->isChecked()) << "the next start keeps the choice";
+        check->click();
+    }
+    lines = read_settings_lines(settings_file(folders));
+    EXPECT_EQ(find_setting(lines.lines, "placement_auto_schoeller"), "false");
 }
 
 struct BadValue {
