@@ -178,5 +178,117 @@ TEST(Speciation, AgreesWithPhreeqcOnTheRealTables) {
     EXPECT_LE(percentile_99(gamma_na), 0.001);
 }
 
+// Waters at the edges of ground-water practice, computed with PHREEQC 3.8.9 and the same
+// wateq4f.dat as initial solutions (mg/L, alkalinity as HCO3).
+TEST(Speciation, AgreesWithPhreeqcOnSeaWaterAlkalineHotAndConcentratedWaters) {
+    const SpeciationModel* model = shared_model();
+    if (model == nullptr)
+        GTEST_SKIP() << "no shared database in " << k_shared;
+    struct Case {
+        const char* name;
+        double temperature_c, ph, density;
+        std::vector<std::pair<Solute, double>> mg_l;
+        std::array<double, k_mineral_count> si; // PHREEQC
+        double log_pco2, ionic, gamma_ca, gamma_na, tolerance;
+    };
+    const std::vector<std::pair<Solute, double>> sea = {
+        {Solute::ca, 431.5}, {Solute::mg, 1352},  {Solute::na, 11270},   {Solute::k, 417.7},
+        {Solute::cl, 20254}, {Solute::so4, 2838}, {Solute::hco3, 148.3}, {Solute::sio2, 4.479},
+        {Solute::f, 1.33},   {Solute::br, 69.6},  {Solute::sr, 8.1}};
+    std::vector<std::pair<Solute, double>> sea3;
+    for (const auto& [solute, value] : sea)
+        sea3.emplace_back(solute, 3 * value);
+    const Case cases[] = {
+        {"sea water",
+         25,
+         8.22,
+         1.023,
+         sea,
+         {0.7632, 0.6194, 2.4177, -0.6315, -0.8341},
+         -3.3856,
+         0.691051,
+         0.24948,
+         0.70663,
+         0.002},
+        {"pH 10",
+         25,
+         10.0,
+         1,
+         {{Solute::ca, 4},
+          {Solute::mg, 1.5},
+          {Solute::na, 180},
+          {Solute::k, 3},
+          {Solute::cl, 60},
+          {Solute::so4, 45},
+          {Solute::hco3, 320},
+          {Solute::sio2, 25},
+          {Solute::f, 2.5}},
+         {0.9315, 0.7877, 1.8752, -3.4113, -3.6312},
+         -4.9243,
+         0.00962806,
+         0.67483,
+         0.90447,
+         0.002},
+        {"90 °C",
+         90,
+         6.9,
+         1,
+         {{Solute::ca, 95},
+          {Solute::mg, 18},
+          {Solute::na, 320},
+          {Solute::k, 28},
+          {Solute::cl, 380},
+          {Solute::so4, 260},
+          {Solute::hco3, 450},
+          {Solute::sio2, 110},
+          {Solute::f, 6},
+          {Solute::li, 1.2}},
+         {0.6444, 0.5390, 0.7716, -1.2087, -0.8642},
+         -0.8034,
+         0.0252864,
+         0.51430,
+         0.84217,
+         0.002},
+        {"three-fold sea water",
+         25,
+         7.9,
+         1.07,
+         sea3,
+         {1.2663, 1.1225, 3.4787, -0.0174, -0.1827},
+         -2.7813,
+         2.08705,
+         0.29548,
+         0.79855,
+         0.002},
+    };
+    SpeciationWorkspace workspace(*model);
+    SpeciationResult result = make_speciation_result(*model);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaterAnalysis analysis;
+        analysis.temperature_c = c.temperature_c;
+        analysis.ph = c.ph;
+        analysis.density = c.density;
+        for (const auto& [solute, value] : c.mg_l)
+            analysis[solute] = value;
+        speciate(*model, analysis, workspace, result);
+        ASSERT_EQ(result.status, SpeciationStatus::converged);
+        for (std::size_t m = 0; m < k_mineral_count; ++m)
+            EXPECT_NEAR(result.saturation_index[m], c.si[m],
+                        m == static_cast<std::size_t>(Mineral::dolomite) ? 2 * c.tolerance
+                                                                         : c.tolerance)
+                << m;
+        EXPECT_NEAR(result.log_pco2, c.log_pco2, c.tolerance);
+        EXPECT_NEAR(result.ionic_strength / c.ionic, 1, 0.005);
+        EXPECT_NEAR(
+            std::pow(10.0,
+                     result.log_gamma[static_cast<std::size_t>(model->species_index("Ca+2"))]),
+            c.gamma_ca, 0.001);
+        EXPECT_NEAR(
+            std::pow(10.0, result.log_gamma[static_cast<std::size_t>(model->species_index("Na+"))]),
+            c.gamma_na, 0.001);
+    }
+}
+
 } // namespace
 } // namespace ostreva
