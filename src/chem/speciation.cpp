@@ -381,7 +381,13 @@ SpeciationModelBuild build_speciation_model(const SpeciesDatabase& database) {
 SpeciationWorkspace::SpeciationWorkspace(const SpeciationModel& model)
     : log_k(model.species.size()), log_activity(model.species.size()),
       log_gamma(model.species.size()), dlog_gamma(model.species.size()),
-      molality(model.species.size()), active(model.species.size()) {}
+      molality(model.species.size()), active(model.species.size()),
+      fixed(model.species.size(), -1) {
+    for (std::size_t s = 0; s < model.species.size(); ++s)
+        for (int c = k_balanced; c < k_components; ++c)
+            if (model.species[s].nu[static_cast<std::size_t>(c)] != 0)
+                fixed[s] = static_cast<std::int8_t>(c);
+}
 
 SpeciationResult make_speciation_result(const SpeciationModel& model) {
     SpeciationResult result;
@@ -420,10 +426,7 @@ void evaluate(const SpeciationModel& model, SpeciationWorkspace& w, Row& row) {
         w.log_gamma[s] = g.log_gamma;
         w.dlog_gamma[s] = g.derivative;
         double m = 0;
-        int fixed = -1;
-        for (int c = k_balanced; c < k_components; ++c)
-            if (sp.nu[static_cast<std::size_t>(c)] != 0)
-                fixed = c;
+        const int fixed = w.fixed[s];
         if (fixed >= 0) {
             m = row.total[static_cast<std::size_t>(fixed)];
             w.log_activity[s] = std::log10(m) + g.log_gamma;
@@ -434,7 +437,7 @@ void evaluate(const SpeciationModel& model, SpeciationWorkspace& w, Row& row) {
                     la +=
                         sp.nu[static_cast<std::size_t>(j)] * row.log_a[static_cast<std::size_t>(j)];
             w.log_activity[s] = la;
-            m = std::pow(10.0, la - g.log_gamma);
+            m = std::exp(k_ln10 * (la - g.log_gamma));
         }
         w.molality[s] = m;
         row.molality_sum += m;
@@ -546,10 +549,7 @@ bool solve_row(const SpeciationModel& model, SpeciationWorkspace& w, Row& row, i
                 if (z2m == 0)
                     continue;
                 half += z2m;
-                bool fixed = false;
-                for (int c = k_balanced; c < k_components; ++c)
-                    fixed = fixed || sp.nu[static_cast<std::size_t>(c)] != 0;
-                if (fixed)
+                if (w.fixed[s] >= 0)
                     continue;
                 for (int j = 0; j < k_balanced; ++j) {
                     const int v = row.unknown[static_cast<std::size_t>(j)];

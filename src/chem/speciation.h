@@ -126,6 +126,7 @@ struct SpeciationWorkspace {
     explicit SpeciationWorkspace(const SpeciationModel& model);
     std::vector<double> log_k, log_activity, log_gamma, dlog_gamma, molality;
     std::vector<std::uint8_t> active;
+    std::vector<std::int8_t> fixed; // the free ion a species is, -1 for the others
 };
 /// A result sized for the model.
 SpeciationResult make_speciation_result(const SpeciationModel& model);
