@@ -290,5 +290,44 @@ TEST(Speciation, AgreesWithPhreeqcOnSeaWaterAlkalineHotAndConcentratedWaters) {
     }
 }
 
+TEST(Speciation, SaysWhyARowHasNoCarbonateIndices) {
+    const SpeciationModel* model = shared_model();
+    if (model == nullptr)
+        GTEST_SKIP() << "no shared database in " << k_shared;
+    struct Case {
+        const char* name;
+        std::optional<double> ph;
+        double hco3, sio2;
+        SpeciationStatus status;
+        bool calcite, gypsum; // which indices have a value
+    };
+    const Case cases[] = {
+        {"ordinary", 7.5, 250, 20, SpeciationStatus::converged, true, true},
+        {"no pH", std::nullopt, 250, 20, SpeciationStatus::no_ph, false, false},
+        {"no alkalinity", 7.5, 0, 20, SpeciationStatus::converged, false, true},
+        // at pH 11.5, 1 mg/L HCO3 is less than the OH- and H3SiO4- already carry
+        {"alkalinity below OH- and silicate", 11.5, 1, 50,
+         SpeciationStatus::alkalinity_below_non_carbonate, false, true},
+    };
+    SpeciationWorkspace workspace(*model);
+    SpeciationResult result = make_speciation_result(*model);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaterAnalysis analysis;
+        analysis.ph = c.ph;
+        analysis[Solute::ca] = 40;
+        analysis[Solute::na] = 60;
+        analysis[Solute::cl] = 50;
+        analysis[Solute::so4] = 80;
+        analysis[Solute::hco3] = c.hco3;
+        analysis[Solute::sio2] = c.sio2;
+        speciate(*model, analysis, workspace, result);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(std::isfinite(result.saturation_index[0]), c.calcite);
+        EXPECT_EQ(std::isfinite(result.log_pco2), c.calcite);
+        EXPECT_EQ(std::isfinite(result.saturation_index[3]), c.gypsum);
+    }
+}
+
 } // namespace
 } // namespace ostreva
