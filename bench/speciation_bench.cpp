@@ -1,5 +1,13 @@
+#include "chem/calc_options.h"
+#include "chem/calculation.h"
+#include "chem/constants.h"
 #include "chem/speciation.h"
 #include "chem/species_database.h"
+#include "core/analysis_table.h"
+#include "core/document.h"
+#include "core/ions.h"
+#include "core/language.h"
+#include "core/user_dialogs.h"
 #include "io/tsv_table.h"
 
 #include <benchmark/benchmark.h>
@@ -59,7 +67,8 @@ std::string file_text(const fs::path& path) {
 
 struct Setup {
     std::optional<ostreva::SpeciationModel> model;
-    std::vector<ostreva::WaterAnalysis> analyses; // the real analyses with a pH, repeated
+    std::vector<ostreva::WaterAnalysis> analyses;      // the real analyses with a pH, repeated
+    ostreva::Document table = ostreva::new_document(); // the same rows as a table
     std::string error;
 };
 
@@ -79,6 +88,7 @@ Setup load() {
     }
     setup.model = std::move(build.model);
     std::vector<ostreva::WaterAnalysis> real;
+    std::vector<std::vector<std::pair<std::string, std::string>>> real_rows; // heading, cell
     for (const char* name : {"liu2021-dagu", "kwale2016", "hindon2023", "phreeqc-ex"}) {
         const ostreva::TsvRead table =
             ostreva::read_tsv(file_text(shared / "water" / (std::string(name) + ".tsv")), {});
@@ -86,8 +96,13 @@ Setup load() {
         const ostreva::SpeciationColumns columns = ostreva::speciation_columns(grid);
         for (int row = 1; row < grid.row_count(); ++row) {
             ostreva::WaterAnalysis analysis = ostreva::water_analysis(grid, columns, row);
-            if (analysis.ph)
-                real.push_back(analysis);
+            if (!analysis.ph)
+                continue;
+            real.push_back(analysis);
+            auto& cells = real_rows.emplace_back();
+            for (int c = 0; c < grid.col_count(); ++c)
+                if (!grid.cell(row, c).empty())
+                    cells.emplace_back(grid.cell(0, c), grid.cell(row, c));
         }
     }
     if (real.empty()) {
@@ -96,6 +111,15 @@ Setup load() {
     }
     while (setup.analyses.size() < k_analyses)
         setup.analyses.push_back(real[setup.analyses.size() % real.size()]);
+    ostreva::AnalysisTable& table = setup.table.table;
+    table.grid.set_row_count(static_cast<int>(k_analyses) + 1);
+    table.analysis_count = static_cast<int>(k_analyses);
+    for (std::size_t r = 0; r < k_analyses; ++r)
+        for (const auto& [heading, text] : real_rows[r % real_rows.size()]) {
+            const int column = ostreva::indice_grid(table.grid, heading);
+            if (column >= 0)
+                table.grid.cell(static_cast<int>(r) + 1, column) = text;
+        }
     return setup;
 }
 
@@ -127,6 +151,44 @@ void BM_Speciate(benchmark::State& state) {
     state.counters["iterations/analysis"] = static_cast<double>(iterations) / analyses;
 }
 BENCHMARK(BM_Speciate)->Unit(benchmark::kMillisecond);
+
+struct SilentDialogs final : ostreva::UserDialogs {
+    void inform(const std::string&) override {}
+    bool confirm(const std::string&) override { return true; }
+    std::string choose(const std::string&, const std::string&,
+                       const std::vector<std::string>& buttons) override {
+        return buttons.empty() ? std::string() : buttons.front();
+    }
+};
+
+// The whole calculation run under an activity model on the same 10 500 analyses as a table:
+// item 0 and item 5, the ion pairs.
+void BM_CalculationRun(benchmark::State& state) {
+    static const Setup setup = load();
+    if (!setup.model) {
+        state.SkipWithError(setup.error.c_str());
+        return;
+    }
+    ostreva::CalcOptions options;
+    options.activity_model = static_cast<int>(state.range(0));
+    const ostreva::ConstantsTable constants = ostreva::builtin_constants(true);
+    const ostreva::IonTable ions = ostreva::table_ions_defaut();
+    ostreva::NoProgress progress;
+    SilentDialogs dialogs;
+    const ostreva::LanguageTexts texts;
+    ostreva::Document document = setup.table;
+    const auto run = [&] {
+        return ostreva::calcul_general(document, options, constants, ions, progress, dialogs, texts,
+                                       {}, &*setup.model);
+    };
+    benchmark::DoNotOptimize(run());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(run());
+    state.counters["time/analysis"] = benchmark::Counter(
+        static_cast<double>(k_analyses) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CalculationRun)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

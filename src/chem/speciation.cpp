@@ -381,12 +381,37 @@ SpeciationModelBuild build_speciation_model(const SpeciesDatabase& database) {
 SpeciationWorkspace::SpeciationWorkspace(const SpeciationModel& model)
     : log_k(model.species.size()), log_activity(model.species.size()),
       log_gamma(model.species.size()), dlog_gamma(model.species.size()),
-      molality(model.species.size()), active(model.species.size()),
-      fixed(model.species.size(), -1) {
-    for (std::size_t s = 0; s < model.species.size(); ++s)
-        for (int c = k_balanced; c < k_components; ++c)
-            if (model.species[s].nu[static_cast<std::size_t>(c)] != 0)
-                fixed[s] = static_cast<std::int8_t>(c);
+      molality(model.species.size()), active(model.species.size()), terms(model.species.size()) {
+    active_species.reserve(model.species.size());
+    for (std::size_t s = 0; s < model.species.size(); ++s) {
+        const ModelSpecies& sp = model.species[s];
+        Terms& t = terms[s];
+        t.z2 = static_cast<double>(sp.charge * sp.charge);
+        t.nu_h = sp.nu[b_h];
+        t.nu_water = sp.nu[b_h2o];
+        for (int c = 0; c < k_components; ++c) {
+            const double nu = sp.nu[static_cast<std::size_t>(c)];
+            if (nu == 0)
+                continue;
+            if (c >= k_balanced) {
+                t.fixed = static_cast<std::int8_t>(c);
+                continue;
+            }
+            if (t.count < static_cast<int>(t.nu.size())) {
+                t.master[static_cast<std::size_t>(t.count)] = static_cast<std::int8_t>(c);
+                t.nu[static_cast<std::size_t>(t.count++)] = nu;
+            }
+            if (c != b_carbonate && t.rows < static_cast<int>(t.weight.size())) {
+                t.row[static_cast<std::size_t>(t.rows)] = static_cast<std::int8_t>(c);
+                t.weight[static_cast<std::size_t>(t.rows++)] = nu;
+            }
+        }
+        // every species with alkalinity counts in the alkalinity balance
+        if (sp.alkalinity != 0 && t.rows < static_cast<int>(t.weight.size())) {
+            t.row[static_cast<std::size_t>(t.rows)] = b_carbonate;
+            t.weight[static_cast<std::size_t>(t.rows++)] = sp.alkalinity;
+        }
+    }
 }
 
 SpeciationResult make_speciation_result(const SpeciationModel& model) {
@@ -410,32 +435,32 @@ struct Row {
     int unknowns = 0;
     double ionic = 0, log_water = 0, a = 0, b = 0;
     double alk_carbon = 0, alk_other = 0, molality_sum = 0, charge_sum = 0;
+    std::array<double, k_balanced> balance{}; // Σ weight · m of each balance
 };
 
+// Molalities, activities and log γ of the active species at the row's activities and I, with
+// the sums the balances need.
 void evaluate(const SpeciationModel& model, SpeciationWorkspace& w, Row& row) {
     const double root = std::sqrt(row.ionic);
     row.log_a[b_h2o] = row.log_water;
     row.alk_carbon = row.alk_other = row.molality_sum = row.charge_sum = 0;
-    for (std::size_t s = 0; s < model.species.size(); ++s) {
-        if (!w.active[s]) {
-            w.molality[s] = 0;
-            continue;
-        }
+    row.balance.fill(0);
+    for (const int index : w.active_species) {
+        const auto s = static_cast<std::size_t>(index);
         const ModelSpecies& sp = model.species[s];
+        const SpeciationWorkspace::Terms& t = w.terms[s];
         const Gamma g = log_gamma(sp, row.a, row.b, row.ionic, root);
         w.log_gamma[s] = g.log_gamma;
         w.dlog_gamma[s] = g.derivative;
         double m = 0;
-        const int fixed = w.fixed[s];
-        if (fixed >= 0) {
-            m = row.total[static_cast<std::size_t>(fixed)];
+        if (t.fixed >= 0) {
+            m = row.total[static_cast<std::size_t>(t.fixed)];
             w.log_activity[s] = std::log10(m) + g.log_gamma;
         } else {
-            double la = w.log_k[s];
-            for (int j = 0; j < k_basis; ++j)
-                if (sp.nu[static_cast<std::size_t>(j)] != 0)
-                    la +=
-                        sp.nu[static_cast<std::size_t>(j)] * row.log_a[static_cast<std::size_t>(j)];
+            double la = w.log_k[s] + t.nu_h * row.log_a[b_h] + t.nu_water * row.log_water;
+            for (int k = 0; k < t.count; ++k)
+                la += t.nu[static_cast<std::size_t>(k)] *
+                      row.log_a[static_cast<std::size_t>(t.master[static_cast<std::size_t>(k)])];
             w.log_activity[s] = la;
             m = std::exp(k_ln10 * (la - g.log_gamma));
         }
@@ -446,6 +471,12 @@ void evaluate(const SpeciationModel& model, SpeciationWorkspace& w, Row& row) {
             row.alk_carbon += sp.alkalinity * m;
         else
             row.alk_other += sp.alkalinity * m;
+        for (int k = 0; k < t.count; ++k) {
+            const auto c = static_cast<std::size_t>(t.master[static_cast<std::size_t>(k)]);
+            if (c != b_carbonate)
+                row.balance[c] += t.nu[static_cast<std::size_t>(k)] * m;
+        }
+        row.balance[b_carbonate] += sp.alkalinity * m;
     }
 }
 
@@ -456,22 +487,18 @@ bool solve_row(const SpeciationModel& model, SpeciationWorkspace& w, Row& row, i
     for (int c = 0; c < k_balanced; ++c)
         row.unknown[static_cast<std::size_t>(c)] =
             row.total[static_cast<std::size_t>(c)] > 0 ? row.unknowns++ : -1;
+    w.active_species.clear();
     for (std::size_t s = 0; s < model.species.size(); ++s) {
         bool on = true;
         for (int c = 0; c < k_components && on; ++c)
             if (model.species[s].nu[static_cast<std::size_t>(c)] != 0)
                 on = row.total[static_cast<std::size_t>(c)] > 0;
         w.active[s] = on;
+        if (on)
+            w.active_species.push_back(static_cast<int>(s));
     }
     const int n = row.unknowns + 1;
 
-    auto balance_sum = [&](int c) {
-        double sum = 0;
-        for (std::size_t s = 0; s < model.species.size(); ++s)
-            if (w.active[s])
-                sum += model.species[s].nu[static_cast<std::size_t>(c)] * w.molality[s];
-        return sum;
-    };
     for (int pass = 0; pass < 60; ++pass) {
         evaluate(model, w, row);
         if (!std::isfinite(row.molality_sum) || !std::isfinite(row.charge_sum))
@@ -485,7 +512,7 @@ bool solve_row(const SpeciationModel& model, SpeciationWorkspace& w, Row& row, i
                 const double left = row.total[b_carbonate] - row.alk_other;
                 ratio = left > 0 && row.alk_carbon > 0 ? left / row.alk_carbon : 1e-2;
             } else {
-                const double sum = balance_sum(c);
+                const double sum = row.balance[static_cast<std::size_t>(c)];
                 ratio = sum > 0 ? row.total[static_cast<std::size_t>(c)] / sum : 10;
             }
             const double step = std::log10(ratio);
@@ -501,67 +528,65 @@ bool solve_row(const SpeciationModel& model, SpeciationWorkspace& w, Row& row, i
     }
 
     std::array<std::array<double, k_unknowns + 1>, k_unknowns> jacobian{};
+    const auto ionic_column = static_cast<std::size_t>(n - 1);
     for (iterations = 0; iterations < 100; ++iterations) {
         evaluate(model, w, row);
         if (!std::isfinite(row.molality_sum) || !std::isfinite(row.charge_sum))
             return false;
-        for (auto& r : jacobian)
-            r.fill(0);
-        double worst = 0;
+        for (int r = 0; r < n; ++r)
+            std::fill_n(jacobian[static_cast<std::size_t>(r)].begin(), n + 1, 0.0);
+        auto& ionic_row = jacobian[ionic_column];
+        ionic_row[ionic_column] = 1;
+        for (const int index : w.active_species) {
+            const auto s = static_cast<std::size_t>(index);
+            const SpeciationWorkspace::Terms& t = w.terms[s];
+            const double m = w.molality[s];
+            const double dlg = w.dlog_gamma[s];
+            // each balance the species counts in, by its weight there
+            for (int k = 0; k < t.rows; ++k) {
+                const int u =
+                    row.unknown[static_cast<std::size_t>(t.row[static_cast<std::size_t>(k)])];
+                if (u < 0)
+                    continue;
+                auto& eq = jacobian[static_cast<std::size_t>(u)];
+                const double wm = k_ln10 * t.weight[static_cast<std::size_t>(k)] * m;
+                if (t.fixed < 0)
+                    for (int j = 0; j < t.count; ++j) {
+                        const int v = row.unknown[static_cast<std::size_t>(
+                            t.master[static_cast<std::size_t>(j)])];
+                        if (v >= 0)
+                            eq[static_cast<std::size_t>(v)] +=
+                                wm * t.nu[static_cast<std::size_t>(j)];
+                    }
+                eq[ionic_column] -= wm * dlg;
+            }
+            const double z2m = 0.5 * t.z2 * m;
+            if (z2m == 0 || t.fixed >= 0)
+                continue;
+            for (int j = 0; j < t.count; ++j) {
+                const int v =
+                    row.unknown[static_cast<std::size_t>(t.master[static_cast<std::size_t>(j)])];
+                if (v >= 0)
+                    ionic_row[static_cast<std::size_t>(v)] -=
+                        k_ln10 * z2m * t.nu[static_cast<std::size_t>(j)];
+            }
+            ionic_row[ionic_column] += k_ln10 * z2m * dlg;
+        }
         // Residuals in the last column, negated: J · dx = −R.
+        double worst = 0;
         for (int c = 0; c < k_balanced; ++c) {
             const int u = row.unknown[static_cast<std::size_t>(c)];
             if (u < 0)
                 continue;
-            auto& eq = jacobian[static_cast<std::size_t>(u)];
             const double target = row.total[static_cast<std::size_t>(c)];
-            double sum = 0;
-            for (std::size_t s = 0; s < model.species.size(); ++s) {
-                if (!w.active[s])
-                    continue;
-                const ModelSpecies& sp = model.species[s];
-                const double weight =
-                    c == b_carbonate ? sp.alkalinity : sp.nu[static_cast<std::size_t>(c)];
-                if (weight == 0)
-                    continue;
-                const double m = w.molality[s];
-                sum += weight * m;
-                for (int j = 0; j < k_balanced; ++j) {
-                    const int v = row.unknown[static_cast<std::size_t>(j)];
-                    if (v >= 0 && sp.nu[static_cast<std::size_t>(j)] != 0)
-                        eq[static_cast<std::size_t>(v)] +=
-                            k_ln10 * weight * sp.nu[static_cast<std::size_t>(j)] * m;
-                }
-                eq[static_cast<std::size_t>(n - 1)] -= k_ln10 * weight * m * w.dlog_gamma[s];
-            }
-            eq[static_cast<std::size_t>(n)] = target - sum;
-            worst = std::max(worst, std::abs(target - sum) / target);
+            const double residual = target - row.balance[static_cast<std::size_t>(c)];
+            jacobian[static_cast<std::size_t>(u)][static_cast<std::size_t>(n)] = residual;
+            worst = std::max(worst, std::abs(residual) / target);
         }
-        {
-            auto& eq = jacobian[static_cast<std::size_t>(n - 1)];
-            double half = 0;
-            eq[static_cast<std::size_t>(n - 1)] = 1;
-            for (std::size_t s = 0; s < model.species.size(); ++s) {
-                if (!w.active[s])
-                    continue;
-                const ModelSpecies& sp = model.species[s];
-                const double z2m = 0.5 * static_cast<double>(sp.charge * sp.charge) * w.molality[s];
-                if (z2m == 0)
-                    continue;
-                half += z2m;
-                if (w.fixed[s] >= 0)
-                    continue;
-                for (int j = 0; j < k_balanced; ++j) {
-                    const int v = row.unknown[static_cast<std::size_t>(j)];
-                    if (v >= 0 && sp.nu[static_cast<std::size_t>(j)] != 0)
-                        eq[static_cast<std::size_t>(v)] -=
-                            k_ln10 * z2m * sp.nu[static_cast<std::size_t>(j)];
-                }
-                eq[static_cast<std::size_t>(n - 1)] += k_ln10 * z2m * w.dlog_gamma[s];
-            }
-            eq[static_cast<std::size_t>(n)] = -(row.ionic - half);
-            worst = std::max(worst, std::abs(row.ionic - half) / row.ionic);
-        }
+        const double half = 0.5 * row.charge_sum;
+        ionic_row[static_cast<std::size_t>(n)] = -(row.ionic - half);
+        worst = std::max(worst, std::abs(row.ionic - half) / row.ionic);
+
         const double aw = 1 - 0.017 * row.molality_sum;
         const double law = std::log10(aw > 1e-3 ? aw : 1e-3);
         if (!std::isfinite(worst) || !std::isfinite(law))
@@ -587,8 +612,7 @@ bool solve_row(const SpeciationModel& model, SpeciationWorkspace& w, Row& row, i
                     scale * jacobian[static_cast<std::size_t>(u)][static_cast<std::size_t>(n)];
         }
         const double ionic =
-            row.ionic +
-            scale * jacobian[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(n)];
+            row.ionic + scale * jacobian[ionic_column][static_cast<std::size_t>(n)];
         row.ionic = ionic > 0.1 * row.ionic ? ionic : 0.1 * row.ionic;
     }
     return false;
@@ -614,11 +638,15 @@ void speciate(const SpeciationModel& model, const WaterAnalysis& analysis, Speci
     const double ph = *analysis.ph;
     const double kelvin = analysis.temperature_c + 273.15;
     Row row;
-    const auto [a, b] = debye_huckel_a_b(analysis.temperature_c);
-    row.a = a;
-    row.b = b;
-    for (std::size_t s = 0; s < model.species.size(); ++s)
-        w.log_k[s] = log_k_at(model.species[s], kelvin);
+    // Rows of a table often share a temperature: its constants are kept from the last row.
+    if (!(kelvin == w.kelvin)) {
+        w.kelvin = kelvin;
+        w.debye_huckel = debye_huckel_a_b(analysis.temperature_c);
+        for (std::size_t s = 0; s < model.species.size(); ++s)
+            w.log_k[s] = log_k_at(model.species[s], kelvin);
+    }
+    row.a = w.debye_huckel[0];
+    row.b = w.debye_huckel[1];
 
     auto mg = [&](Solute s) {
         const double v = analysis.mg_l[static_cast<std::size_t>(s)];

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -124,9 +125,24 @@ SpeciationModelBuild build_speciation_model(const SpeciesDatabase& database);
 /// Working memory of `speciate`, reused from row to row.
 struct SpeciationWorkspace {
     explicit SpeciationWorkspace(const SpeciationModel& model);
+    /// A species' reaction as the solver walks it: the balanced masters it is made of and the
+    /// balances it counts in, found once.
+    struct Terms {
+        std::array<std::int8_t, 6> master{};
+        std::array<double, 6> nu{};
+        int count = 0;
+        std::array<std::int8_t, 6> row{}; // balances, the alkalinity's among them
+        std::array<double, 6> weight{};
+        int rows = 0;
+        double nu_h = 0, nu_water = 0, z2 = 0;
+        std::int8_t fixed = -1; // the free ion it is, -1 for the others
+    };
+    double kelvin = std::numeric_limits<double>::quiet_NaN(); // what log_k and A, B are for
+    std::array<double, 2> debye_huckel{};                     // A and B
     std::vector<double> log_k, log_activity, log_gamma, dlog_gamma, molality;
     std::vector<std::uint8_t> active;
-    std::vector<std::int8_t> fixed; // the free ion a species is, -1 for the others
+    std::vector<int> active_species;
+    std::vector<Terms> terms;
 };
 /// A result sized for the model.
 SpeciationResult make_speciation_result(const SpeciationModel& model);
