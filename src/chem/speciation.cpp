@@ -660,6 +660,11 @@ void speciate(const SpeciationModel& model, const WaterAnalysis& analysis, Speci
     const double density = analysis.density > 0 ? analysis.density : 1;
     const double water = density - solutes_g / 1000;
     result.water_kg_per_l = water;
+    // No water left, or no temperature at which water is liquid: nothing to solve.
+    if (!(water > 0.05) || !(kelvin > 200) || !(kelvin < 650)) {
+        result.status = SpeciationStatus::not_converged;
+        return;
+    }
     auto molal = [&](Solute s) { return mg(s) / (1000 * gfw(s)) / water; };
     constexpr std::pair<int, Solute> direct[] = {
         {b_ca, Solute::ca},   {b_mg, Solute::mg},   {b_na, Solute::na},   {b_k, Solute::k},

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -326,6 +327,38 @@ TEST(Speciation, SaysWhyARowHasNoCarbonateIndices) {
         EXPECT_EQ(std::isfinite(result.saturation_index[0]), c.calcite);
         EXPECT_EQ(std::isfinite(result.log_pco2), c.calcite);
         EXPECT_EQ(std::isfinite(result.saturation_index[3]), c.gypsum);
+    }
+}
+
+TEST(Speciation, GivesUpOnImpossibleAnalysesWithoutValues) {
+    const SpeciationModel* model = shared_model();
+    if (model == nullptr)
+        GTEST_SKIP() << "no shared database in " << k_shared;
+    struct Case {
+        const char* name;
+        double temperature_c, ph, ca_mg_l;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"more solute than solution", 25, 7, 2e6},
+        {"below absolute zero", -300, 7, 40},
+        {"no temperature", nan, 7, 40},
+        {"pH out of any range", 25, 1e6, 40},
+    };
+    SpeciationWorkspace workspace(*model);
+    SpeciationResult result = make_speciation_result(*model);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WaterAnalysis analysis;
+        analysis.temperature_c = c.temperature_c;
+        analysis.ph = c.ph;
+        analysis[Solute::ca] = c.ca_mg_l;
+        analysis[Solute::hco3] = 120;
+        analysis[Solute::so4] = 50;
+        speciate(*model, analysis, workspace, result);
+        EXPECT_EQ(result.status, SpeciationStatus::not_converged);
+        for (const double si : result.saturation_index)
+            EXPECT_TRUE(std::isnan(si));
     }
 }
 
