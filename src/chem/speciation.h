@@ -46,7 +46,7 @@ struct WaterAnalysis {
     double& operator[](Solute s) { return mg_l[static_cast<std::size_t>(s)]; }
 };
 
-/// The five minerals of the table, then CO2(g).
+/// The five minerals of the table, in the order of `SpeciationResult::saturation_index`.
 enum class Mineral : int { calcite, aragonite, dolomite, gypsum, anhydrite };
 inline constexpr int k_mineral_count = 5;
 
@@ -98,8 +98,10 @@ struct ModelSpecies {
     std::array<double, 6> analytical{}; // log K(T) terms, summed over the rewritten reactions
     double log_k25 = 0, delta_h_kj = 0; // the van 't Hoff part of the sum
     double alkalinity = 0;              // eq/mol
-    std::array<double, 19> nu{};        // by basis: 18 solute masters, then H+, H2O
-    int element = -1;                   // the Solute whose share it reports; -1 none
+    // By basis: the 11 balanced masters Ca+2, Mg+2, Na+, K+, CO3-2, SO4-2, Cl-, F-, H4SiO4,
+    // NH4+, PO4-3, the 6 free ions NO3-, Fe+2, Mn+2, Sr+2, Br-, Li+, then H+ and H2O.
+    std::array<double, 19> nu{};
+    int element = -1; // the master (basis index) of the element whose share it reports; -1 none
 };
 
 /// The speciation model built from a database: the species chosen by rule and the phases.
@@ -124,15 +126,16 @@ SpeciationModelBuild build_speciation_model(const SpeciesDatabase& database);
 
 /// Working memory of `speciate`, reused from row to row.
 struct SpeciationWorkspace {
+    /// Memory for the species of the model, and their reactions laid out for the solver.
     explicit SpeciationWorkspace(const SpeciationModel& model);
     /// A species' reaction as the solver walks it: the balanced masters it is made of and the
     /// balances it counts in, found once.
     struct Terms {
-        std::array<std::int8_t, 6> master{};
-        std::array<double, 6> nu{};
+        std::array<std::int8_t, 11> master{}; // at most every balanced master
+        std::array<double, 11> nu{};
         int count = 0;
-        std::array<std::int8_t, 6> row{}; // balances, the alkalinity's among them
-        std::array<double, 6> weight{};
+        std::array<std::int8_t, 12> row{}; // balances, the alkalinity's among them
+        std::array<double, 12> weight{};
         int rows = 0;
         double nu_h = 0, nu_water = 0, z2 = 0;
         std::int8_t fixed = -1; // the free ion it is, -1 for the others
