@@ -753,6 +753,19 @@ void speciate(const SpeciationModel& model, const WaterAnalysis& analysis, Speci
     result.log_pco2 = index(model.co2_gas);
 }
 
+std::vector<SpeciesLine> species_lines(const SpeciationModel& model,
+                                       const SpeciationResult& result) {
+    std::vector<SpeciesLine> lines;
+    for (std::size_t s = 0; s < model.species.size() && s < result.molality.size(); ++s)
+        if (result.molality[s] > 0)
+            lines.push_back({model.species[s].name, result.molality[s], result.activity[s],
+                             result.log_gamma[s], result.share[s]});
+    std::stable_sort(lines.begin(), lines.end(), [](const SpeciesLine& a, const SpeciesLine& b) {
+        return a.share != b.share ? a.share > b.share : a.molality > b.molality;
+    });
+    return lines;
+}
+
 namespace {
 
 constexpr std::array<std::string_view, k_solute_count> k_solute_headings = {

@@ -158,4 +158,16 @@ std::array<double, 2> debye_huckel_a_b(double temperature_c);
 void speciate(const SpeciationModel& model, const WaterAnalysis& analysis,
               SpeciationWorkspace& workspace, SpeciationResult& result);
 
+/// One species of a row's speciation, as a list of species shows it.
+struct SpeciesLine {
+    std::string_view species; // its name in the model
+    double molality = 0;      // mol/kgw
+    double activity = 0;
+    double log_gamma = 0;
+    double share = 0; // of its element's total, 0..1
+};
+/// The species the analysis has, by decreasing share (H+ and OH-, which have none, last).
+std::vector<SpeciesLine> species_lines(const SpeciationModel& model,
+                                       const SpeciationResult& result);
+
 } // namespace ostreva

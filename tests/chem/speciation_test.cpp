@@ -362,5 +362,37 @@ TEST(Speciation, GivesUpOnImpossibleAnalysesWithoutValues) {
     }
 }
 
+TEST(Speciation, ListsTheSpeciesByShareOfTheirElement) {
+    const SpeciationModel* model = shared_model();
+    if (model == nullptr)
+        GTEST_SKIP() << "no shared database in " << k_shared;
+    WaterAnalysis analysis;
+    analysis.ph = 7.2;
+    analysis[Solute::ca] = 120;
+    analysis[Solute::mg] = 30;
+    analysis[Solute::na] = 40;
+    analysis[Solute::hco3] = 300;
+    analysis[Solute::so4] = 250;
+    analysis[Solute::cl] = 45;
+    analysis[Solute::f] = 1.2;
+    SpeciationWorkspace workspace(*model);
+    SpeciationResult result = make_speciation_result(*model);
+    speciate(*model, analysis, workspace, result);
+    ASSERT_EQ(result.status, SpeciationStatus::converged);
+    const std::vector<SpeciesLine> lines = species_lines(*model, result);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end(),
+                               [](const auto& a, const auto& b) { return a.share > b.share; }));
+    // every species named after calcium holds part of its total: together all of it
+    double calcium = 0;
+    for (const SpeciesLine& line : lines) {
+        EXPECT_GT(line.molality, 0) << line.species;
+        if (line.species.starts_with("Ca"))
+            calcium += line.share;
+    }
+    EXPECT_NEAR(calcium, 1, 1e-9);
+    EXPECT_EQ(lines.front().species, "Cl-"); // no complex of chloride in the model
+}
+
 } // namespace
 } // namespace ostreva
