@@ -15,6 +15,7 @@ enum class ActivityModel : int {
     debye_huckel = 2,
     guntelberg = 3,
     davies = 4,
+    ion_pairs = 5, // the speciation of the database; the other cells as under item 0
 };
 
 /// The HCO3 choice, by item index.

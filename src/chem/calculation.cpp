@@ -5,7 +5,9 @@
 #include "chem/constants.h"
 #include "chem/corrections.h"
 #include "chem/indices.h"
+#include "chem/ion_pair_cells.h"
 #include "chem/row_state.h"
+#include "chem/speciation.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/ion_columns.h"
@@ -194,6 +196,10 @@ public:
           m_ph_messages(dialogs) {}
 
     void run(const DriverColumns& columns, RunSummary& summary);
+    /// Takes the ion-pair model for the activity cells (null: those cells are emptied).
+    void use_ion_pairs(const SpeciationModel* model);
+    /// The rows the ion-pair model could not speciate, and why.
+    std::string ion_pair_summary() const;
 
     const RunStatistic& balances() const { return m_balances; }
     const RunStatistic& deviations() const { return m_deviations; }
@@ -218,6 +224,7 @@ private:
     void ionic_strength_cell();
     double row_temperature() const;
     void check_ph();
+    void speciate_row();
 
     Document& m_document;
     TextGrid& m_table;
@@ -264,7 +271,57 @@ private:
 
     RunStatistic m_balances;
     RunStatistic m_deviations;
+
+    // The ion-pair model, when the run uses it.
+    bool m_ion_pairs = false;
+    const SpeciationModel* m_speciation = nullptr;
+    std::optional<SpeciationWorkspace> m_workspace;
+    SpeciationResult m_speciation_result;
+    SpeciationColumns m_speciation_columns;
+    IonPairCells m_ion_pair_cells;
+    std::vector<int> m_unconverged_rows, m_low_alkalinity_rows;
+    bool m_no_model = false;
 };
+
+void CalculationRun::use_ion_pairs(const SpeciationModel* model) {
+    m_ion_pairs = true;
+    m_speciation = model;
+    if (model == nullptr)
+        return;
+    m_workspace.emplace(*model);
+    m_speciation_result = make_speciation_result(*model);
+    m_speciation_columns = speciation_columns(m_table);
+    m_ion_pair_cells = find_ion_pair_cells(m_table, m_ions, *model);
+}
+
+std::string CalculationRun::ion_pair_summary() const {
+    if (m_no_model)
+        return "Paires d'ions : pas de base de données lue, cellules des activités vidées";
+    std::string text;
+    const auto rows = [&](const std::vector<int>& list, std::string_view what) {
+        if (list.empty())
+            return;
+        if (!text.empty())
+            text += '\n';
+        text += what;
+        text += " : ligne";
+        if (list.size() > 1)
+            text += 's';
+        text += " n° ";
+        const std::size_t named = std::min(list.size(), k_rows_named);
+        for (std::size_t i = 0; i < named; ++i) {
+            if (i > 0)
+                text += ", ";
+            text += int_text(list[i]);
+        }
+        if (list.size() > named)
+            text += " ...";
+    };
+    rows(m_unconverged_rows, "Paires d'ions : pas de convergence");
+    rows(m_low_alkalinity_rows,
+         "Paires d'ions : alcalinité inférieure à sa part non carbonatée, pas de carbonates");
+    return text;
+}
 
 void CalculationRun::prepare(const DriverColumns& columns) {
     m_columns = columns;
@@ -570,6 +627,24 @@ void CalculationRun::check_ph() {
         m_ph_messages.report(r, "la ligne n° " + int_text(r) + " contient un pH erroné de " + cell);
 }
 
+// The row as the speciation reads it once the run has written its cells (an HCO3 choice
+// included); a row without pH has none.
+void CalculationRun::speciate_row() {
+    SpeciationResult& result = m_speciation_result;
+    if (m_speciation == nullptr) {
+        m_no_model = true;
+        result.status = SpeciationStatus::no_ph;
+        return;
+    }
+    const WaterAnalysis analysis =
+        water_analysis(m_table, m_speciation_columns, m_row.row, m_edit3);
+    speciate(*m_speciation, analysis, *m_workspace, result);
+    if (result.status == SpeciationStatus::not_converged)
+        m_unconverged_rows.push_back(m_row.row);
+    else if (result.status == SpeciationStatus::alkalinity_below_non_carbonate)
+        m_low_alkalinity_rows.push_back(m_row.row);
+}
+
 void CalculationRun::run(const DriverColumns& columns, RunSummary& summary) {
     prepare(columns);
     const int n = std::min(m_document.table.analysis_count, m_table.row_count() - 1);
@@ -610,11 +685,16 @@ void CalculationRun::run(const DriverColumns& columns, RunSummary& summary) {
             conductivity();
 
         write_carbonate_system(row, m_carbonate_columns, m_index_columns, m_log_k);
+        if (m_ion_pairs)
+            speciate_row();
         write_indices(row, m_index_columns);
         apply_hco3_balance_zero(row, m_columns.hco3);
 
         if (m_columns.fi >= 0)
             ionic_strength_cell();
+        if (m_ion_pairs)
+            write_ion_pair_cells(row, m_carbonate_columns, m_index_columns, m_ion_pair_cells,
+                                 m_speciation_result);
         if (m_bca.active())
             m_bca.correct_row(row, m_document);
         summary.rows_computed = r;
@@ -672,7 +752,8 @@ RunTexts run_texts(const RunSummary& summary, const LanguageTexts& texts) {
 
 RunSummary calcul_general(Document& document, const CalcOptions& options,
                           const ConstantsTable& constants, const IonTable& ions, Progress& progress,
-                          UserDialogs& dialogs, const LanguageTexts& texts, const RunStart& start) {
+                          UserDialogs& dialogs, const LanguageTexts& texts, const RunStart& start,
+                          const SpeciationModel* speciation) {
     RunSummary summary;
     const Clock::time_point run_start = Clock::now();
     if (progress.stop_requested()) {
@@ -710,7 +791,18 @@ RunSummary calcul_general(Document& document, const CalcOptions& options,
     columns.al = indice_grid(grid, "Al");
 
     ConversionReports reports(dialogs);
-    CalculationRun run(document, options, constants, ions, progress, dialogs, texts, reports);
+    // Under the ion-pair model every cell is first computed as under item 0; the speciation
+    // then rewrites those that come from activities.
+    const bool ion_pairs = options.activity_model == static_cast<int>(ActivityModel::ion_pairs);
+    CalcOptions run_options;
+    if (ion_pairs) {
+        run_options = options;
+        run_options.activity_model = static_cast<int>(ActivityModel::wateq_debye_huckel);
+    }
+    CalculationRun run(document, ion_pairs ? run_options : options, constants, ions, progress,
+                       dialogs, texts, reports);
+    if (ion_pairs)
+        run.use_ion_pairs(speciation);
     run.run(columns, summary);
     if (!summary.stopped && options.concentration_factors &&
         !concentration_factors(table.grid, table.analysis_count, ions, progress, &reports))
@@ -724,6 +816,7 @@ RunSummary calcul_general(Document& document, const CalcOptions& options,
     };
     gather(run.ph_summary());
     gather(reports.summary());
+    gather(run.ion_pair_summary());
     summary.other_water_type = run.other_water_type_seen();
     summary.seconds = seconds_between(run_start, Clock::now());
     // an escape ends the run at once: the labels keep what the previous run wrote

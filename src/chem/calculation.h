@@ -11,6 +11,7 @@ namespace ostreva {
 
 struct ConstantsTable;
 struct Document;
+struct SpeciationModel;
 struct IonTable;
 class LanguageTexts;
 struct Progress;
@@ -73,10 +74,13 @@ std::string ccalc_text(double ccalc);
 
 /// Runs the calculation over every analysis of the document's table. Progress is told at the
 /// first row, every tenth and the last; the stop request is looked at after every row. Its
-/// messages and the notes it writes into cells are in the language of texts.
+/// messages and the notes it writes into cells are in the language of texts. Under the
+/// ion-pair model (item 5) the cells that come from activities take the values of the
+/// speciation model (the other cells are those of item 0); without a model they are emptied.
 [[nodiscard]] RunSummary calcul_general(Document& document, const CalcOptions& options,
                                         const ConstantsTable& constants, const IonTable& ions,
                                         Progress& progress, UserDialogs& dialogs,
-                                        const LanguageTexts& texts, const RunStart& start = {});
+                                        const LanguageTexts& texts, const RunStart& start = {},
+                                        const SpeciationModel* speciation = nullptr);
 
 } // namespace ostreva

@@ -1,6 +1,8 @@
 #include "chem/calc_options.h"
 #include "chem/calculation.h"
 #include "chem/constants.h"
+#include "chem/speciation.h"
+#include "chem/species_database.h"
 #include "core/analysis_table.h"
 #include "core/document.h"
 #include "core/ions.h"
@@ -13,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -518,6 +524,92 @@ TEST(Calculation, DoesNothingOnAnEmptyTable) {
     const RunSummary summary = c.run();
     EXPECT_EQ(summary.rows_computed, 0);
     EXPECT_EQ(c.labels(summary).balance, "");
+}
+
+// The ion-pair model of the shared database; null when it is absent.
+const SpeciationModel* shared_speciation_model() {
+    static const std::optional<SpeciationModel> model = []() -> std::optional<SpeciationModel> {
+        std::ifstream in(std::filesystem::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat",
+                         std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        std::ostringstream text;
+        text << in.rdbuf();
+        const SpeciesDatabaseRead read = read_species_database(text.str());
+        if (!read.database)
+            return std::nullopt;
+        SpeciationModelBuild build = build_speciation_model(*read.database);
+        return std::move(build.model);
+    }();
+    return model ? &*model : nullptr;
+}
+
+// A ground water, and one whose 1 mg/L HCO3 is less than its OH- and H3SiO4- carry at pH 11.5.
+const Cells ground_water = {{"T°C", "12"}, {"pH", "7.4"},  {"Ca", "80"},    {"Mg", "12"},
+                            {"Na", "20"},  {"K", "2"},     {"HCO3", "250"}, {"Cl", "30"},
+                            {"SO4", "60"}, {"SiO2", "12"}, {"c25°C", "520"}};
+const Cells alkaline_water = {{"pH", "11.5"}, {"Ca", "40"},  {"Na", "60"},  {"HCO3", "1"},
+                              {"Cl", "50"},   {"SO4", "80"}, {"SiO2", "50"}};
+
+TEST(Calculation, IonPairModelWritesTheSpeciationInTheActivityCells) {
+    const SpeciationModel* model = shared_speciation_model();
+    if (model == nullptr)
+        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
+    SeparatorScope separator('.');
+    Calculation wateq(2), pairs(2);
+    for (Calculation* c : {&wateq, &pairs}) {
+        c->fill(1, ground_water);
+        c->fill(2, alkaline_water);
+    }
+    pairs.options.activity_model = static_cast<int>(ActivityModel::ion_pairs);
+    (void)wateq.run();
+    (void)calcul_general(pairs.document, pairs.options, pairs.constants, pairs.ions, pairs.progress,
+                         pairs.dialogs, pairs.texts, {}, model);
+
+    // what the speciation gives for the rows as the table holds them
+    const TextGrid& grid = pairs.document.table.grid;
+    SpeciationWorkspace workspace(*model);
+    SpeciationResult result = make_speciation_result(*model);
+    speciate(*model, water_analysis(grid, speciation_columns(grid), 1), workspace, result);
+    ASSERT_EQ(result.status, SpeciationStatus::converged);
+    const auto si = [&](Mineral m) {
+        return format_fixe(5, 2, result.saturation_index[static_cast<std::size_t>(m)]);
+    };
+    EXPECT_EQ(field(pairs.cell(1, "IsCalcite"), 1), trim(si(Mineral::calcite)));
+    EXPECT_EQ(field(pairs.cell(1, "IsDolomite"), 1), trim(si(Mineral::dolomite)));
+    EXPECT_EQ(field(pairs.cell(1, "IsGypse"), 1), trim(si(Mineral::gypsum)));
+    EXPECT_EQ(field(pairs.cell(1, "FI"), 1), trim(format_fixe(5, 5, result.ionic_strength * 1000)));
+    const auto ca = static_cast<std::size_t>(model->species_index("Ca+2"));
+    EXPECT_EQ(field(pairs.cell(1, "Ca"), 3),
+              trim(format_fixe(5, 5, std::pow(10.0, result.log_gamma[ca]))));
+    EXPECT_EQ(field(pairs.cell(1, "pCO2 éq.[atm]"), 2), trim(format_fixe(5, 2, result.log_pco2)));
+    // the complexes lower the free Ca: the saturation is below that of free ions
+    EXPECT_LT(pairs.number(1, "IsGypse"), wateq.number(1, "IsGypse"));
+    // the cells of analytical totals are those of item 0
+    for (const char* heading : {"Balance", "TDS", "cCALC", "Cations[meq]", "Anions[meq]"})
+        for (int row : {1, 2})
+            EXPECT_EQ(pairs.cell(row, heading), wateq.cell(row, heading)) << heading << row;
+    EXPECT_EQ(field(pairs.cell(1, "Ca"), 2), field(wateq.cell(1, "Ca"), 2));
+
+    // the alkaline row keeps its sulphate minerals but no carbonate, and the run says why
+    EXPECT_EQ(pairs.cell(2, "IsCalcite"), "");
+    EXPECT_EQ(pairs.cell(2, "pCO2 éq.[atm]"), "");
+    EXPECT_NE(pairs.cell(2, "IsGypse"), "");
+    const std::vector<std::string> told = pairs.dialogs.informed();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("non carbonatée, pas de carbonates : ligne n° 2"), std::string::npos)
+        << told[0];
+}
+
+TEST(Calculation, IonPairModelWithoutADatabaseEmptiesTheActivityCells) {
+    Calculation c(1);
+    c.fill(1, ground_water);
+    c.options.activity_model = static_cast<int>(ActivityModel::ion_pairs);
+    (void)c.run();
+    for (const char* heading : {"IsCalcite", "IsGypse", "pHs calcite", "pCO2 éq.[atm]"})
+        EXPECT_EQ(c.cell(1, heading), "") << heading;
+    EXPECT_NE(c.cell(1, "Balance"), "");
+    ASSERT_EQ(c.dialogs.informed().size(), 1u);
 }
 
 } // namespace
