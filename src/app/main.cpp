@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
     if (!constants.error.empty())
         problems.push_back(constants.error);
     window.set_calculation(constants.table, ostreva::calc_options_from_settings(setting));
+    // A database without a speciation model leaves the ion-pair model to say so at its runs.
+    window.session().set_speciation(ostreva::load_program_speciation(folders).model);
     const ostreva::ExtraColumns extra = ostreva::lire_colonnes_supplementaires(folders.writable);
     window.set_extra_columns(extra.headings);
     window.set_document(ostreva::new_document(extra.headings));

@@ -38,6 +38,26 @@ std::string int_text(long long value) {
     return general_form(static_cast<double>(value));
 }
 
+// "<what> : ligne(s) n° " and the first rows of the list; empty for an empty list.
+std::string rows_named(const std::vector<int>& rows, std::string_view what) {
+    if (rows.empty())
+        return {};
+    std::string text(what);
+    text += " : ligne";
+    if (rows.size() > 1)
+        text += 's';
+    text += " n° ";
+    const std::size_t named = std::min(rows.size(), k_rows_named);
+    for (std::size_t i = 0; i < named; ++i) {
+        if (i > 0)
+            text += ", ";
+        text += int_text(rows[i]);
+    }
+    if (rows.size() > named)
+        text += " ...";
+    return text;
+}
+
 // A message that would come back row after row: the first is shown at once, the others are
 // counted and named in one message at the end of the run.
 class RepeatedMessage {
@@ -200,6 +220,8 @@ public:
     void use_ion_pairs(const SpeciationModel* model);
     /// The rows the ion-pair model could not speciate, and why.
     std::string ion_pair_summary() const;
+    /// One message for each kind of doubtful speciation, naming its rows.
+    std::vector<std::string> ion_pair_warnings() const;
 
     const RunStatistic& balances() const { return m_balances; }
     const RunStatistic& deviations() const { return m_deviations; }
@@ -280,6 +302,7 @@ private:
     SpeciationColumns m_speciation_columns;
     IonPairCells m_ion_pair_cells;
     std::vector<int> m_unconverged_rows, m_low_alkalinity_rows;
+    std::vector<int> m_high_ionic_strength_rows, m_high_pco2_rows;
     bool m_no_model = false;
 };
 
@@ -297,30 +320,27 @@ void CalculationRun::use_ion_pairs(const SpeciationModel* model) {
 std::string CalculationRun::ion_pair_summary() const {
     if (m_no_model)
         return "Paires d'ions : pas de base de données lue, cellules des activités vidées";
-    std::string text;
-    const auto rows = [&](const std::vector<int>& list, std::string_view what) {
-        if (list.empty())
-            return;
+    std::string text = rows_named(m_unconverged_rows, "Paires d'ions : pas de convergence");
+    const std::string low_alkalinity = rows_named(
+        m_low_alkalinity_rows,
+        "Paires d'ions : alcalinité inférieure à sa part non carbonatée, pas de carbonates");
+    if (!text.empty() && !low_alkalinity.empty())
+        text += '\n';
+    return text + low_alkalinity;
+}
+
+std::vector<std::string> CalculationRun::ion_pair_warnings() const {
+    std::vector<std::string> warnings;
+    for (std::string text :
+         {rows_named(m_high_ionic_strength_rows,
+                     "Paires d'ions : force ionique supérieure à 1 mol/kgw, hors du domaine du "
+                     "modèle de Debye-Hückel"),
+          rows_named(m_high_pco2_rows, "Paires d'ions : log pCO2 supérieur à 1, pH et alcalinité "
+                                       "probablement incohérents")}) {
         if (!text.empty())
-            text += '\n';
-        text += what;
-        text += " : ligne";
-        if (list.size() > 1)
-            text += 's';
-        text += " n° ";
-        const std::size_t named = std::min(list.size(), k_rows_named);
-        for (std::size_t i = 0; i < named; ++i) {
-            if (i > 0)
-                text += ", ";
-            text += int_text(list[i]);
-        }
-        if (list.size() > named)
-            text += " ...";
-    };
-    rows(m_unconverged_rows, "Paires d'ions : pas de convergence");
-    rows(m_low_alkalinity_rows,
-         "Paires d'ions : alcalinité inférieure à sa part non carbonatée, pas de carbonates");
-    return text;
+            warnings.push_back(std::move(text));
+    }
+    return warnings;
 }
 
 void CalculationRun::prepare(const DriverColumns& columns) {
@@ -643,6 +663,12 @@ void CalculationRun::speciate_row() {
         m_unconverged_rows.push_back(m_row.row);
     else if (result.status == SpeciationStatus::alkalinity_below_non_carbonate)
         m_low_alkalinity_rows.push_back(m_row.row);
+    if (result.status != SpeciationStatus::converged)
+        return;
+    if (result.ionic_strength > 1)
+        m_high_ionic_strength_rows.push_back(m_row.row);
+    if (result.log_pco2 > 1)
+        m_high_pco2_rows.push_back(m_row.row);
 }
 
 void CalculationRun::run(const DriverColumns& columns, RunSummary& summary) {
@@ -817,6 +843,8 @@ RunSummary calcul_general(Document& document, const CalcOptions& options,
     gather(run.ph_summary());
     gather(reports.summary());
     gather(run.ion_pair_summary());
+    for (std::string& warning : run.ion_pair_warnings())
+        gather(std::move(warning));
     summary.other_water_type = run.other_water_type_seen();
     summary.seconds = seconds_between(run_start, Clock::now());
     // an escape ends the run at once: the labels keep what the previous run wrote

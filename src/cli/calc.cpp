@@ -150,7 +150,7 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
          }},
         {"--model",
          [&](const std::string& value) {
-             return static_cast<bool>(parsed.model = parse_integer(value, 0, 4));
+             return static_cast<bool>(parsed.model = parse_integer(value, 0, 5));
          }},
         {"--mode",
          [&](const std::string& value) {
@@ -252,6 +252,14 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!constants.error.empty())
         report(err, "constants", "warning: " + constants.error);
 
+    // Only the ion-pair model reads the species of the database; without them it says so in
+    // the run's messages.
+    std::optional<SpeciationModel> speciation;
+    if (options.activity_model == static_cast<int>(ActivityModel::ion_pairs))
+        speciation = (parsed.database ? load_speciation_model(*parsed.database)
+                                      : load_program_speciation(folders))
+                         .model;
+
     CliDialogs dialogs(err);
     // The batch tool words its texts in French, the built-in language.
     const LanguageTexts texts;
@@ -273,7 +281,7 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
             start.reading_start = reading_start;
         start.batch = true;
         summary = calcul_general(*document, options, constants.table, ions, progress, dialogs,
-                                 texts, start);
+                                 texts, start, speciation ? &*speciation : nullptr);
         if (summary.quit_requested || summary.stopped)
             break;
     }

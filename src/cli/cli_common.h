@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+namespace ostreva {
+struct SpeciationModel;
+} // namespace ostreva
+
 namespace ostreva::cli {
 
 inline constexpr int k_failure = 2;
@@ -93,5 +97,13 @@ int run_settings(const std::vector<std::string>& args, std::ostream& out, std::o
 /// `ostreva-cli calc INPUT -o OUTPUT [options]`: reads, runs the calculation, writes.
 int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const AppFolders& folders);
+/// The speciation of every row of the table in long form, UTF-8 tab-separated: a heading
+/// line, then one line per species of a row (row, Nom, species, molality in mol/kgw, activity,
+/// log γ, share of its element's total 0..1); the rows without one go into `unspeciated`.
+std::string species_table(const AnalysisTable& table, const SpeciationModel& model,
+                          std::vector<int>& unspeciated);
+/// `ostreva-cli species INPUT -o OUTPUT.tsv [options]`: reads, speciates every row, writes.
+int run_species(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const AppFolders& folders);
 
 } // namespace ostreva::cli

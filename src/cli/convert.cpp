@@ -29,6 +29,8 @@ const std::string_view k_usage =
     "  ostreva-cli convert INPUT -o OUTPUT [--force] [--sep , | .] [--settings FILE]\n"
     "  ostreva-cli calc INPUT -o OUTPUT [--force] [--sep , | .] [--settings FILE]\n"
     "              [calculation options]\n"
+    "  ostreva-cli species INPUT -o OUTPUT.tsv [--force] [--sep , | .] [--settings FILE]\n"
+    "              [--db FILE]\n"
     "  ostreva-cli settings [--settings FILE]\n"
 #ifdef OSTREVA_CLI_DRAW
     "  ostreva-cli draw DIAGRAM INPUT -o PICTURE [--force] [--size PERCENT]\n"
@@ -39,6 +41,9 @@ const std::string_view k_usage =
     "Commands:\n"
     "  convert   Reads a table of water analyses and writes it in another format.\n"
     "  calc      Reads a table, computes every analysis and writes the completed table.\n"
+    "  species   Reads a table and writes the ion-pair speciation of every analysis with a\n"
+    "            pH, one line per species: row, Nom, species, molality (mol/kgw), activity,\n"
+    "            log γ and share of its element's total (0 to 1); --db names the database.\n"
     "  settings  Shows the settings the batch tool works with, one \"key = value\" line each.\n"
 #ifdef OSTREVA_CLI_DRAW
     "  draw      Draws a diagram of a table (DIAGRAM: piper, schoeller or stiff) as a\n"
@@ -69,8 +74,9 @@ const std::string_view k_usage =
     "  -h, --help  shows this text\n"
     "\n"
     "Calculation options (defaults: the program's, or those of the settings file):\n"
-    "  --model 0..4      activity model: 0 WATEQ Debye-Hückel, 1 Debye-Hückel simple,\n"
-    "                    2 Debye-Hückel, 3 Güntelberg, 4 Davies (default 0)\n"
+    "  --model 0..5      activity model: 0 WATEQ Debye-Hückel, 1 Debye-Hückel simple,\n"
+    "                    2 Debye-Hückel, 3 Güntelberg, 4 Davies, 5 ion pairs (the speciation\n"
+    "                    of the database's species) (default 0)\n"
     "  --mode avec|sans  with or without H+ and OH- (default avec)\n"
     "  --tc T            reference temperature of cCALC, and temperature of the analyses\n"
     "                    without T°C, in °C (default 25)\n"
@@ -561,6 +567,8 @@ int run_cli(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return cli::run_convert(args, out, err, folders);
     if (command == "calc")
         return cli::run_calc(args, out, err, folders);
+    if (command == "species")
+        return cli::run_species(args, out, err, folders);
     if (command == "settings")
         return cli::run_settings(args, out, err, folders);
     if (command == "draw") {

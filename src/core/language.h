@@ -12,14 +12,14 @@
 namespace ostreva {
 
 /// Highest language text number; the standard files hold every number from 1 to it.
-inline constexpr int k_language_text_count = 1166;
+inline constexpr int k_language_text_count = 1179;
 
 inline constexpr std::string_view k_language_file_fr = "Ostreva_lng.fr.txt";
 inline constexpr std::string_view k_language_file_en = "Ostreva_lng.en.txt";
 inline constexpr std::string_view k_language_file_de = "Ostreva_lng.de.txt";
 inline constexpr std::string_view k_language_file_es = "Ostreva_lng.es.txt";
 
-/// The French texts compiled into the program: index 0 a blank, then texts 1 to 1166.
+/// The French texts compiled into the program: index 0 a blank, then texts 1 to 1179.
 std::span<const std::string_view> built_in_french_texts();
 
 /// True for the four standard language file names, which are placed by order, not by number.

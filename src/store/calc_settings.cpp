@@ -1,5 +1,9 @@
 #include "store/calc_settings.h"
 
+#include "chem/species_database.h"
+#include "core/atomic_file.h"
+#include "core/codec.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -28,6 +32,30 @@ ConstantsLoad load_program_constants(const AppFolders& folders) {
             return load_constants(folder);
     }
     return load_constants(folders.writable);
+}
+
+SpeciationModelBuild load_speciation_model(const std::filesystem::path& file) {
+    SpeciationModelBuild build;
+    if (file.filename() == k_wateq4f_comma_file) {
+        build.error = "\"" + file.string() + "\" is a saved constants table: it holds no species.";
+        return build;
+    }
+    FileError error;
+    const std::optional<std::string> bytes = read_file(file, k_max_store_file_bytes, error);
+    if (!bytes) {
+        build.error = error.message;
+        return build;
+    }
+    const SpeciesDatabaseRead read = read_species_database(cp1252_to_utf8(*bytes));
+    if (!read.database) {
+        build.error = "\"" + file.string() + "\": " + read.error;
+        return build;
+    }
+    return build_speciation_model(*read.database);
+}
+
+SpeciationModelBuild load_program_speciation(const AppFolders& folders) {
+    return load_speciation_model(resource_path(folders, k_wateq4f_file));
 }
 
 } // namespace ostreva

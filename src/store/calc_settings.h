@@ -1,10 +1,12 @@
 #pragma once
 
 #include "chem/calc_options.h"
+#include "chem/speciation.h"
 #include "chem/wateq4f.h"
 #include "store/app_folders.h"
 #include "store/settings_store.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -20,5 +22,12 @@ CalcOptions calc_options_from_settings(const SettingLookup& setting);
 /// The constants table of the program: a database of the program folder, else one of the
 /// resources folder, else the built-in rows.
 ConstantsLoad load_program_constants(const AppFolders& folders);
+
+/// The ion-pair speciation model of a database in the WATEQ4F format, or the reason it gives
+/// none (a saved "wateq4f_comma.dat" holds no species).
+SpeciationModelBuild load_speciation_model(const std::filesystem::path& file);
+/// The speciation model of the program's database: "wateq4f.dat" of the first resource folder
+/// holding it.
+SpeciationModelBuild load_program_speciation(const AppFolders& folders);
 
 } // namespace ostreva

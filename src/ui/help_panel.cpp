@@ -125,6 +125,9 @@ constexpr ActivityFormula k_activity_formulas[] = {
     {80, "log γ = -A z² (√I / (1 + √I) - 0.3 I)"},
 };
 constexpr int k_activity_title_text = 241;
+// The ion-pair model has no formula of its own: its name and what it computes.
+constexpr int k_ion_pair_model_text = 1167;
+constexpr int k_ion_pair_help_text = 1168;
 
 // Texts of the grid's column help shared by several columns.
 constexpr int k_flag = 313;               // right click on a flag column: fill or empty it
@@ -240,6 +243,8 @@ HelpLines activity_model_help(const LanguageTexts& texts) {
         line +=
             help_text(texts, k_activity_formulas[i].name) + " : " + k_activity_formulas[i].formula;
     }
+    lines.line3 += "   " + help_text(texts, k_ion_pair_model_text) + " : " +
+                   help_text(texts, k_ion_pair_help_text);
     return lines;
 }
 

@@ -48,7 +48,7 @@ TEST(Calc, FillsTheComputedColumnsAndPrintsTheMeanBalance) {
 TEST(Calc, RefusesBadOptionsWithStatusTwoAndWritesNothing) {
     TempFolder folder;
     write_bytes(folder / "in.tsv", k_table);
-    const std::vector<std::vector<std::string>> cases = {{"--model", "5"},
+    const std::vector<std::vector<std::string>> cases = {{"--model", "6"},
                                                          {"--mode", "avec-sans"},
                                                          {"--hco3", "x"},
                                                          {"--tc", "vingt"},

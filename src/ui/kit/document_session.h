@@ -88,6 +88,11 @@ public:
         std::forward<Change>(change)(m_workspace.document);
     }
 
+    /// The ion-pair speciation model the runs under item 5 use, read once from the database.
+    void set_speciation(std::optional<SpeciationModel> model) {
+        m_workspace.speciation = std::move(model);
+    }
+
     /// The calculation options the next run uses.
     void set_options(const CalcOptions& options) { m_workspace.options = options; }
 

@@ -12,6 +12,7 @@
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/correction_options.h"
+#include "ui/table/speciation_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,7 +43,9 @@ constexpr int k_ccalc_minimum_width = 60;
 // Escape and repaints, rarely enough not to slow a run of ten thousand rows.
 constexpr int k_event_interval_ms = 25;
 
-constexpr int k_model_items[] = {76, 77, 78, 79, 80};
+constexpr int k_model_items[] = {76, 77, 78, 79, 80, 1167};
+constexpr int k_speciation_button_text = 1169;
+constexpr int k_speciation_hint_text = 1170;
 
 QLabel* title_panel(QWidget* parent, const char* name, int number, CaptionRegistry& captions) {
     auto* label = new QLabel(parent);
@@ -248,16 +251,40 @@ QWidget* CalculationPanel::build_controls(QWidget* parent) {
     layout->addWidget(CheckBox_avec_H);
     layout->addWidget(CheckBox_sans_H);
 
-    // The five models on two rows keep the row of controls short and low.
+    // The six models on two rows keep the row of controls short and low.
     RadioGroup1 = radio_group(box, "RadioGroup1", m_model_items, k_model_items, captions, 0, 3);
     captions.add(RadioGroup1, 75);
     captions.add_hint(RadioGroup1, {241});
-    connect(m_model_items, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+    connect(m_model_items, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (id == static_cast<int>(ActivityModel::ion_pairs))
+            Panel_speciation->setEnabled(checked);
         if (checked && !m_updating)
             recalcule();
     });
     layout->addWidget(RadioGroup1);
+
+    Panel_speciation = new QPushButton(box);
+    Panel_speciation->setObjectName(QStringLiteral("Panel_speciation"));
+    captions.add(Panel_speciation, k_speciation_button_text);
+    captions.add_hint(Panel_speciation, {k_speciation_hint_text});
+    Panel_speciation->setEnabled(false);
+    connect(Panel_speciation, &QPushButton::clicked, this,
+            &CalculationPanel::show_speciation_window);
+    layout->addWidget(Panel_speciation, 0, Qt::AlignVCenter);
     return box;
+}
+
+void CalculationPanel::show_speciation_window() {
+    if (m_speciation_window == nullptr) {
+        QWidget* window = m_host.dialog_parent() != nullptr ? m_host.dialog_parent()->window()
+                                                            : m_controls->window();
+        m_speciation_window = new SpeciationWindow(m_session, m_grid, m_host.captions(), window);
+    }
+    if (m_speciation_window->isVisible())
+        m_speciation_window->refresh();
+    m_speciation_window->show();
+    m_speciation_window->raise();
+    m_speciation_window->activateWindow();
 }
 
 QWidget* CalculationPanel::build_statistics(QWidget* parent) {
@@ -389,7 +416,8 @@ RunSummary CalculationPanel::run(const RunStart& start) {
         PanelProgress progress(*this);
         GuardedDialogs dialogs(*this);
         summary = calcul_general(document, workspace.options, workspace.constants, workspace.ions,
-                                 progress, dialogs, current_language_texts(), start);
+                                 progress, dialogs, current_language_texts(), start,
+                                 workspace.speciation_model());
         if (!summary.stopped) {
             const RunTexts labels = run_texts(summary, current_language_texts());
             m_progress_panel->finish(document.table.analysis_count, labels.duration, labels.total);

@@ -27,14 +27,16 @@ class CorrectionOptions;
 class InputGuard;
 class ProgressPanel;
 class AnalysisGrid;
+class SpeciationWindow;
 class DocumentSession;
 class TableHost;
 
 /// The calculation's controls and displays: "Calculer" (`Panel39`), the temperature `Edit3`,
-/// the H+ check boxes, the activity model `RadioGroup1`, the correction options with their
-/// fields and grid `StringGrid3`, the conductivity copy panel, the run statistics labels, the
-/// progress panel `Panel1` with its "ESC" button, and the menu entries "TDS sans SiO2" and
-/// "calcul du facteur de concentration". Runs the calculation for the host.
+/// the H+ check boxes, the activity model `RadioGroup1` with the button of the speciation
+/// window, the correction options with their fields and grid `StringGrid3`, the conductivity
+/// copy panel, the run statistics labels, the progress panel `Panel1` with its "ESC" button,
+/// and the menu entries "TDS sans SiO2" and "calcul du facteur de concentration". Runs the
+/// calculation for the host.
 class CalculationPanel final : public QObject {
     Q_OBJECT
 
@@ -75,6 +77,11 @@ public:
     /// `f_stop_svp`: while the progress panel is shown, asks whether to stop the run and, on
     /// Yes, ends it after the current row, hides the panel and restores the cursor.
     void f_stop_svp();
+
+    /// Shows the speciation window `Fiche_speciation` of the current row ("Spéciation").
+    void show_speciation_window();
+    /// The speciation window, null until first shown.
+    SpeciationWindow* speciation_window() const { return m_speciation_window; }
 
     /// Writes the run labels of the last finished run again in the language now loaded.
     void retranslate_summary();
@@ -133,6 +140,8 @@ private:
     QCheckBox* CheckBox_sans_H = nullptr;
     QGroupBox* RadioGroup1 = nullptr; // "Approximation", the activity model
     QButtonGroup* m_model_items = nullptr;
+    QPushButton* Panel_speciation = nullptr; // "Spéciation", enabled under the ion-pair model
+    SpeciationWindow* m_speciation_window = nullptr;
 
     QLabel* Label8 = nullptr;  // mean balance
     QLabel* Label10 = nullptr; // balance range
