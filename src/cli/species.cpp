@@ -42,13 +42,14 @@ void append_cell(std::string& out, std::string_view cell) {
     }
 }
 
-// Six significant digits, with the decimal separator of the run.
+// Six significant digits, with the decimal separator of the run and a capital E, as the
+// program's numbers read them.
 void append_number(std::string& out, double x) {
     std::array<char, 40> buffer{};
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x,
                                             std::chars_format::general, 6);
     for (const char* c = buffer.data(); error == std::errc{} && c != end; ++c)
-        out += *c == '.' ? decimal_separator() : *c;
+        out += *c == '.' ? decimal_separator() : *c == 'e' ? 'E' : *c;
 }
 
 std::string rows_text(const std::vector<int>& rows) {

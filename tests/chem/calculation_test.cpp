@@ -601,6 +601,37 @@ TEST(Calculation, IonPairModelWritesTheSpeciationInTheActivityCells) {
         << told[0];
 }
 
+TEST(Calculation, IonPairModelNamesTheRowsItsSpeciationMayNotHold) {
+    const SpeciationModel* model = shared_speciation_model();
+    if (model == nullptr)
+        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
+    SeparatorScope separator('.');
+    // Sea water concentrated three times (I about 2 mol/kgw), and 1 g/L of HCO3 at pH 4.5,
+    // whose H2CO3 (HCO3 × H / K1, about 1 mol/L) stands for more than 10 atm of CO2.
+    const Cells brine = {{"pH", "7.9"},   {"Ca", "1230"},  {"Mg", "3870"},
+                         {"Na", "32300"}, {"K", "1190"},   {"HCO3", "430"},
+                         {"Cl", "58000"}, {"SO4", "8100"}, {"densité", "1.07"}};
+    const Cells acid_bicarbonate = {{"pH", "4.5"}, {"Ca", "200"}, {"HCO3", "1000"}, {"Cl", "20"}};
+    Calculation c(4);
+    c.fill(1, ground_water);
+    c.fill(2, brine);
+    c.fill(3, acid_bicarbonate);
+    c.fill(4, brine);
+    c.options.activity_model = static_cast<int>(ActivityModel::ion_pairs);
+    const RunSummary summary = calcul_general(c.document, c.options, c.constants, c.ions,
+                                              c.progress, c.dialogs, c.texts, {}, model);
+    const std::vector<std::string> expected = {
+        "Paires d'ions : force ionique supérieure à 1 mol/kgw, hors du domaine du modèle de "
+        "Debye-Hückel : lignes n° 2, 4",
+        "Paires d'ions : log pCO2 supérieur à 1, pH et alcalinité probablement incohérents : "
+        "ligne n° 3"};
+    EXPECT_EQ(summary.messages, expected);
+    EXPECT_EQ(c.dialogs.informed(), expected);
+    // the rows keep their values: the messages only warn
+    EXPECT_NE(c.cell(2, "IsGypse"), "");
+    EXPECT_GT(lire_nombre(field(c.cell(3, "pCO2 éq.[atm]"), 2)), 1);
+}
+
 TEST(Calculation, IonPairModelWithoutADatabaseEmptiesTheActivityCells) {
     Calculation c(1);
     c.fill(1, ground_water);

@@ -78,6 +78,8 @@ TEST(HelpTables, ControlHelpFollowsTheHelpTable) {
     EXPECT_EQ(models->line2.rfind(text(76) + " : log γ = -A z² √I / (1 + B a √I) + b I", 0), 0u);
     EXPECT_NE(models->line3.find(text(80) + " : log γ = -A z² (√I / (1 + √I) - 0.3 I)"),
               std::string::npos);
+    // the ion-pair model (item 5) has no formula: its name and what it computes
+    EXPECT_NE(models->line3.find(text(1167) + " : " + text(1168)), std::string::npos);
 }
 
 TEST(HelpTables, TextsMissingFromAShortLanguageListShowNothing) {

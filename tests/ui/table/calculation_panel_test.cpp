@@ -1,9 +1,14 @@
 #include "core/analysis_table.h"
 #include "core/document.h"
+#include "core/numbers.h"
+#include "core/text.h"
+#include "store/calc_settings.h"
 #include "store/settings_store.h"
 #include "support/calc_test_host.h"
 #include "support/temp_folder.h"
 #include "ui/kit/program_language.h"
+#include "ui/table/analysis_grid.h"
+#include "ui/table/speciation_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,11 +22,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -470,6 +477,137 @@ TEST_F(CalculationPanelTest, ASettingsWriteThatFailsIsToldOnce) {
     action_of(*host, "TDSsansSiO21")->trigger();
     QTest::keyClick(child<QLineEdit>(*host, "Edit_floutage_gaussien"), Qt::Key_Return);
     EXPECT_EQ(host->scripted.informed().size(), 1u);
+}
+
+// The speciation model of the shared database; none when it is absent.
+std::optional<SpeciationModel> shared_speciation_model() {
+    return load_speciation_model(std::filesystem::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat")
+        .model;
+}
+
+// A ground water with sulphate, and a sodium bicarbonate water with less sulphate.
+Document two_waters() {
+    return analyses(2, [](int row, AnalysisTable& table) {
+        const bool ground = row == 1;
+        for (const auto& [heading, value] : {std::pair{"pH", ground ? "7.4" : "8.1"},
+                                             {"Ca", ground ? "120" : "15"},
+                                             {"Mg", ground ? "25" : "4"},
+                                             {"Na", ground ? "20" : "180"},
+                                             {"HCO3", ground ? "280" : "420"},
+                                             {"Cl", ground ? "30" : "60"},
+                                             {"SO4", ground ? "240" : "20"}})
+            set_cell(table, row, heading, value);
+    });
+}
+
+TEST_F(CalculationPanelTest, TheIonPairItemRecomputesWithTheSpeciationModel) {
+    std::optional<SpeciationModel> model = shared_speciation_model();
+    if (!model)
+        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
+    host->session().set_speciation(std::move(model));
+    host->set_document(two_waters());
+    QAbstractButton* ion_pairs = item_of(*host, "RadioGroup1", 5);
+    ASSERT_NE(ion_pairs, nullptr);
+    EXPECT_EQ(ion_pairs->text().toStdString(), texte_langue(1167));
+    auto* button = child<QPushButton>(*host, "Panel_speciation");
+    EXPECT_FALSE(button->isEnabled());
+    host->panel->recalcule();
+    const auto gypsum = [&] {
+        const AnalysisTable& table = host->workspace().document.table;
+        return field(table.grid.cell(1, indice_grid(table.grid, "IsGypse")), 1);
+    };
+    const std::string free_ions = gypsum();
+
+    ion_pairs->click();
+    ASSERT_EQ(host->run_options.size(), 2u);
+    EXPECT_EQ(host->run_options.back().activity_model, 5);
+    // CaSO4 and the other complexes take Ca and SO4 from the free ions
+    EXPECT_LT(lire_nombre(gypsum()), lire_nombre(free_ions)) << gypsum() << " " << free_ions;
+    EXPECT_TRUE(host->scripted.informed().empty());
+    EXPECT_TRUE(button->isEnabled());
+
+    item_of(*host, "RadioGroup1", 0)->click();
+    EXPECT_EQ(gypsum(), free_ions);
+    EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(CalculationPanelTest, TheSpeciationWindowListsTheCurrentRowsSpeciesBySharesAndFollowsIt) {
+    std::optional<SpeciationModel> model = shared_speciation_model();
+    if (!model)
+        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
+    host->session().set_speciation(std::move(model));
+    host->set_document(two_waters());
+    item_of(*host, "RadioGroup1", 5)->click();
+    host->grid().set_current_cell(1, 1);
+    QTest::mouseClick(child<QPushButton>(*host, "Panel_speciation"), Qt::LeftButton);
+    SpeciationWindow* window = host->panel->speciation_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), QStringLiteral("Fiche_speciation"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle().toStdString(), texte_langue(1171));
+
+    const auto shown = [&](std::string_view species) -> const SpeciesListModel::Line* {
+        for (const SpeciesListModel::Line& line : window->species().lines())
+            if (line.species == species)
+                return &line;
+        return nullptr;
+    };
+    const auto check_sorted = [&] {
+        const std::vector<SpeciesListModel::Line>& lines = window->species().lines();
+        ASSERT_FALSE(lines.empty());
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_GE(lines[i - 1].share, lines[i].share) << lines[i].species;
+    };
+    EXPECT_EQ(window->row(), 1);
+    check_sorted();
+    // the sulphate water holds much of its Ca as CaSO4; the bicarbonate one more as NaHCO3
+    const SpeciesListModel::Line* caso4 = shown("CaSO4");
+    ASSERT_NE(caso4, nullptr);
+    EXPECT_GT(caso4->share, 0.05);
+    EXPECT_NE(shown("Ca+2"), nullptr);
+    const double caso4_share = caso4->share;
+
+    host->grid().set_current_cell(2, 1);
+    EXPECT_EQ(window->row(), 2);
+    check_sorted();
+    ASSERT_NE(shown("CaSO4"), nullptr);
+    EXPECT_LT(shown("CaSO4")->share, caso4_share);
+    ASSERT_NE(shown("NaHCO3"), nullptr);
+    // the table view shows the model's lines, the share in percent
+    auto* view = window->findChild<QTableView*>(QStringLiteral("StringGrid_speciation"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->model()->rowCount(), static_cast<int>(window->species().lines().size()));
+    const SpeciesListModel::Line& first = window->species().lines().front();
+    EXPECT_EQ(view->model()->index(0, 0).data().toString().toStdString(), first.species);
+    EXPECT_NEAR(view->model()->index(0, 4).data().toString().toDouble(), 100 * first.share, 0.01);
+    EXPECT_NE(window->findChild<QLabel*>(QStringLiteral("Label_speciation"))
+                  ->text()
+                  .indexOf(QStringLiteral("Forage 2")),
+              -1);
+    window->close();
+}
+
+TEST_F(CalculationPanelTest, TheSpeciationWindowSaysWhyItHasNoSpecies) {
+    // no database read: the window says so whatever the row
+    host->set_document(two_waters());
+    host->panel->show_speciation_window();
+    SpeciationWindow* window = host->panel->speciation_window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->species().lines().empty());
+    auto* label = window->findChild<QLabel*>(QStringLiteral("Label_speciation"));
+    EXPECT_NE(label->text().indexOf(QString::fromStdString(texte_langue(1176))), -1);
+
+    std::optional<SpeciationModel> model = shared_speciation_model();
+    if (!model)
+        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
+    host->session().set_speciation(std::move(model));
+    host->session().change_cells(1, 0, 1, 300,
+                                 [](Document& document) { set_cell(document.table, 1, "pH", ""); });
+    host->grid().set_current_cell(1, 1);
+    window->refresh();
+    EXPECT_TRUE(window->species().lines().empty());
+    EXPECT_NE(label->text().indexOf(QString::fromStdString(texte_langue(1177))), -1);
+    window->close();
 }
 
 } // namespace
