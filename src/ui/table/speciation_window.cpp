@@ -161,7 +161,7 @@ void SpeciationWindow::refresh() {
     m_row = row >= 1 && row <= table.analysis_count && row < table.grid.row_count() ? row : 0;
     std::string heading;
     if (m_row > 0) {
-        heading = "n° " + table.grid.cell(m_row, 0) + "   " + table.grid.cell(m_row, 1);
+        heading = "n° " + trim(table.grid.cell(m_row, 0)) + "   " + table.grid.cell(m_row, 1);
     }
     std::vector<SpeciesListModel::Line> lines;
     const SpeciationModel* model = workspace.speciation_model();
@@ -191,7 +191,7 @@ void SpeciationWindow::refresh() {
             [[fallthrough]];
         case SpeciationStatus::converged:
             heading +=
-                "   I = " + number_text(m_result.ionic_strength, std::chars_format::fixed, 4) +
+                "\nI = " + number_text(m_result.ionic_strength, std::chars_format::fixed, 4) +
                 " mol/kgw";
             for (const SpeciesLine& line : species_lines(*model, m_result))
                 lines.push_back({std::string(line.species), line.molality, line.activity,
