@@ -125,6 +125,10 @@ TEST(Calc, ADamagedDatabaseStopsANamedRunAndWarnsFromTheProgramFolder) {
         EXPECT_EQ(result.status, c.status) << result.err;
         const std::string message = "\"" + file + "\", " + c.what;
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+        if (c.named) { // the message names the file once, not again before it
+            EXPECT_TRUE(result.err.starts_with("ostreva-cli: " + message)) << result.err;
+            EXPECT_EQ(result.err.find(file), result.err.rfind(file)) << result.err;
+        }
         EXPECT_EQ(result.err.find("warning: ") != std::string::npos, !c.named) << result.err;
         if (c.named) {
             EXPECT_FALSE(fs::exists(folder / "out.tsv"));
