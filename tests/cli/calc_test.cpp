@@ -72,9 +72,7 @@ TEST(Calc, RefusesBadOptionsWithStatusTwoAndWritesNothing) {
 TEST(Calc, UsesTheNamedDatabase) {
     TempFolder folder;
     write_bytes(folder / "in.tsv", k_table);
-    const std::string database = std::string(OSTREVA_SHARED_DATA_DIR) + "/wateq4f.dat";
-    if (!std::filesystem::exists(database))
-        GTEST_SKIP() << "no shared database at " << database;
+    const std::string database = OSTREVA_DATABASE_FILE;
     const CliRun result =
         run({"calc", folder / "in.tsv", "-o", folder / "db.tsv", "--sep", ".", "--db", database});
     ASSERT_EQ(result.status, 0) << result.err;
