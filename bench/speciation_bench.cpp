@@ -76,9 +76,9 @@ Setup load() {
     Setup setup;
     const fs::path shared = OSTREVA_SHARED_DATA_DIR;
     const ostreva::SpeciesDatabaseRead read =
-        ostreva::read_species_database(file_text(shared / "wateq4f.dat"));
+        ostreva::read_species_database(file_text(OSTREVA_DATABASE_FILE));
     if (!read.database) {
-        setup.error = "no database in " + shared.string() + ": " + read.error;
+        setup.error = std::string("no database in ") + OSTREVA_DATABASE_FILE + ": " + read.error;
         return setup;
     }
     ostreva::SpeciationModelBuild build = ostreva::build_speciation_model(*read.database);

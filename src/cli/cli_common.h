@@ -24,7 +24,8 @@ inline constexpr int k_failure = 2;
 extern const std::string_view k_program;
 extern const std::string_view k_usage;
 
-/// Writes "ostreva-cli: FILE: reason" on one line.
+/// Writes "ostreva-cli: FILE: reason" on one line, or "ostreva-cli: reason" when the reason
+/// names the file in quotes itself.
 void report(std::ostream& err, const std::string& file, std::string_view reason);
 /// Writes each warning as "ostreva-cli: FILE: warning: ...".
 void report_warnings(std::ostream& err, const std::string& file,

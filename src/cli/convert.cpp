@@ -175,7 +175,12 @@ std::string lower_ascii(std::string_view text) {
 }
 
 void report(std::ostream& err, const std::string& file, std::string_view reason) {
-    err << k_program << ": " << file << ": " << one_line(reason) << '\n';
+    // A reason that names the file itself ("Cannot read "NAME": …", ""NAME", line 4: …") is
+    // enough: the name is not said twice.
+    if (reason.find('"' + file + '"') != std::string_view::npos)
+        err << k_program << ": " << one_line(reason) << '\n';
+    else
+        err << k_program << ": " << file << ": " << one_line(reason) << '\n';
 }
 
 void report_warnings(std::ostream& err, const std::string& file,

@@ -1,13 +1,14 @@
 #include "core/analysis_table.h"
 
+#include "core/atomic_file.h"
 #include "core/codec.h"
 #include "core/text.h"
 #include "core/user_dialogs.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 namespace ostreva {
@@ -182,7 +183,11 @@ AnalysisTable new_analysis_table(const std::vector<std::string>& extra_columns) 
 }
 
 ExtraColumns read_extra_columns(std::istream& in) {
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return read_extra_columns(
+        std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+}
+
+ExtraColumns read_extra_columns(std::string_view bytes) {
     const std::string text = cp1252_to_utf8(bytes);
     ExtraColumns result;
     for (std::string_view line : split_lines(text)) {
@@ -208,14 +213,16 @@ ExtraColumns lire_colonnes_supplementaires(const std::filesystem::path& folder) 
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A pipe, a device or a huge file under that name is refused unread: the list is short.
+    FileError file_error;
+    const std::optional<std::string> bytes = read_file(path, k_max_store_file_bytes, file_error);
+    if (!bytes) {
         ExtraColumns result;
         result.warnings.push_back("Le fichier <" + path.string() +
                                   "> ne peut pas être lu : aucune colonne supplémentaire.");
         return result;
     }
-    return read_extra_columns(in);
+    return read_extra_columns(*bytes);
 }
 
 int indice_grid(const TextGrid& grid, std::string_view heading) {

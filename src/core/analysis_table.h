@@ -50,7 +50,10 @@ struct ExtraColumns {
 /// Reads the extra-column list: trimmed lines, blank and apostrophe lines skipped, a heading of
 /// the base columns or the vocabulary skipped with a warning.
 ExtraColumns read_extra_columns(std::istream& in);
-/// Reads "colonnes_supplementaires.txt" in the given folder; a missing file means no extra column.
+/// The same list read from the file's bytes.
+ExtraColumns read_extra_columns(std::string_view bytes);
+/// Reads "colonnes_supplementaires.txt" in the given folder; a missing file means no extra
+/// column, and one that cannot be read (not a regular file, too large) gives a warning.
 ExtraColumns lire_colonnes_supplementaires(const std::filesystem::path& folder);
 inline constexpr std::string_view k_extra_columns_file = "colonnes_supplementaires.txt";
 

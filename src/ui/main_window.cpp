@@ -1,8 +1,11 @@
 #include "ui/main_window.h"
 
 #include "chem/calculation.h"
+#include "core/atomic_file.h"
+#include "core/codec.h"
 #include "core/numbers.h"
 #include "diagrams/framework/drawing_size.h"
+#include "io/data_file.h"
 #include "store/backup_store.h"
 #include "store/settings_store.h"
 #include "ui/constants_window.h"
@@ -54,9 +57,9 @@
 
 #include <algorithm>
 #include <cassert>
-#include <fstream>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -824,9 +827,16 @@ QString counter_line(int analysis_count, std::optional<int> heading_line) {
 }
 
 std::optional<int> name_heading_line(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    // The file was read as a data file just before: a pipe or a device put in its place since
+    // is refused unread, and its lines end as the readers end them.
+    FileError error;
+    const std::optional<std::string> bytes = read_file(file, k_max_data_file_bytes, error);
+    if (!bytes)
+        return std::nullopt;
+    int number = 0;
+    for (const std::string_view text : split_lines(*bytes)) {
+        ++number;
+        std::string line(text);
         for (char& c : line) {
             if (c >= 'a' && c <= 'z')
                 c = static_cast<char>(c - 'a' + 'A');

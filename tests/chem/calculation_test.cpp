@@ -526,11 +526,10 @@ TEST(Calculation, DoesNothingOnAnEmptyTable) {
     EXPECT_EQ(c.labels(summary).balance, "");
 }
 
-// The ion-pair model of the shared database; null when it is absent.
-const SpeciationModel* shared_speciation_model() {
+// The ion-pair model of the shipped database; null when it cannot be built.
+const SpeciationModel* shipped_speciation_model() {
     static const std::optional<SpeciationModel> model = []() -> std::optional<SpeciationModel> {
-        std::ifstream in(std::filesystem::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat",
-                         std::ios::binary);
+        std::ifstream in(OSTREVA_DATABASE_FILE, std::ios::binary);
         if (!in)
             return std::nullopt;
         std::ostringstream text;
@@ -552,9 +551,8 @@ const Cells alkaline_water = {{"pH", "11.5"}, {"Ca", "40"},  {"Na", "60"},  {"HC
                               {"Cl", "50"},   {"SO4", "80"}, {"SiO2", "50"}};
 
 TEST(Calculation, IonPairModelWritesTheSpeciationInTheActivityCells) {
-    const SpeciationModel* model = shared_speciation_model();
-    if (model == nullptr)
-        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
+    const SpeciationModel* model = shipped_speciation_model();
+    ASSERT_NE(model, nullptr) << "no model from " << OSTREVA_DATABASE_FILE;
     SeparatorScope separator('.');
     Calculation wateq(2), pairs(2);
     for (Calculation* c : {&wateq, &pairs}) {

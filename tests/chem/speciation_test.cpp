@@ -28,12 +28,10 @@ std::string file_text(const fs::path& path) {
 
 const fs::path k_shared = OSTREVA_SHARED_DATA_DIR;
 
-// The model of the shared database, built once; null when the database is absent.
-const SpeciationModel* shared_model() {
+// The model of the shipped database, built once; null when it cannot be built.
+const SpeciationModel* shipped_model() {
     static const std::optional<SpeciationModel> model = []() -> std::optional<SpeciationModel> {
-        const fs::path path = k_shared / "wateq4f.dat";
-        if (!fs::exists(path))
-            return std::nullopt;
+        const fs::path path = OSTREVA_DATABASE_FILE;
         const SpeciesDatabaseRead read = read_species_database(file_text(path));
         if (!read.database)
             return std::nullopt;
@@ -101,9 +99,8 @@ double percentile_99(std::vector<double> values) {
 }
 
 TEST(Speciation, AgreesWithPhreeqcOnTheRealTables) {
-    const SpeciationModel* model = shared_model();
-    if (model == nullptr)
-        GTEST_SKIP() << "no shared database in " << k_shared;
+    const SpeciationModel* model = shipped_model();
+    ASSERT_NE(model, nullptr) << "no model from " << OSTREVA_DATABASE_FILE;
     const fs::path references = k_shared / "reference";
     if (!fs::exists(references))
         GTEST_SKIP() << "no PHREEQC results in " << references;
@@ -182,9 +179,8 @@ TEST(Speciation, AgreesWithPhreeqcOnTheRealTables) {
 // Waters at the edges of ground-water practice, computed with PHREEQC 3.8.9 and the same
 // wateq4f.dat as initial solutions (mg/L, alkalinity as HCO3).
 TEST(Speciation, AgreesWithPhreeqcOnSeaWaterAlkalineHotAndConcentratedWaters) {
-    const SpeciationModel* model = shared_model();
-    if (model == nullptr)
-        GTEST_SKIP() << "no shared database in " << k_shared;
+    const SpeciationModel* model = shipped_model();
+    ASSERT_NE(model, nullptr) << "no model from " << OSTREVA_DATABASE_FILE;
     struct Case {
         const char* name;
         double temperature_c, ph, density;
@@ -292,9 +288,8 @@ TEST(Speciation, AgreesWithPhreeqcOnSeaWaterAlkalineHotAndConcentratedWaters) {
 }
 
 TEST(Speciation, SaysWhyARowHasNoCarbonateIndices) {
-    const SpeciationModel* model = shared_model();
-    if (model == nullptr)
-        GTEST_SKIP() << "no shared database in " << k_shared;
+    const SpeciationModel* model = shipped_model();
+    ASSERT_NE(model, nullptr) << "no model from " << OSTREVA_DATABASE_FILE;
     struct Case {
         const char* name;
         std::optional<double> ph;
@@ -331,9 +326,8 @@ TEST(Speciation, SaysWhyARowHasNoCarbonateIndices) {
 }
 
 TEST(Speciation, GivesUpOnImpossibleAnalysesWithoutValues) {
-    const SpeciationModel* model = shared_model();
-    if (model == nullptr)
-        GTEST_SKIP() << "no shared database in " << k_shared;
+    const SpeciationModel* model = shipped_model();
+    ASSERT_NE(model, nullptr) << "no model from " << OSTREVA_DATABASE_FILE;
     struct Case {
         const char* name;
         double temperature_c, ph, ca_mg_l;
@@ -363,9 +357,8 @@ TEST(Speciation, GivesUpOnImpossibleAnalysesWithoutValues) {
 }
 
 TEST(Speciation, ListsTheSpeciesByShareOfTheirElement) {
-    const SpeciationModel* model = shared_model();
-    if (model == nullptr)
-        GTEST_SKIP() << "no shared database in " << k_shared;
+    const SpeciationModel* model = shipped_model();
+    ASSERT_NE(model, nullptr) << "no model from " << OSTREVA_DATABASE_FILE;
     WaterAnalysis analysis;
     analysis.ph = 7.2;
     analysis[Solute::ca] = 120;

@@ -131,10 +131,8 @@ TEST(SpeciationModel, DebyeHuckelConstantsOfWaterAt25C) {
 }
 
 TEST(SpeciationModel, ChoosesTheSpeciesOfTheMajorMastersByRule) {
-    const fs::path path = fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat";
-    if (!fs::exists(path))
-        GTEST_SKIP() << "no shared database at " << path;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(OSTREVA_DATABASE_FILE, std::ios::binary);
+    ASSERT_TRUE(in) << OSTREVA_DATABASE_FILE;
     std::ostringstream text;
     text << in.rdbuf();
     const SpeciesDatabaseRead read = read_species_database(text.str());

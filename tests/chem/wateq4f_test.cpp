@@ -301,9 +301,7 @@ TEST_F(Wateq4fTest, ChoosesTheLayoutByTheTabs) {
 }
 
 TEST_F(Wateq4fTest, ReadsTheRealDatabase) {
-    const fs::path database = fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat";
-    if (!fs::exists(database))
-        GTEST_SKIP() << "no shared database at " << database;
+    const fs::path database = OSTREVA_DATABASE_FILE;
     FileError error;
     const auto bytes = read_file(database, k_max_store_file_bytes, error);
     ASSERT_TRUE(bytes) << error.message;
@@ -339,9 +337,7 @@ TEST_F(Wateq4fTest, ReadsTheRealDatabase) {
 }
 
 TEST_F(Wateq4fTest, LoadsTheRealDatabaseFromItsFolder) {
-    if (!fs::exists(fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat"))
-        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
-    const ConstantsLoad load = load_constants(OSTREVA_SHARED_DATA_DIR);
+    const ConstantsLoad load = load_constants(fs::path(OSTREVA_DATABASE_FILE).parent_path());
     EXPECT_EQ(load.error, "");
     EXPECT_EQ(load.log_k_limit_row, 0);
     EXPECT_EQ(load.table.source_label, "de wateq4f.dat");
@@ -390,11 +386,9 @@ struct DatabaseLines {
 };
 
 TEST_F(Wateq4fTest, RefusesADamagedDatabaseNamingTheLine) {
-    const fs::path shared = fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat";
-    if (!fs::exists(shared))
-        GTEST_SKIP() << "no shared database at " << shared;
     FileError error;
-    const std::optional<std::string> real = read_file(shared, k_max_store_file_bytes, error);
+    const std::optional<std::string> real =
+        read_file(OSTREVA_DATABASE_FILE, k_max_store_file_bytes, error);
     ASSERT_TRUE(real) << error.message;
     const std::string end = "EXCHANGE_MASTER_SPECIES";
 
@@ -576,10 +570,8 @@ TEST_F(Wateq4fTest, RefusesADamagedSavedTable) {
     }
 
     // the table saved from the real database is sound
-    const fs::path shared = fs::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat";
-    if (!fs::exists(shared))
-        GTEST_SKIP() << "no shared database at " << shared;
-    ASSERT_FALSE(write_wateq4f_comma(load_constants(shared.parent_path()).table, m_folder));
+    const fs::path database = OSTREVA_DATABASE_FILE;
+    ASSERT_FALSE(write_wateq4f_comma(load_constants(database.parent_path()).table, m_folder));
     const ConstantsLoad again = load_constants(m_folder);
     EXPECT_EQ(again.error, "");
     EXPECT_EQ(again.table.source_label, "de wateq4f_comma.dat");

@@ -72,9 +72,7 @@ TEST(Calc, RefusesBadOptionsWithStatusTwoAndWritesNothing) {
 TEST(Calc, UsesTheNamedDatabase) {
     TempFolder folder;
     write_bytes(folder / "in.tsv", k_table);
-    const std::string database = std::string(OSTREVA_SHARED_DATA_DIR) + "/wateq4f.dat";
-    if (!std::filesystem::exists(database))
-        GTEST_SKIP() << "no shared database at " << database;
+    const std::string database = OSTREVA_DATABASE_FILE;
     const CliRun result =
         run({"calc", folder / "in.tsv", "-o", folder / "db.tsv", "--sep", ".", "--db", database});
     ASSERT_EQ(result.status, 0) << result.err;
@@ -125,6 +123,10 @@ TEST(Calc, ADamagedDatabaseStopsANamedRunAndWarnsFromTheProgramFolder) {
         EXPECT_EQ(result.status, c.status) << result.err;
         const std::string message = "\"" + file + "\", " + c.what;
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+        if (c.named) { // the message names the file once, not again before it
+            EXPECT_TRUE(result.err.starts_with("ostreva-cli: " + message)) << result.err;
+            EXPECT_EQ(result.err.find(file), result.err.rfind(file)) << result.err;
+        }
         EXPECT_EQ(result.err.find("warning: ") != std::string::npos, !c.named) << result.err;
         if (c.named) {
             EXPECT_FALSE(fs::exists(folder / "out.tsv"));

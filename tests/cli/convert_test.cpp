@@ -379,8 +379,7 @@ TEST(Convert, RefusesAPipeRatherThanWaitOnIt) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const CliRun result = run({"convert", pipe, "-o", folder / "out.tsv"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "ostreva-cli: " + pipe + ": Cannot read \"" + pipe +
-                              "\": it is not a regular file.\n");
+    EXPECT_EQ(result.err, "ostreva-cli: Cannot read \"" + pipe + "\": it is not a regular file.\n");
     EXPECT_FALSE(fs::exists(folder / "out.tsv"));
 }
 
@@ -498,48 +497,39 @@ TEST(Convert, ReadsAndWritesOnlyRegularFiles) {
     struct Case {
         const char* name;
         std::vector<std::string> args; // the command and its arguments
-        std::string file;              // the file the message names
-        std::string reason;
+        std::string reason;            // naming the file, which is then not named before it
     };
     const Case cases[] = {
         {"input linked to /dev/zero",
          {"convert", zero_link, "-o", out},
-         zero_link,
          "Cannot read \"" + zero_link + "\": it is not a regular file."},
         {"settings on /dev/zero",
          {"convert", good, "-o", out, "--settings", "/dev/zero"},
-         "/dev/zero",
          "Cannot read \"/dev/zero\": it is not a regular file."},
         {"database on /dev/zero",
          {"calc", good, "-o", out, "--db", "/dev/zero"},
-         "/dev/zero",
          "Cannot read \"/dev/zero\": it is not a regular file."},
         {"database a pipe",
          {"calc", good, "-o", out, "--db", pipe},
-         pipe,
          "Cannot read \"" + pipe + "\": it is not a regular file."},
         {"output a pipe",
          {"convert", good, "-o", pipe},
-         pipe,
          "Cannot write \"" + pipe + "\": it is not a regular file."},
         {"output a folder",
          {"convert", good, "-o", subfolder},
-         subfolder,
          "Cannot write \"" + subfolder + "\": it is a folder."},
         {"output a dangling link",
          {"convert", good, "-o", dangling},
-         dangling,
          "Cannot write \"" + dangling + "\": it is a link to nothing."},
         {"output read-only",
          {"convert", good, "-o", read_only},
-         read_only,
          "Cannot write \"" + read_only + "\": it is read-only. Give --force to replace it."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const CliRun result = run(c.args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.err, "ostreva-cli: " + c.file + ": " + c.reason + "\n");
+        EXPECT_EQ(result.err, "ostreva-cli: " + c.reason + "\n");
     }
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(fs::is_fifo(pipe));

@@ -1,6 +1,7 @@
 #include "core/analysis_table.h"
 #include "core/user_dialogs.h"
 #include "support/scripted_dialogs.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ostreva {
@@ -202,6 +204,34 @@ TEST(ExtraColumns, ReadsTheFileOfTheFolder) {
     EXPECT_EQ(lire_colonnes_supplementaires(folder).headings,
               (std::vector<std::string>{"Ba", "U"}));
     std::filesystem::remove_all(folder);
+}
+
+TEST(ExtraColumns, RefusesWhatIsNoRegularFileUnread) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path& file);
+    };
+    const Case cases[] = {
+        {"a pipe with no writer",
+         [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"a link to an endless device",
+         [](const std::filesystem::path& file) {
+             std::filesystem::create_symlink("/dev/zero", file);
+         }},
+        {"a folder",
+         [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder folder;
+        const std::filesystem::path file = folder / std::string(k_extra_columns_file);
+        c.make(file);
+        const ExtraColumns extra = lire_colonnes_supplementaires(folder.path());
+        EXPECT_TRUE(extra.headings.empty());
+        EXPECT_EQ(extra.warnings, (std::vector<std::string>{
+                                      "Le fichier <" + file.string() +
+                                      "> ne peut pas être lu : aucune colonne supplémentaire."}));
+    }
 }
 
 TEST(ColumnRanges, FollowTheHeadings) {

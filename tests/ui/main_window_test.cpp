@@ -51,6 +51,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ostreva {
@@ -255,11 +256,20 @@ TEST(MainWindow, CounterLineSaysWhereTheNamesWereFound) {
         {"sample heading.txt", "Lieu : Aulnes\n\nSample\tCa\n", 3},
         {"code in lower case.txt", "x\ncode;ca\n", 2},
         {"no heading.txt", "1\t2\n3\t4\n", std::nullopt},
+        {"lone CR line ends.tsv", "Lieu\r\rn\tNom\r1\tA\r", 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(name_heading_line(file(c.name, c.bytes)), c.line) << c.name;
     EXPECT_EQ(name_heading_line(folder.filePath(QStringLiteral("missing")).toStdString()),
               std::nullopt);
+    // what is no regular file is not read at all: a pipe with no writer would never end, nor
+    // the endless device
+    const std::filesystem::path pipe = folder.filePath(QStringLiteral("pipe.tsv")).toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path zero = folder.filePath(QStringLiteral("zero.tsv")).toStdString();
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const std::filesystem::path& special : {pipe, zero})
+        EXPECT_EQ(name_heading_line(special), std::nullopt) << special;
 
     // A file read shows the line of its headings; a document put in place by other means keeps
     // the line of the file it came from.

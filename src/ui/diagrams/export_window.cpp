@@ -6,10 +6,12 @@
 #include "ui/kit/caption_registry.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/qt_text.h"
+#include "ui/kit/replace_question.h"
 #include "ui/kit/window_look.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,6 +27,8 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <utility>
 
 namespace ostreva {
@@ -268,8 +272,13 @@ bool ExportWindow::save_to_file() {
                             QStringLiteral(" existe déjà. Le remplacer ?"))
                                .toStdString()))
         return false;
-    const Outcome exported =
-        export_picture(m_diagram->drawing('F'), target.path, chosen_format, picture_size());
+    const std::optional<ReadOnlyTarget> read_only =
+        ask_before_replacing(std::filesystem::path(QFile::encodeName(target.path).toStdString()),
+                             target.path.toStdString(), m_dialogs);
+    if (!read_only)
+        return false;
+    const Outcome exported = export_picture(m_diagram->drawing('F'), target.path, chosen_format,
+                                            picture_size(), *read_only);
     if (!exported.ok()) {
         report_failure(QString::fromStdString(exported.error));
         return false;

@@ -15,6 +15,7 @@
 #include "ui/kit/document_session.h"
 #include "ui/kit/program_language.h"
 #include "ui/kit/qt_text.h"
+#include "ui/kit/replace_question.h"
 #include "ui/kit/table_host.h"
 #include "ui/kit/window_look.h"
 
@@ -65,7 +66,6 @@ constexpr int k_open_failed = 62;
 constexpr int k_bookkeeping_failed = 63;
 constexpr int k_read_warnings = 64;
 constexpr int k_save_warnings = 65;
-constexpr int k_replace_read_only = 1160;
 constexpr int k_out_of_memory = 1161;
 
 constexpr int k_read_hint = 253;
@@ -502,15 +502,13 @@ void FileCommands::save_command() {
 bool FileCommands::save_path(const QString& path) {
     const QString file = QFileInfo(path).absoluteFilePath();
     const fs::path target(file.toStdString());
-    ReadOnlyTarget read_only = ReadOnlyTarget::refuse;
-    if (check_write_target(target).state == TargetState::read_only) {
-        if (!m_host.dialogs().confirm(message(k_replace_read_only, file.toStdString())))
-            return false;
-        read_only = ReadOnlyTarget::replace;
-    }
+    const std::optional<ReadOnlyTarget> read_only =
+        ask_before_replacing(target, file.toStdString(), m_host.dialogs());
+    if (!read_only)
+        return false;
     Outcome report;
     try {
-        report = ecrire_qzd(target, m_session.document(), read_only);
+        report = ecrire_qzd(target, m_session.document(), *read_only);
     } catch (const std::bad_alloc&) {
         m_host.dialogs().inform(out_of_memory_text());
         return false;

@@ -25,8 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace ostreva {
@@ -427,6 +429,60 @@ TEST_F(ExportWindowTest, AsksBeforeTheExtensionRuleReplacesAnotherFile) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll() != "old picture", c.replaced);
         EXPECT_EQ(export_window.result_line().isEmpty(), !c.replaced);
+        export_window.hide();
+    }
+}
+
+TEST_F(ExportWindowTest, AsksBeforeReplacingAReadOnlyPictureAndRefusesWhatIsNoFile) {
+    enum class Target { read_only, pipe, directory };
+    struct Case {
+        const char* name;
+        Target target;
+        std::vector<bool> answers;
+        bool asked;
+        bool written;
+    };
+    const Case cases[] = {
+        {"read-only, kept", Target::read_only, {false}, true, false},
+        {"read-only, replaced", Target::read_only, {true}, true, true},
+        {"a pipe", Target::pipe, {}, false, false},
+        {"a folder", Target::directory, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("plan_") + std::to_string(&c - cases) + ".png";
+        const std::string target = folder / name;
+        if (c.target == Target::read_only) {
+            QFile file(QString::fromStdString(target));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old picture");
+            file.close();
+            ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+        } else if (c.target == Target::pipe) {
+            ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+        } else {
+            ASSERT_TRUE(std::filesystem::create_directory(target));
+        }
+        dialogs.forget_confirmed();
+        dialogs.forget_informed();
+        dialogs.confirmations = std::deque<bool>(c.answers.begin(), c.answers.end());
+        button("Enregistrer_image")->click();
+        export_window.select_format(PictureFormat::png);
+        chosen_path = QString::fromStdString(target);
+
+        EXPECT_EQ(export_window.run_export(), c.written);
+
+        const std::vector<std::string> question{texte_langue(1160) + "\r" + target};
+        EXPECT_EQ(dialogs.confirmed(), c.asked ? question : std::vector<std::string>{});
+        // a refused target says why; a "no" to the question says nothing more
+        EXPECT_EQ(dialogs.informed().size(), c.target == Target::read_only ? 0U : 1U);
+        if (c.target == Target::read_only) {
+            EXPECT_EQ(QImageReader(QString::fromStdString(target)).size().isValid(), c.written);
+            EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0444));
+        } else {
+            EXPECT_EQ(std::filesystem::is_fifo(target), c.target == Target::pipe);
+            EXPECT_EQ(std::filesystem::is_directory(target), c.target == Target::directory);
+        }
         export_window.hide();
     }
 }
