@@ -600,9 +600,8 @@ TEST(Calculation, IonPairModelWritesTheSpeciationInTheActivityCells) {
 }
 
 TEST(Calculation, IonPairModelNamesTheRowsItsSpeciationMayNotHold) {
-    const SpeciationModel* model = shared_speciation_model();
-    if (model == nullptr)
-        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
+    const SpeciationModel* model = shipped_speciation_model();
+    ASSERT_NE(model, nullptr) << OSTREVA_DATABASE_FILE;
     SeparatorScope separator('.');
     // Sea water concentrated three times (I about 2 mol/kgw), and 1 g/L of HCO3 at pH 4.5,
     // whose H2CO3 (HCO3 × H / K1, about 1 mol/L) stands for more than 10 atm of CO2.

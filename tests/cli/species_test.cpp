@@ -23,7 +23,7 @@ constexpr const char* k_table = "Nom\tT°C\tpH\tCa\tMg\tNa\tK\tHCO3\tCl\tSO4\tNO
                                 "Sans pH\t12\t\t98\t6.1\t5.2\t1.1\t305\t9.8\t14\t6.5\t8.2\n"
                                 "Salée\t15\t7.6\t80\t95\t760\t25\t240\t1350\t190\t2\t11\n";
 
-const std::string k_database = std::string(OSTREVA_SHARED_DATA_DIR) + "/wateq4f.dat";
+const std::string k_database = OSTREVA_DATABASE_FILE;
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -57,8 +57,7 @@ std::optional<Speciated> speciated(const char* table) {
 }
 
 TEST(Species, WritesTheSpeciesOfEveryRowWithAPhInLongForm) {
-    if (!fs::exists(k_database))
-        GTEST_SKIP() << "no shared database at " << k_database;
+    ASSERT_TRUE(fs::exists(k_database)) << k_database;
     SeparatorScope separator('.');
     TempFolder folder;
     write_bytes(folder / "in.tsv", k_table);
@@ -145,8 +144,7 @@ TEST(Species, RefusesWhatItCannotReadOrWriteAndWritesNothing) {
 }
 
 TEST(Species, CalcUnderTheIonPairModelWritesTheSpeciationsSaturationIndices) {
-    if (!fs::exists(k_database))
-        GTEST_SKIP() << "no shared database at " << k_database;
+    ASSERT_TRUE(fs::exists(k_database)) << k_database;
     SeparatorScope separator('.');
     TempFolder folder;
     write_bytes(folder / "in.tsv", k_table);

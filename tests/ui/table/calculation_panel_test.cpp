@@ -479,10 +479,9 @@ TEST_F(CalculationPanelTest, ASettingsWriteThatFailsIsToldOnce) {
     EXPECT_EQ(host->scripted.informed().size(), 1u);
 }
 
-// The speciation model of the shared database; none when it is absent.
-std::optional<SpeciationModel> shared_speciation_model() {
-    return load_speciation_model(std::filesystem::path(OSTREVA_SHARED_DATA_DIR) / "wateq4f.dat")
-        .model;
+// The speciation model of the database the program ships.
+std::optional<SpeciationModel> shipped_speciation_model() {
+    return load_speciation_model(std::filesystem::path(OSTREVA_DATABASE_FILE)).model;
 }
 
 // A ground water with sulphate, and a sodium bicarbonate water with less sulphate.
@@ -501,9 +500,8 @@ Document two_waters() {
 }
 
 TEST_F(CalculationPanelTest, TheIonPairItemRecomputesWithTheSpeciationModel) {
-    std::optional<SpeciationModel> model = shared_speciation_model();
-    if (!model)
-        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
+    std::optional<SpeciationModel> model = shipped_speciation_model();
+    ASSERT_TRUE(model) << OSTREVA_DATABASE_FILE;
     host->session().set_speciation(std::move(model));
     host->set_document(two_waters());
     QAbstractButton* ion_pairs = item_of(*host, "RadioGroup1", 5);
@@ -532,9 +530,8 @@ TEST_F(CalculationPanelTest, TheIonPairItemRecomputesWithTheSpeciationModel) {
 }
 
 TEST_F(CalculationPanelTest, TheSpeciationWindowListsTheCurrentRowsSpeciesBySharesAndFollowsIt) {
-    std::optional<SpeciationModel> model = shared_speciation_model();
-    if (!model)
-        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
+    std::optional<SpeciationModel> model = shipped_speciation_model();
+    ASSERT_TRUE(model) << OSTREVA_DATABASE_FILE;
     host->session().set_speciation(std::move(model));
     host->set_document(two_waters());
     item_of(*host, "RadioGroup1", 5)->click();
@@ -597,9 +594,8 @@ TEST_F(CalculationPanelTest, TheSpeciationWindowSaysWhyItHasNoSpecies) {
     auto* label = window->findChild<QLabel*>(QStringLiteral("Label_speciation"));
     EXPECT_NE(label->text().indexOf(QString::fromStdString(texte_langue(1176))), -1);
 
-    std::optional<SpeciationModel> model = shared_speciation_model();
-    if (!model)
-        GTEST_SKIP() << "no shared database in " << OSTREVA_SHARED_DATA_DIR;
+    std::optional<SpeciationModel> model = shipped_speciation_model();
+    ASSERT_TRUE(model) << OSTREVA_DATABASE_FILE;
     host->session().set_speciation(std::move(model));
     host->session().change_cells(1, 0, 1, 300,
                                  [](Document& document) { set_cell(document.table, 1, "pH", ""); });
