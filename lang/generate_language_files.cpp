@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int k_text_count = 1179;
+constexpr int k_text_count = 1183;
 constexpr std::string_view k_header = "n\twhere\tfr\ten\tde\tes";
 constexpr std::size_t k_field_count = 6;
 constexpr std::size_t k_first_language_field = 2;

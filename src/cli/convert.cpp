@@ -46,8 +46,8 @@ const std::string_view k_usage =
     "            log γ and share of its element's total (0 to 1); --db names the database.\n"
     "  settings  Shows the settings the batch tool works with, one \"key = value\" line each.\n"
 #ifdef OSTREVA_CLI_DRAW
-    "  draw      Draws a diagram of a table (DIAGRAM: piper, schoeller or stiff) as a\n"
-    "            picture: .svg, .pdf, .png, .jpg or .bmp, chosen by the extension of PICTURE.\n"
+    "  draw      Draws a diagram of a table (DIAGRAM: piper, schoeller, stiff or stabler) as\n"
+    "            a picture: .svg, .pdf, .png, .jpg or .bmp, chosen by the extension of PICTURE.\n"
 #endif
     "\n"
     "Files, chosen by extension:\n"
@@ -144,6 +144,15 @@ const std::string_view k_usage =
     "  --format a4|square\n"
     "                    stiff: an upright A4 page or a square (default a4)\n"
     "  --compact         stiff: every polygon in one frame\n"
+    "Options of draw stabler (the analyses drawn are those of draw stiff, numbered 1 to 40 in\n"
+    "column Stiff; --rows, --label and --format as for stiff):\n"
+    "  --height H        the distance between two analyses, thousandths (default 100)\n"
+    "  --alkalinity COLUMN\n"
+    "                    the column read as alkalinity (default HCO3; a column that is no ion\n"
+    "                    is read in meq/L, as TAC)\n"
+    "  --alkalinity-text TEXT\n"
+    "                    the name of the alkalinity segment (default Alcalinité)\n"
+    "  --outside on|off  the names of the segments outside the bars (default on)\n"
     "  The drawing's titles, group styles and moved labels are those of the data file.\n"
 #endif
     "\n"

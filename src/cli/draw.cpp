@@ -15,6 +15,8 @@
 #include "diagrams/piper/geometry.h"
 #include "diagrams/schoeller/drawing.h"
 #include "diagrams/schoeller/geometry.h"
+#include "diagrams/stabler/drawing.h"
+#include "diagrams/stabler/geometry.h"
 #include "diagrams/stiff/drawing.h"
 #include "diagrams/stiff/geometry.h"
 #include "io/data_file.h"
@@ -56,7 +58,7 @@ constexpr int k_largest_percent = 200;
 // none, on a screen of this height.
 constexpr int k_batch_screen_height = 1000;
 
-enum class Diagram { piper, schoeller, stiff };
+enum class Diagram { piper, schoeller, stiff, stabler };
 
 // Analysis rows A to B of the table, numbered 1, 2, 3... for the drawing.
 struct RowRange {
@@ -80,6 +82,7 @@ struct DrawArguments {
     PiperDrawing piper;
     SchoellerDrawing schoeller;
     StiffDrawing stiff;
+    StablerDrawing stabler;
 };
 
 // A word of the command line and the value it stands for.
@@ -137,10 +140,11 @@ constexpr std::array<Word<SheetFormat>, 3> k_formats{{
     {"carré", SheetFormat::square},
     {"square", SheetFormat::square},
 }};
-constexpr std::array<Word<Diagram>, 3> k_diagrams{{
+constexpr std::array<Word<Diagram>, 4> k_diagrams{{
     {"piper", Diagram::piper},
     {"schoeller", Diagram::schoeller},
     {"stiff", Diagram::stiff},
+    {"stabler", Diagram::stabler},
 }};
 constexpr std::array<Word<SampleLabel>, 10> k_labels{{
     {"rien", SampleLabel::none},
@@ -245,13 +249,68 @@ std::optional<RowRange> parse_rows(std::string_view text) {
     return RowRange{*first, *last};
 }
 
+// Whether a diagram draws the analyses numbered in the "Stiff" column (Stabler shares its
+// slots).
+bool numbered_for_stiff(Diagram diagram) {
+    return diagram == Diagram::stiff || diagram == Diagram::stabler;
+}
+
 // The numbers a diagram's column may hold: its slots.
 int slot_count(Diagram diagram) {
-    return diagram == Diagram::stiff ? k_stiff_slot_count : k_schoeller_slots;
+    return numbered_for_stiff(diagram) ? k_stiff_slot_count : k_schoeller_slots;
 }
 
 std::string_view numbering_column(Diagram diagram) {
-    return diagram == Diagram::stiff ? "Stiff" : "Schoeller";
+    return numbered_for_stiff(diagram) ? "Stiff" : "Schoeller";
+}
+
+// The options of draw stabler of its own; nullopt for an option it does not know here, else
+// whether it was taken (false after a reported error).
+std::optional<bool> take_stabler_option(const GivenOption& given, StablerDrawing& stabler,
+                                        std::ostream& err) {
+    const std::string_view option = given.name;
+    const std::string& value = given.value;
+    if (option == "--height") {
+        int height = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), height);
+        if (value.empty() || error != std::errc{} || end != value.data() + value.size() ||
+            !stabler_layout_error({SheetFormat::a4, height}).empty())
+            return wrong_value(err, option, value,
+                               "a whole number of thousandths from 1, such as 100");
+        stabler.element_height = height;
+        return true;
+    }
+    if (option == "--alkalinity") {
+        stabler.alkalinity_column = value;
+        return true;
+    }
+    if (option == "--alkalinity-text") {
+        stabler.alkalinity_text = value;
+        return true;
+    }
+    if (option == "--outside") {
+        const std::optional<bool> outside = find_word(k_switches, value);
+        if (!outside)
+            return wrong_value(err, option, value, word_list(k_switches));
+        stabler.outside = *outside;
+        return true;
+    }
+    if (option == "--format") {
+        const std::optional<SheetFormat> format = find_word(k_formats, value);
+        if (!format)
+            return wrong_value(err, option, value, word_list(k_formats));
+        stabler.format = *format;
+        return true;
+    }
+    if (option == "--label") {
+        const std::optional<SampleLabel> label = find_word(k_labels, value);
+        if (!label)
+            return wrong_value(err, option, value, word_list(k_labels));
+        stabler.label = *label;
+        return true;
+    }
+    return std::nullopt;
 }
 
 // Takes the value of an option given for the diagram; false after a reported error, also for an
@@ -339,6 +398,9 @@ bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& 
         }
         parsed.rows = rows;
         return true;
+    } else if (parsed.diagram == Diagram::stabler) {
+        if (const std::optional<bool> taken = take_stabler_option(given, parsed.stabler, err))
+            return *taken;
     } else if (parsed.diagram == Diagram::schoeller) {
         SchoellerDrawing& schoeller = parsed.schoeller;
         if (option == "--max")
@@ -413,6 +475,9 @@ bool check_scale(const DrawArguments& parsed, std::ostream& err) {
 constexpr std::array<std::string_view, 14> k_value_options = {
     "--size",   "--rows",    "--choice",      "--cations", "--anions", "--colour", "--label",
     "--legend", "--circles", "--water-types", "--max",     "--min",    "--step",   "--format"};
+// The value options only draw stabler has.
+constexpr std::array<std::string_view, 4> k_stabler_value_options = {
+    "--height", "--alkalinity", "--alkalinity-text", "--outside"};
 constexpr std::array<std::string_view, 6> k_switch_options = {
     "--sans-no3", "--circle-area", "--graduations", "--auto-labels", "--dashes", "--compact"};
 
@@ -432,6 +497,13 @@ std::optional<int> parse_arguments(const std::vector<std::string>& args, DrawArg
     for (const std::string_view option : k_switch_options) {
         const std::string name(option);
         command_line.switch_option(name, [&parsed, name] { parsed.options.push_back({name, {}}); });
+    }
+    for (const std::string_view option : k_stabler_value_options) {
+        const std::string name(option);
+        command_line.value_option(name, true, "option " + name + " needs a value",
+                                  [&parsed, name](const std::string& value) {
+                                      parsed.options.push_back({name, value});
+                                  });
     }
     for (const std::string_view option : k_value_options) {
         const std::string name(option);
@@ -674,6 +746,35 @@ int draw_stiff(const DrawArguments& parsed, PictureFormat format, Document& docu
     return status;
 }
 
+int draw_stabler(const DrawArguments& parsed, PictureFormat format, Document& document,
+                 const DrawInputs& inputs, std::ostream& err) {
+    const StablerDrawing& options = parsed.stabler;
+    if (indice_grid(document.table.grid, options.alkalinity_column) < 0) {
+        report(err, parsed.files.input,
+               "--alkalinity " + options.alkalinity_column + ": the table has no such column");
+        return k_failure;
+    }
+    // The picture keeps the aspect of the last screen drawing; with no screen, that of the
+    // format asked, as the window would draw it.
+    DrawingSize screen(k_batch_screen_height);
+    screen.apply_format(options.format);
+    screen.record_screen_drawing();
+    const QSize size = screen.export_size(ExportAspect::last_screen_drawing, parsed.percent);
+
+    const IonTable ions = table_ions_defaut();
+    const StablerSource source{document, ions, QFont(QStringLiteral("Arial")), inputs.texts,
+                               &inputs.number_errors};
+    StablerDrawResult result;
+    const DrawRoutine draw = [&](QPainter& painter, int width, int height) {
+        result = stabler_traite_canvas('F', painter, height, width, source, options);
+    };
+    const int status = export_drawing(
+        parsed, format, size, draw, [&] { return result.error; }, err);
+    if (status == 0 && result.analysis_count == 0)
+        warn_nothing_numbered(parsed, "bar", err);
+    return status;
+}
+
 } // namespace
 
 int run_draw(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -732,6 +833,8 @@ int run_draw(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return draw_schoeller(parsed, *format, *document, inputs, err);
     case Diagram::stiff:
         return draw_stiff(parsed, *format, *document, inputs, err);
+    case Diagram::stabler:
+        return draw_stabler(parsed, *format, *document, inputs, err);
     case Diagram::piper:
         break;
     }

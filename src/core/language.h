@@ -12,7 +12,7 @@
 namespace ostreva {
 
 /// Highest language text number; the standard files hold every number from 1 to it.
-inline constexpr int k_language_text_count = 1179;
+inline constexpr int k_language_text_count = 1183;
 
 inline constexpr std::string_view k_language_file_fr = "Ostreva_lng.fr.txt";
 inline constexpr std::string_view k_language_file_en = "Ostreva_lng.en.txt";

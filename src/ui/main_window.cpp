@@ -13,6 +13,7 @@
 #include "ui/diagrams/export_window.h"
 #include "ui/diagrams/piper_window.h"
 #include "ui/diagrams/schoeller_window.h"
+#include "ui/diagrams/stabler_window.h"
 #include "ui/diagrams/stiff_window.h"
 #include "ui/diagrams/style_table_editor.h"
 #include "ui/exit_sequence.h"
@@ -146,6 +147,7 @@ constexpr MenuEntry k_diagram_entries[] = {
     {"SchoellerBerkaloff1", 28},
     {"Stiff1", 6},
     {"Grilleaxonometriques1", 29},
+    {"Stabler1", 7},
     {"SimulationpH1", 8},
     {"graphesbinairesXY1", 10},
     {"RiversideWilcox1", 13},
@@ -176,6 +178,8 @@ constexpr DiagramPageEntry k_diagram_pages[] = {
      &open_with<StiffWindow, &StiffWindow::open_stiff>},
     {"", "Grilleaxonometriques1", &make_page<StiffWindow>,
      &open_with<StiffWindow, &StiffWindow::open_grids>},
+    {"StadlerPanel54", "Stabler1", &make_page<StablerWindow>,
+     &open_with<StablerWindow, &StablerWindow::open_stabler>},
 };
 
 // Questions of the windows made once at start go to whatever dialogs the window uses now

@@ -102,8 +102,9 @@ if draw "$work/small.svg" --size 10; then
 fi
 
 # The example numbers no analysis for Schoeller or Stiff: --rows numbers ten of them. Schoeller
-# is square; Stiff keeps the aspect of an upright A4 drawing of the 900-pixel base, 1058 wide.
-for kind in "schoeller 1502" "stiff 1058"; do
+# is square; Stiff and Stabler keep the aspect of an upright A4 drawing of the 900-pixel base,
+# 1058 wide.
+for kind in "schoeller 1502" "stiff 1058" "stabler 1058"; do
     read -r diagram width <<<"$kind"
     svg="$work/$diagram.svg"
     if draw_diagram "$diagram" "$svg" --rows 1-10; then

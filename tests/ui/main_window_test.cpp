@@ -428,10 +428,15 @@ namespace {
 // has one), leaving out the labels that show data rather than a caption.
 std::map<QString, QString> window_captions(QWidget& window) {
     const QStringList data_labels = {
-        QStringLiteral("Label1"),       QStringLiteral("Label5"),  QStringLiteral("Label42"),
+        QStringLiteral("Label1"), QStringLiteral("Label5"), QStringLiteral("Label42"),
         QStringLiteral("Label_calcul"), QStringLiteral("Label65"), QStringLiteral("Label66"),
-        QStringLiteral("Label68"),      QStringLiteral("Label8"),  QStringLiteral("Label4"),
-        QStringLiteral("Label10"),      QStringLiteral("Label45")};
+        QStringLiteral("Label68"), QStringLiteral("Label8"), QStringLiteral("Label4"),
+        QStringLiteral("Label10"), QStringLiteral("Label45"),
+        // the Stabler segment panels show ion formulas and the alkalinity text typed in Edit2
+        QStringLiteral("Ca_Panel"), QStringLiteral("Mg_Panel"), QStringLiteral("Na_Panel"),
+        QStringLiteral("K_Panel"), QStringLiteral("Alcalinite_Panel"), QStringLiteral("SO4_Panel"),
+        QStringLiteral("Cl_Panel"), QStringLiteral("NO3_Panel"), QStringLiteral("H_Panel"),
+        QStringLiteral("OH_Panel")};
     std::map<QString, QString> captions;
     int unnamed = 0;
     const auto keep = [&](const QObject* object, const QString& text) {

@@ -73,7 +73,7 @@ protected:
         m_window.screen_mouse(QEvent::MouseButtonRelease, event);
     }
     void wheelEvent(QWheelEvent* event) override {
-        if (!m_window.m_wheel_zoom) {
+        if (!m_window.m_wheel_zoom || !m_window.common_keys()) {
             event->ignore();
             return;
         }
@@ -371,6 +371,8 @@ bool DiagramWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DiagramWindow::handle_key(QKeyEvent* event) {
+    if (!common_keys() && event->key() != Qt::Key_Escape)
+        return false;
     if (event->modifiers() & Qt::AltModifier) {
         QScrollBar* horizontal = m_scroll->horizontalScrollBar();
         QScrollBar* vertical = m_scroll->verticalScrollBar();

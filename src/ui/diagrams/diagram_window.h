@@ -169,6 +169,9 @@ protected:
 
     /// Called before the table comes back (Schoeller, Stiff and Stabler reset the size there).
     virtual void leaving_for_table() {}
+    /// Whether Page Up, Page Down, F4, Alt with an arrow and the wheel work on the page; false
+    /// leaves Escape its only key.
+    virtual bool common_keys() const { return true; }
     /// Mouse work of the diagram; positions are relative to the drawing.
     virtual void mouse_down(const DiagramMouse& mouse);
     /// Mouse work of the diagram; positions are relative to the drawing.
