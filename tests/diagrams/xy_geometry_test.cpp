@@ -251,6 +251,39 @@ TEST(XYCounters, SayWhatWasDrawnAndWhatWasMissing) {
               "Ca / HCO3   aucune analyse dessinée : colonnes vides ou groupes non affichés");
 }
 
+TEST(XYAxisTable, ReadsItsRowsAndCorrectsALogarithmicMinimum) {
+    SeparatorScope separator('.');
+    const Document document = new_document();
+    TextGrid axes = document.xy.axis_table;
+    const XYAxisRow x = read_axis_row(axes, 1, true);
+    EXPECT_EQ(x.axis.min, 1);
+    EXPECT_EQ(x.axis.max, 1070);
+    EXPECT_TRUE(x.axis.log);
+    EXPECT_EQ(x.step, 100);
+    EXPECT_EQ(x.start, 0);
+    EXPECT_EQ(x.modulo, 1);
+    axes.set(2, axis_column::modulo, "abc");
+    const XYAxisRow y = read_axis_row(axes, 2, false);
+    EXPECT_EQ(y.axis.min, -7);
+    EXPECT_EQ(y.modulo, 0);
+
+    struct Case {
+        XYAxis axis;
+        double min, max;
+    };
+    const Case cases[] = {
+        {{-7, 108, true}, 1.08, 108}, {{0, -50, true}, 0.5, 50}, {{-1, 0, true}, 1, 100}};
+    for (const Case& c : cases) {
+        const XYAxis corrected = corrected_log_axis(c.axis);
+        EXPECT_DOUBLE_EQ(corrected.min, c.min) << c.axis.max;
+        EXPECT_DOUBLE_EQ(corrected.max, c.max) << c.axis.max;
+    }
+    const LanguageTexts texts;
+    EXPECT_EQ(xy_log_minimum_message(texts, 'Y', "-7"),
+              "Echelle logarithmique impossible, minimum nul ou négatif sur l'axe :Y ! -7\n\n"
+              "Vérifiez les valeurs mini, maxi et pas du tableau des axes.");
+}
+
 TEST(XYTicks, FindTheOriginAtOnce) {
     struct Case {
         const char* name;
@@ -312,6 +345,7 @@ TEST(XYTicks, RefuseAStepThatCannotBeDrawn) {
         {"tiny step", {{0, 10, false}, 1e-9, 0, 1}, XYTickError::too_many},
         {"2000 ticks", {{0, 2000, false}, 1, 0, 1}, XYTickError::none},
         {"2001 ticks", {{0, 2001, false}, 1, 0, 1}, XYTickError::too_many},
+        {"logarithmic step 0", {{1, 100, true}, 0, 0, 1}, XYTickError::step_not_positive},
         {"a thousand decades", {{1e-300, 1e300, true}, 1, 0, 1}, XYTickError::too_many},
     };
     for (const Case& c : cases) {

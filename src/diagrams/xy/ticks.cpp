@@ -1,6 +1,7 @@
 #include "diagrams/xy/ticks.h"
 
 #include "core/language.h"
+#include "core/numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +41,32 @@ double times_power(int n, int k) {
 }
 
 } // namespace
+
+XYAxisRow read_axis_row(const TextGrid& axes, int row, bool log) {
+    const auto number = [&](int col) {
+        return row >= 0 && row < axes.row_count() && col < axes.col_count()
+                   ? lire_nombre(axes.cell(row, col))
+                   : 0.0;
+    };
+    XYAxisRow read;
+    read.axis = {number(axis_column::min), number(axis_column::max), log};
+    read.step = number(axis_column::step);
+    read.start = number(axis_column::start);
+    read.modulo = static_cast<int>(std::clamp(number(axis_column::modulo), -1e9, 1e9));
+    return read;
+}
+
+XYAxis corrected_log_axis(const XYAxis& axis) {
+    XYAxis corrected = axis;
+    corrected.max = axis.max == 0 ? 100 : std::fabs(axis.max);
+    corrected.min = corrected.max / 100;
+    return corrected;
+}
+
+std::string xy_log_minimum_message(const LanguageTexts& texts, char axis, std::string_view min) {
+    return texts.texte_langue(1067) + std::string(1, axis) + " ! " + std::string(min) + "\n\n" +
+           texts.texte_langue(1068);
+}
 
 double tick_origin(double start, double min, double step) {
     if (start <= min || !(step > 0))
@@ -85,7 +112,11 @@ XYTicks linear_ticks(const XYAxisRow& row) {
 XYTicks logarithmic_ticks(const XYAxisRow& row) {
     XYTicks result;
     const XYAxis& axis = row.axis;
-    if (!usable(row) || !(axis.min > 0) || !(axis.max > 0))
+    if (!(row.step > 0) || !usable(row)) {
+        result.error = XYTickError::step_not_positive;
+        return result;
+    }
+    if (!(axis.min > 0) || !(axis.max > 0))
         return result;
     // The minimum rounded down to one significant digit n × 10^k.
     int k = 0;
