@@ -343,10 +343,13 @@ TEST(XYTicks, RefuseAStepThatCannotBeDrawn) {
         {"negative step", {{0, 10, false}, -1, 0, 1}, XYTickError::step_not_positive},
         {"not a number", {{0, 10, false}, k_nan, 0, 1}, XYTickError::step_not_positive},
         {"tiny step", {{0, 10, false}, 1e-9, 0, 1}, XYTickError::too_many},
+        {"step under the bounds' resolution",
+         {{1e20, 1e20, false}, 1, 0, 1},
+         XYTickError::too_many},
         {"2000 ticks", {{0, 2000, false}, 1, 0, 1}, XYTickError::none},
         {"2001 ticks", {{0, 2001, false}, 1, 0, 1}, XYTickError::too_many},
         {"logarithmic step 0", {{1, 100, true}, 0, 0, 1}, XYTickError::step_not_positive},
-        {"a thousand decades", {{1e-300, 1e300, true}, 1, 0, 1}, XYTickError::too_many},
+        {"three hundred decades", {{1e-300, 1e300, true}, 1, 0, 1}, XYTickError::too_many},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

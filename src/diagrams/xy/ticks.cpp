@@ -86,26 +86,26 @@ XYTicks linear_ticks(const XYAxisRow& row) {
         return result;
     }
     const double origin = tick_origin(row.start, axis.min, row.step);
-    const long long modulo = row.modulo <= 0 ? 1 : row.modulo;
+    const double modulo = row.modulo <= 0 ? 1 : row.modulo;
     // A start far below the minimum begins at the first step above it, keeping m counted
     // from the start so that the long ticks stay where they were.
-    long long m = std::max(0LL, static_cast<long long>(std::floor((axis.min - origin) / row.step)));
-    for (;; ++m) {
-        const double value = origin + static_cast<double>(m) * row.step;
+    const double first = std::max(0.0, std::floor((axis.min - origin) / row.step));
+    // A step below the resolution of the bounds' numbers would leave the value in place for
+    // ever: the box holds at most k_most_xy_ticks ticks, so a few more steps than that end it.
+    for (int k = 0; k <= k_most_xy_ticks + 2; ++k) {
+        const double m = first + k;
+        const double value = origin + m * row.step;
         if (value > axis.max)
-            break;
+            return result;
         if (value <= axis.min)
             continue;
-        const bool long_tick = m % modulo == 0;
+        const bool long_tick = std::fmod(m, modulo) == 0;
         result.ticks.push_back({value, position_on(value, axis),
                                 long_tick ? XYTickKind::long_tick : XYTickKind::short_tick,
                                 long_tick});
-        if (static_cast<int>(result.ticks.size()) > k_most_xy_ticks) {
-            result.ticks.clear();
-            result.error = XYTickError::too_many;
-            return result;
-        }
     }
+    result.ticks.clear();
+    result.error = XYTickError::too_many;
     return result;
 }
 
