@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -37,9 +38,10 @@ void BM_RegressionOver10500Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_RegressionOver10500Rows)->Unit(benchmark::kMillisecond);
 
-// A right click on the image: the nearest of 10 500 points.
+// A right click on the image: the nearest of 10 500 points drawn.
 void BM_NearestPoint(benchmark::State& state) {
     LabelTable table = new_label_table();
+    std::vector<XYSample> drawn;
     std::mt19937 random(3);
     for (int row = 1; row <= k_max_analyses; ++row) {
         LabelEntry& entry = table[static_cast<std::size_t>(row)];
@@ -47,11 +49,12 @@ void BM_NearestPoint(benchmark::State& state) {
         entry.point_y = static_cast<int>(random() % 800) + 100;
         entry.label_x = entry.point_x + 10;
         entry.label_y = entry.point_y;
+        drawn.push_back({row});
     }
     int click = 0;
     for (auto _ : state) {
         const XYNearest nearest =
-            point_proche(table, k_max_analyses, 100 + click % 800, 900 - click % 800, false);
+            point_proche(table, drawn, 100 + click % 800, 900 - click % 800, false);
         benchmark::DoNotOptimize(nearest.row);
         click += 37;
     }

@@ -468,11 +468,13 @@ TEST(XYStepOnEnter, TakesTheRangesPowerAndFirstDigit) {
     }
 }
 
-TEST(XYNearestPoint, FindsThePointOrTheLabelWithinReach) {
+TEST(XYNearestPoint, FindsThePointOrTheLabelOfADrawnAnalysisWithinReach) {
     LabelTable table = new_label_table();
     table[1] = {100, 100, 400, 400, "A", false};
     table[2] = {500, 500, 600, 600, " ", true};
     table[3] = {510, 500, 0, 0, "B", false};
+    table[4] = {0, 0, 0, 0, "C", false}; // an analysis not drawn: its entry stays reset
+    const std::vector<XYSample> drawn = {{1}, {2}, {3}};
     struct Case {
         const char* name;
         int x, y;
@@ -483,15 +485,25 @@ TEST(XYNearestPoint, FindsThePointOrTheLabelWithinReach) {
         {"nearest point", 508, 500, false, {3, "B"}},
         {"a point far but within 500 000", 400, 700, false, {2, " "}},
         {"too far from any point", 2000, 2000, false, {0, " "}},
+        {"near an entry not drawn", 10, 10, false, {1, "A"}},
         {"nearest label", 410, 410, true, {1, "A"}},
         {"labels need a near click", 430, 430, true, {0, " "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(point_proche(table, 3, c.x, c.y, c.labels), c.expected);
+        EXPECT_EQ(point_proche(table, drawn, c.x, c.y, c.labels), c.expected);
     }
-    // Entries past the analyses are not searched.
-    EXPECT_EQ(point_proche(table, 2, 510, 500, false).row, 2);
+}
+
+TEST(XYNearestPoint, StoresPointsAndLabelsThatFollowThem) {
+    LabelTable table = new_label_table();
+    table[2] = {0, 0, 300, 40, " ", true};
+    const XYFrame frame{{0, 10, false}, {0, 10, false}};
+    const std::vector<XYSample> samples = {{1, 5, 5}, {2, 0, 10}, {3, k_nan, 1}};
+    EXPECT_EQ(store_points(table, samples, frame), 2);
+    EXPECT_EQ(table[1], (LabelEntry{500, 500, 500, 500, " ", false}));
+    EXPECT_EQ(table[2], (LabelEntry{100, 100, 300, 40, " ", true})); // a moved label stays
+    EXPECT_EQ(table[3], LabelEntry{});
 }
 
 } // namespace

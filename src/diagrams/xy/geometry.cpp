@@ -266,23 +266,45 @@ std::optional<double> step_on_enter(double min, double max, double step) {
     return p * q / 10;
 }
 
-XYNearest point_proche(const LabelTable& table, int analysis_count, int x, int y, bool labels) {
+XYNearest point_proche(const LabelTable& table, std::span<const XYSample> drawn, int x, int y,
+                       bool labels) {
     XYNearest nearest;
     const long long limit = labels ? 1000 : 500000;
     long long best = limit;
-    const int last = std::min(analysis_count, static_cast<int>(table.size()) - 1);
-    for (int row = 1; row <= last; ++row) {
-        const LabelEntry& entry = table[static_cast<std::size_t>(row)];
+    for (const XYSample& sample : drawn) {
+        if (sample.row < 1 || sample.row >= static_cast<int>(table.size()))
+            continue;
+        const LabelEntry& entry = table[static_cast<std::size_t>(sample.row)];
         const long long dx = static_cast<long long>(labels ? entry.label_x : entry.point_x) - x;
         const long long dy = static_cast<long long>(labels ? entry.label_y : entry.point_y) - y;
         const long long distance = dx * dx + dy * dy;
         if (distance < best) {
             best = distance;
-            nearest.row = row;
+            nearest.row = sample.row;
             nearest.marker = entry.marker;
         }
     }
     return nearest;
+}
+
+int store_points(LabelTable& table, std::span<const XYSample> samples, const XYFrame& frame) {
+    int placed = 0;
+    for (const XYSample& sample : samples) {
+        if (sample.row < 1 || sample.row >= static_cast<int>(table.size()))
+            continue;
+        const std::optional<XYScreen> point = xy_vers_ecran(sample.x, sample.y, frame);
+        if (!point)
+            continue;
+        LabelEntry& entry = table[static_cast<std::size_t>(sample.row)];
+        entry.point_x = point->x;
+        entry.point_y = point->y;
+        if (!entry.moved) {
+            entry.label_x = point->x;
+            entry.label_y = point->y;
+        }
+        ++placed;
+    }
+    return placed;
 }
 
 } // namespace ostreva

@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -190,9 +191,14 @@ struct XYNearest {
     friend bool operator==(const XYNearest&, const XYNearest&) = default;
 };
 
-/// `point_proche`: among the entries of rows 1..analysis_count, the one whose point (or, with
-/// labels, whose label position) is nearest (x, y), squared distances below 500 000 for points
-/// and 1 000 for labels.
-XYNearest point_proche(const LabelTable& table, int analysis_count, int x, int y, bool labels);
+/// `point_proche`: among the entries of the samples drawn, the one whose point (or, with labels,
+/// whose label position) is nearest (x, y), squared distances below 500 000 for points and
+/// 1 000 for labels. Analyses not drawn are never found, wherever their entries stand.
+XYNearest point_proche(const LabelTable& table, std::span<const XYSample> drawn, int x, int y,
+                       bool labels);
+
+/// Writes the virtual position of every sample whose point maps into the table entry of its
+/// row; a label not moved by the user follows its point. Returns how many were placed.
+int store_points(LabelTable& table, std::span<const XYSample> samples, const XYFrame& frame);
 
 } // namespace ostreva
