@@ -1,4 +1,5 @@
 #include "core/numbers.h"
+#include "diagrams/framework/geometry.h"
 #include "io/qzd.h"
 #include "support/mouse_events.h"
 #include "support/page_test_host.h"
@@ -225,7 +226,7 @@ TEST_F(StiffWindowTest, BackToTheTableResetsTheSizeToTheBase) {
     EXPECT_EQ(size.height(), k_base);
 }
 
-TEST_F(StiffWindowTest, DraggingTheDrawingScrollsItsViewByTheMousesWay) {
+TEST_F(StiffWindowTest, DraggingTheDrawingScrollsItsViewByTwoThirdsOfTheMousesWay) {
     open_window();
     for (int zoom = 0; zoom < 4; ++zoom)
         child<QPushButton>("Zoom_plus")->click();
@@ -240,13 +241,19 @@ TEST_F(StiffWindowTest, DraggingTheDrawingScrollsItsViewByTheMousesWay) {
         send_mouse(image, type, at, button, buttons);
     };
     send(QEvent::MouseButtonPress, {600, 600}, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, {500, 550}, Qt::NoButton, Qt::LeftButton);
-    // the point grabbed stays under the mouse: 100 px left and 50 px up scroll right and down
-    EXPECT_EQ(view->horizontalScrollBar()->value(), 300);
-    EXPECT_EQ(view->verticalScrollBar()->value(), 250);
-    send(QEvent::MouseButtonRelease, {500, 550}, Qt::LeftButton, Qt::NoButton);
-    send(QEvent::MouseMove, {400, 400}, Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(view->horizontalScrollBar()->value(), 300) << "a released drawing stays";
+    send(QEvent::MouseMove, {450, 450}, Qt::NoButton, Qt::LeftButton);
+    // 150 px left and up scroll right and down by two thirds of the way in thousandths of the
+    // drawing: -(mid(-150) x 2 div 3)
+    const int width = window->screen_image().width();
+    ASSERT_GT(width, 1000);
+    const int right = 200 - mid(-150, width) * 2 / 3;
+    const int down = right;
+    EXPECT_GT(right, 200);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), right);
+    EXPECT_EQ(view->verticalScrollBar()->value(), down);
+    send(QEvent::MouseButtonRelease, {450, 450}, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), right) << "a released drawing stays";
 }
 
 TEST_F(StiffWindowTest, ZoomToutFramesTheValuesRead) {
