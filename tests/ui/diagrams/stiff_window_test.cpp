@@ -271,6 +271,15 @@ TEST_F(StiffWindowTest, ZoomToutFramesTheValuesRead) {
     EXPECT_DOUBLE_EQ(window->options().scale.max, 5);
     EXPECT_DOUBLE_EQ(window->options().scale.step, 0.5);
     EXPECT_EQ(lire_nombre(edit("Edit5")->text().toStdString()), read) << "written again";
+
+    // values of 1e-5 meq/L or less leave the scale as it was, without a drawing
+    edit("Edit2")->setText(QStringLiteral("7"));
+    window->X_graphe('E');
+    const QImage before = window->screen_image();
+    edit("Edit5")->setText(QStringLiteral("0.00001"));
+    child<QPushButton>("Button_zoom_tout")->click();
+    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("7"));
+    EXPECT_EQ(window->screen_image(), before);
 }
 
 TEST_F(StiffWindowTest, TheFirstOpeningOnLargeAnalysesZoomsOnce) {
@@ -370,6 +379,8 @@ TEST_F(StiffWindowTest, TellsOncePerOpeningThatNoAnalysisIsNumbered) {
     EXPECT_EQ(host.recorded.informed().size(), 1u) << "a redraw does not tell it again";
     window->open_stiff();
     EXPECT_EQ(host.recorded.informed().size(), 2u) << "the next opening tells it again";
+    window->open_grids();
+    EXPECT_EQ(host.recorded.informed().size(), 2u) << "a graph paper shows no analysis";
 }
 
 TEST_F(StiffWindowTest, DrawsTheGraphPaperFromTheGridsEntry) {
@@ -388,6 +399,19 @@ TEST_F(StiffWindowTest, DrawsTheGraphPaperFromTheGridsEntry) {
     press_enter(edit("Edit8"));
     EXPECT_EQ(host.recorded.informed().size(), 1u);
     EXPECT_EQ(window->screen_image(), paper);
+
+    // a squared millimetre under a pixel is refused the same way
+    edit("Edit8")->setText(QStringLiteral("25"));
+    press_enter(edit("Edit8"));
+    child<QRadioButton>("RadioGroup4_4")->click();
+    const QImage squared = window->screen_image();
+    EXPECT_NE(squared, paper);
+    host.recorded.forget_informed();
+    edit("Edit15")->setText(QStringLiteral("10000"));
+    press_enter(edit("Edit15"));
+    ASSERT_EQ(host.recorded.informed().size(), 1u);
+    EXPECT_NE(host.recorded.informed()[0].find("pixel"), std::string::npos);
+    EXPECT_EQ(window->screen_image(), squared);
 
     child<QToolButton>("SpeedButton1")->click();
     EXPECT_FALSE(child<QWidget>("Panel_grilles")->isVisible());
