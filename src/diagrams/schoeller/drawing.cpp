@@ -299,6 +299,10 @@ void SchoellerPainter::draw_title() {
     // beginning at the box's left edge rather than running over the page's.
     const QRect box(QPoint(k_title_left_px, m_frame.dim(10)),
                     QPoint(m_frame.dim(950) - 1, m_frame.dim(42) - 1));
+    if (width <= box.width()) {
+        write(m_frame.dim(950) - width, m_frame.dim(10), k_black, title);
+        return;
+    }
     const bool clipped = m_painter.hasClipping();
     const QRegion clip = m_painter.clipRegion();
     m_painter.setClipRect(box, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
