@@ -174,14 +174,18 @@ TEST_F(SchoellerDrawingTest, MissingValuesBreakOrEndTheLine) {
         bool solid;       // every pixel of the stretch in the slot's colour
         bool dotted;      // some pixels of it, on one pixel's width
         bool empty;       // none
+        bool patterns = false;
     };
     const Case cases[] = {
         {"", 310, 368, true, false, false},    // Na+K towards Cl, short of the Cl ticks
         {"Cl", 310, 368, false, true, false},  // the gap to SO4 bridged by a dotted line
         {"NO3", 560, 600, false, false, true}, // the line ends at HCO3+CO3
+        // the bridge stays a plain dotted line whatever the slot's pattern (slot 1: squares)
+        {"Cl", 310, 368, false, true, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.missing);
+        SCOPED_TRACE(std::string(c.missing) + (c.patterns ? " tirets" : ""));
+        m_options.patterns = c.patterns;
         m_document = new_document();
         add_sample(without(c.missing), "1");
         SchoellerDrawResult result;
