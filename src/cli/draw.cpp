@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/table_flags.h"
+#include "core/text.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/drawing_size.h"
 #include "diagrams/framework/picture_export.h"
@@ -83,6 +84,11 @@ struct DrawArguments {
     SchoellerDrawing schoeller;
     StiffDrawing stiff;
     StablerDrawing stabler;
+    std::optional<std::string> title_text; // in place of the data file's place title
+    bool zoom_all = false;                 // stiff: "Zoom tout" before drawing
+    bool paper_option = false;             // stiff: an option of the graph paper was given
+    std::optional<int> paper_multiple;     // stiff: else the setting f_mul
+    std::optional<int> paper_divisor;      // stiff: else the setting f_div
 };
 
 // A word of the command line and the value it stands for.
@@ -159,6 +165,22 @@ constexpr std::array<Word<SampleLabel>, 10> k_labels{{
     {"number", SampleLabel::number},
 }};
 constexpr std::array<Word<bool>, 2> k_switches{{{"on", true}, {"off", false}}};
+constexpr std::array<Word<StiffTitleAlignment>, 6> k_title_alignments{{
+    {"right", StiffTitleAlignment::right},
+    {"centre", StiffTitleAlignment::centred},
+    {"left", StiffTitleAlignment::left},
+    {"droite", StiffTitleAlignment::right},
+    {"centré", StiffTitleAlignment::centred},
+    {"gauche", StiffTitleAlignment::left},
+}};
+// The choices of "Grilles" in their order.
+constexpr std::array<Word<GraphPaper>, 5> k_graph_papers{{
+    {"axono-h", GraphPaper::axono_horizontal},
+    {"axono-v", GraphPaper::axono_vertical},
+    {"135", GraphPaper::angles_135},
+    {"120-150", GraphPaper::angles_120_150},
+    {"squared", GraphPaper::squared},
+}};
 enum class WaterTypes { off, before, after };
 constexpr std::array<Word<WaterTypes>, 3> k_water_types{{
     {"off", WaterTypes::off},
@@ -226,6 +248,15 @@ std::optional<double> parse_number(std::string text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
         !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> parse_integer(std::string_view text, int lowest, int highest) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() ||
+        value < lowest || value > highest)
         return std::nullopt;
     return value;
 }
@@ -332,6 +363,20 @@ bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& 
         target = *number;
         return true;
     };
+    // The bounds of the window's field.
+    const auto take_integer = [&](int& target, int lowest, int highest) {
+        const std::optional<int> number = parse_integer(value, lowest, highest);
+        if (!number)
+            return wrong_value(err, option, value,
+                               "a whole number from " + std::to_string(lowest) + " to " +
+                                   std::to_string(highest));
+        target = *number;
+        return true;
+    };
+    if (option == "--title-text" && parsed.diagram != Diagram::piper) {
+        parsed.title_text = value;
+        return true;
+    }
     if (option == "--size") {
         const std::optional<int> percent = parse_percent(value);
         if (!percent)
@@ -419,6 +464,20 @@ bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& 
             schoeller.auto_labels = true;
             return true;
         }
+        if (option == "--empty-cell") {
+            const std::optional<double> meq = parse_number(value);
+            if (!meq || !(*meq > 0))
+                return wrong_value(err, option, value, "a number in meq/L above 0, such as 0.001");
+            schoeller.empty_cell = true;
+            schoeller.empty_cell_meq = *meq;
+            return true;
+        }
+        if (option == "--spacing")
+            return take_integer(schoeller.pattern_spacing, 0, 1000);
+        if (option == "--title")
+            return take(k_switches, schoeller.title_shown);
+        if (option == "--name")
+            return take(k_switches, schoeller.name_shown);
     } else {
         StiffDrawing& stiff = parsed.stiff;
         if (option == "--max")
@@ -435,6 +494,53 @@ bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& 
             stiff.compact = true;
             return true;
         }
+        if (option == "--transparent")
+            return take(k_switches, stiff.transparent);
+        if (option == "--polygons-only") {
+            // as in the window, ticking it unticks "Transparent"
+            stiff.polygons_only = true;
+            stiff.transparent = false;
+            return true;
+        }
+        if (option == "--zoom-all") {
+            parsed.zoom_all = true;
+            return true;
+        }
+        if (option == "--title")
+            return take(k_switches, stiff.title_shown);
+        if (option == "--title-align")
+            return take(k_title_alignments, stiff.title_alignment);
+        if (option == "--name")
+            return take(k_switches, stiff.word_shown);
+        if (option == "--paper") {
+            stiff.graph_paper_shown = true;
+            return take(k_graph_papers, stiff.graph_paper.kind);
+        }
+        const auto paper_integer = [&](int lowest, int highest) -> std::optional<int> {
+            parsed.paper_option = true;
+            int number = 0;
+            if (!take_integer(number, lowest, highest))
+                return std::nullopt;
+            return number;
+        };
+        if (option == "--paper-spacing") {
+            const std::optional<int> spacing = paper_integer(1, 1000);
+            stiff.graph_paper.spacing = spacing.value_or(stiff.graph_paper.spacing);
+            return spacing.has_value();
+        }
+        if (option == "--paper-pen") {
+            const std::optional<int> pen = paper_integer(0, 100);
+            stiff.graph_paper_pen = pen.value_or(stiff.graph_paper_pen);
+            return pen.has_value();
+        }
+        if (option == "--paper-multiple") {
+            parsed.paper_multiple = paper_integer(1, 10000);
+            return parsed.paper_multiple.has_value();
+        }
+        if (option == "--paper-divisor") {
+            parsed.paper_divisor = paper_integer(1, 10000);
+            return parsed.paper_divisor.has_value();
+        }
     }
     usage_error(err, "option " + std::string(option) + " is not an option of draw " +
                          parsed.diagram_name);
@@ -448,12 +554,35 @@ bool check_scale(const DrawArguments& parsed, std::ostream& err) {
         const SchoellerDrawing& options = parsed.schoeller;
         if (schoeller_scale_error(options.scale_max, options.scale_min).empty())
             return true;
+        if (options.scale_min > 0 && options.scale_min < k_schoeller_lowest_min) {
+            usage_error(err, "option --min " + point_form(options.scale_min) +
+                                 ": must be at least 1e-9");
+            return false;
+        }
+        if (options.scale_max > options.scale_min && options.scale_min > 0) {
+            usage_error(err,
+                        "option --max " + point_form(options.scale_max) + ": must be at most 1e11");
+            return false;
+        }
         usage_error(err, "the scale must run from a --min above 0 to a larger --max (min " +
                              point_form(options.scale_min) + ", max " +
                              point_form(options.scale_max) + ")");
         return false;
     }
     if (parsed.diagram == Diagram::stiff) {
+        const auto given = [&](std::string_view name) {
+            return std::any_of(parsed.options.begin(), parsed.options.end(),
+                               [name](const GivenOption& option) { return option.name == name; });
+        };
+        if (parsed.zoom_all && (given("--max") || given("--step"))) {
+            usage_error(err, "option --zoom-all sets --max and --step from the values read: give "
+                             "one or the other");
+            return false;
+        }
+        if (parsed.paper_option && !parsed.stiff.graph_paper_shown) {
+            usage_error(err, "the options --paper-... need --paper, the graph paper to draw");
+            return false;
+        }
         const StiffScale& scale = parsed.stiff.scale;
         if (!(scale.max > 0)) {
             usage_error(err, "option --max " + point_form(scale.max) + ": must be above 0");
@@ -478,8 +607,15 @@ constexpr std::array<std::string_view, 14> k_value_options = {
 // The value options only draw stabler has.
 constexpr std::array<std::string_view, 4> k_stabler_value_options = {
     "--height", "--alkalinity", "--alkalinity-text", "--outside"};
+// The value options of the Schoeller and Stiff drawings besides the common ones.
+constexpr std::array<std::string_view, 12> k_curve_value_options = {
+    "--empty-cell",    "--spacing",   "--title",          "--title-text",
+    "--title-align",   "--name",      "--transparent",    "--paper",
+    "--paper-spacing", "--paper-pen", "--paper-multiple", "--paper-divisor"};
 constexpr std::array<std::string_view, 6> k_switch_options = {
     "--sans-no3", "--circle-area", "--graduations", "--auto-labels", "--dashes", "--compact"};
+constexpr std::array<std::string_view, 2> k_curve_switch_options = {"--polygons-only",
+                                                                    "--zoom-all"};
 
 // The options are kept as given, to be taken once the diagram is known; nullopt when every
 // argument was taken, else the exit status.
@@ -494,7 +630,9 @@ std::optional<int> parse_arguments(const std::vector<std::string>& args, DrawArg
     });
     add_help_option(command_line, out);
     add_file_options(command_line, parsed.files, err);
-    for (const std::string_view option : k_switch_options) {
+    std::vector<std::string_view> switches(k_switch_options.begin(), k_switch_options.end());
+    switches.insert(switches.end(), k_curve_switch_options.begin(), k_curve_switch_options.end());
+    for (const std::string_view option : switches) {
         const std::string name(option);
         command_line.switch_option(name, [&parsed, name] { parsed.options.push_back({name, {}}); });
     }
@@ -505,7 +643,9 @@ std::optional<int> parse_arguments(const std::vector<std::string>& args, DrawArg
                                       parsed.options.push_back({name, value});
                                   });
     }
-    for (const std::string_view option : k_value_options) {
+    std::vector<std::string_view> values(k_value_options.begin(), k_value_options.end());
+    values.insert(values.end(), k_curve_value_options.begin(), k_curve_value_options.end());
+    for (const std::string_view option : values) {
         const std::string name(option);
         command_line.value_option(name, true, "option " + name + " needs a value",
                                   [&parsed, name](const std::string& value) {
@@ -693,6 +833,8 @@ int draw_piper(const DrawArguments& parsed, PictureFormat format, const Document
 
 int draw_schoeller(const DrawArguments& parsed, PictureFormat format, Document& document,
                    const DrawInputs& inputs, std::ostream& err) {
+    if (parsed.title_text)
+        document.schoeller.place_title = *parsed.title_text;
     const IonTable ions = table_ions_defaut();
     const SchoellerSource source{document, ions, QFont(QStringLiteral("Arial")), inputs.texts,
                                  &inputs.number_errors};
@@ -719,17 +861,23 @@ int draw_stiff(const DrawArguments& parsed, PictureFormat format, Document& docu
 
     const IonTable ions = table_ions_defaut();
     StiffDrawing options = parsed.stiff;
+    if (parsed.title_text)
+        document.stiff.place_title = *parsed.title_text;
     // The picture is the page as it first opens: analyses past the default Max are framed by
-    // "Zoom tout" unless the scale was given.
+    // "Zoom tout" unless the scale was given; --zoom-all frames them whatever their size.
     const bool scale_given =
         std::any_of(parsed.options.begin(), parsed.options.end(), [](const GivenOption& given) {
             return given.name == "--max" || given.name == "--step";
         });
-    if (!scale_given) {
+    if (!scale_given && !options.graph_paper_shown) {
         rebuild_numbering(document);
         const double values_read = stiff_values_read(
             document.table.grid, ion_columns(document.table.grid, ions), document.stiff.slots);
-        if (const std::optional<StiffScale> scale = first_opening_zoom(values_read, options.scale))
+        // values of 1e-5 meq/L or less leave the scale as it was
+        const std::optional<StiffScale> scale =
+            parsed.zoom_all ? zoom_tout(values_read_shown(values_read))
+                            : first_opening_zoom(values_read, options.scale);
+        if (scale)
             options.scale = *scale;
     }
     const StiffSource source{document, ions, QFont(QStringLiteral("Arial")), inputs.texts,
@@ -741,7 +889,7 @@ int draw_stiff(const DrawArguments& parsed, PictureFormat format, Document& docu
     const int status = export_drawing(
         parsed, format, size, draw, [&] { return result.error; }, err);
     // The drawing's own notice says the same as this warning, in the language of the window.
-    if (status == 0 && result.polygon_count == 0)
+    if (status == 0 && result.polygon_count == 0 && !options.graph_paper_shown)
         warn_nothing_numbered(parsed, "polygon", err);
     return status;
 }
@@ -773,6 +921,29 @@ int draw_stabler(const DrawArguments& parsed, PictureFormat format, Document& do
     if (status == 0 && result.analysis_count == 0)
         warn_nothing_numbered(parsed, "bar", err);
     return status;
+}
+
+// The squared paper's multiple and divisor, when not given, are the settings f_mul and f_div,
+// as the window shows them; false after a reported setting that is no whole number.
+bool paper_factors(DrawArguments& parsed, const CliSettings& settings, std::ostream& err) {
+    const auto factor = [&](const std::optional<int>& given, const SettingKey& key, int& target) {
+        if (given) {
+            target = *given;
+            return true;
+        }
+        const std::string text = cli_setting(settings, key);
+        const std::optional<int> stored = parse_integer(trim_view(text), 1, 10000);
+        if (!stored) {
+            usage_error(err, "setting " + std::string(key.key) + " = " + text +
+                                 ": expected a whole number from 1 to 10000");
+            return false;
+        }
+        target = *stored;
+        return true;
+    };
+    GraphPaperOptions& paper = parsed.stiff.graph_paper;
+    return factor(parsed.paper_multiple, settings::f_mul, paper.multiple) &&
+           factor(parsed.paper_divisor, settings::f_div, paper.divisor);
 }
 
 } // namespace
@@ -814,6 +985,8 @@ int run_draw(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return k_failure;
     set_decimal_separator(parsed.files.separator.value_or(
         decimal_separator_for_locale(numeric_locale_from_environment())));
+    if (parsed.stiff.graph_paper_shown && !paper_factors(parsed, *settings, err))
+        return k_failure;
 
     CliDialogs dialogs(err);
     DialogNumberErrors number_errors(dialogs);

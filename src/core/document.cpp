@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace ostreva {
@@ -14,21 +15,14 @@ std::string number_text(long long value) {
     return std::string(buffer, end);
 }
 
-constexpr std::array<Colour, 14> k_schoeller_colours = {
-    rgb(152, 60, 3),   rgb(5, 88, 30),   rgb(120, 125, 13), rgb(5, 61, 190),  rgb(136, 6, 151),
-    rgb(139, 12, 44),  rgb(0, 145, 137), rgb(252, 130, 53), rgb(105, 48, 30), rgb(180, 85, 43),
-    rgb(105, 31, 190), rgb(236, 6, 151), rgb(239, 6, 44),   rgb(100, 75, 137)};
-
 TextGrid default_schoeller_styles() {
     TextGrid grid(26, 4);
     grid.set(0, 1, "n");
     grid.set(0, 2, "style tirets");
     grid.set(0, 3, "épaisseur");
-    for (int slot = 1; slot <= 25; ++slot) {
-        const Colour colour = slot <= static_cast<int>(k_schoeller_colours.size())
-                                  ? k_schoeller_colours[static_cast<std::size_t>(slot) - 1]
-                                  : rgb(0, 0, 0);
-        grid.set(slot, 0, number_text(colour));
+    const std::array<Colour, k_schoeller_slot_count + 1> colours = couleurs_schoeller_defaut();
+    for (int slot = 1; slot <= k_schoeller_slot_count; ++slot) {
+        grid.set(slot, 0, number_text(colours[static_cast<std::size_t>(slot)]));
         grid.set(slot, 2, number_text(slot));
         grid.set(slot, 3, "3");
     }
@@ -95,6 +89,16 @@ int position_in(const std::vector<std::string>& list, std::string_view item) {
 }
 
 } // namespace
+
+std::array<Colour, k_schoeller_slot_count + 1> couleurs_schoeller_defaut() {
+    constexpr std::array<Colour, 14> first_slots = {
+        rgb(152, 60, 3),   rgb(5, 88, 30),   rgb(120, 125, 13), rgb(5, 61, 190),  rgb(136, 6, 151),
+        rgb(139, 12, 44),  rgb(0, 145, 137), rgb(252, 130, 53), rgb(105, 48, 30), rgb(180, 85, 43),
+        rgb(105, 31, 190), rgb(236, 6, 151), rgb(239, 6, 44),   rgb(100, 75, 137)};
+    std::array<Colour, k_schoeller_slot_count + 1> colours{};
+    std::copy(first_slots.begin(), first_slots.end(), colours.begin() + 1);
+    return colours;
+}
 
 GroupColourTable couleurs_groupes_defaut() {
     return {{

@@ -27,6 +27,12 @@ using GroupColourTable = std::array<GroupColours, k_group_count + 1>; // group 0
 /// Defaults of `couleurs_groupes`, groups 0 to 30.
 GroupColourTable couleurs_groupes_defaut();
 
+inline constexpr int k_schoeller_slot_count = 25;
+
+/// `couleurs_schoeller`: the default line colour of each Schoeller slot 1 to 25 (entry 0
+/// unused); slots past the 14th are black.
+std::array<Colour, k_schoeller_slot_count + 1> couleurs_schoeller_defaut();
+
 /// One slot of the Schoeller or Stiff numbering: the number text and the analysis row (0: free).
 struct NumberingSlot {
     std::string number;

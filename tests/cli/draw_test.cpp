@@ -144,6 +144,40 @@ TEST(Draw, RefusesBadInvocationsAndWritesNoPicture) {
          {"draw", "schoeller", "IN", "-o", "OUT", "--compact"},
          "--compact"},
         {"dashes on stiff", {"draw", "stiff", "IN", "-o", "OUT", "--dashes"}, "--dashes"},
+        {"min below 1e-9", {"draw", "schoeller", "IN", "-o", "OUT", "--min", "1e-10"}, "--min"},
+        {"max above 1e11", {"draw", "schoeller", "IN", "-o", "OUT", "--max", "2e11"}, "1e11"},
+        {"empty cell of 0",
+         {"draw", "schoeller", "IN", "-o", "OUT", "--empty-cell", "0"},
+         "--empty-cell"},
+        {"spacing not whole",
+         {"draw", "schoeller", "IN", "-o", "OUT", "--spacing", "1.5"},
+         "--spacing"},
+        {"title neither on nor off",
+         {"draw", "stiff", "IN", "-o", "OUT", "--title", "oui"},
+         "--title"},
+        {"title alignment",
+         {"draw", "stiff", "IN", "-o", "OUT", "--title-align", "haut"},
+         "--title-align"},
+        {"transparent", {"draw", "stiff", "IN", "-o", "OUT", "--transparent=yes"}, "--transparent"},
+        {"zoom-all with a max",
+         {"draw", "stiff", "IN", "-o", "OUT", "--zoom-all", "--max", "5"},
+         "--zoom-all"},
+        {"graph paper", {"draw", "stiff", "IN", "-o", "OUT", "--paper", "hexagonal"}, "--paper"},
+        {"paper spacing 0",
+         {"draw", "stiff", "IN", "-o", "OUT", "--paper", "squared", "--paper-spacing", "0"},
+         "--paper-spacing"},
+        {"paper option without a paper",
+         {"draw", "stiff", "IN", "-o", "OUT", "--paper-pen", "2"},
+         "--paper"},
+        {"polygons only on schoeller",
+         {"draw", "schoeller", "IN", "-o", "OUT", "--polygons-only"},
+         "--polygons-only"},
+        {"empty cell on stiff",
+         {"draw", "stiff", "IN", "-o", "OUT", "--empty-cell", "1"},
+         "--empty-cell"},
+        {"title text on piper",
+         {"draw", "piper", "IN", "-o", "OUT", "--title-text", "Causses"},
+         "--title-text"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +220,11 @@ TEST(Draw, LeavesThePreviousPictureWhenTheDrawingFails) {
         {"draw", "schoeller", write_bad_slot_style_file(folder), "-o", output, "--rows", "1-3"},
         {"draw", "schoeller", k_example, "-o", output, "--max", "0,0001"},
         {"draw", "stiff", k_example, "-o", output, "--step", "0"},
+        // a millimetre under a pixel, and a spacing whose third is no pixel: refused by the
+        // drawing, at the picture's size
+        {"draw", "stiff", k_example, "-o", output, "--paper", "squared", "--paper-divisor",
+         "10000"},
+        {"draw", "stiff", k_example, "-o", output, "--paper", "squared", "--paper-spacing", "1"},
     };
     for (const auto& args : failing) {
         SCOPED_TRACE(args[1] + " " + args.back());
@@ -459,6 +498,57 @@ TEST(Draw, SchoellerAndStiffOptionsChangeThePicture) {
         SCOPED_TRACE(std::string(change.diagram) + " " + change.options.front());
         EXPECT_NE(draw(change.diagram, change.options),
                   std::string(change.diagram) == "stiff" ? stiff : schoeller);
+    }
+    // "Zoom tout" frames rows 1 to 10 as the page's first opening does
+    EXPECT_EQ(draw("stiff", {"--zoom-all"}), stiff);
+    EXPECT_EQ(draw("stiff", {"--transparent", "on", "--title", "off", "--name", "on"}), stiff);
+    EXPECT_EQ(draw("schoeller", {"--title", "on", "--name", "on", "--spacing", "15"}), schoeller);
+}
+
+TEST(Draw, TitleNameEmptyCellAndGraphPaperOptionsChangeThePicture) {
+    const TempFolder folder;
+    const auto draw = [&](const std::string& diagram, const std::vector<std::string>& options) {
+        const std::string output = folder / "picture.png";
+        std::vector<std::string> args = {"draw",   diagram, k_example, "-o",  output,
+                                         "--size", "40",    "--rows",  "1-10"};
+        args.insert(args.end(), options.begin(), options.end());
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return QImage(QString::fromStdString(output));
+    };
+    struct Change {
+        const char* diagram;
+        std::vector<std::string> base;    // the picture compared with
+        std::vector<std::string> changed; // added to base
+    };
+    const Change changes[] = {
+        {"schoeller", {}, {"--title", "off"}},
+        {"schoeller", {}, {"--title-text", "Causses du Larzac"}},
+        {"schoeller", {}, {"--name", "off"}},
+        // rows 38 to 43 of the example have no HCO3 nor CO3: they get a point at the value given
+        {"schoeller", {"--rows", "38-43"}, {"--empty-cell", "0,01"}},
+        {"schoeller", {"--dashes"}, {"--spacing", "40"}},
+        {"stiff", {}, {"--title", "on"}},
+        {"stiff", {"--title", "on"}, {"--title-text", "Causses du Larzac"}},
+        {"stiff", {"--title", "on"}, {"--title-align", "left"}},
+        {"stiff", {}, {"--name", "off"}},
+        {"stiff", {}, {"--transparent", "off"}},
+        {"stiff", {}, {"--polygons-only"}},
+        {"stiff", {}, {"--paper", "axono-h"}},
+        {"stiff", {"--paper", "axono-h"}, {"--paper", "axono-v"}},
+        {"stiff", {"--paper", "axono-v"}, {"--paper", "135"}},
+        {"stiff", {"--paper", "135"}, {"--paper", "120-150"}},
+        {"stiff", {"--paper", "120-150"}, {"--paper", "squared"}},
+        {"stiff", {"--paper", "axono-h"}, {"--paper-spacing", "40"}},
+        {"stiff", {"--paper", "axono-h"}, {"--paper-pen", "3"}},
+        {"stiff", {"--paper", "squared"}, {"--paper-multiple", "2"}},
+        {"stiff", {"--paper", "squared"}, {"--paper-divisor", "2"}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(std::string(change.diagram) + " " + change.changed.front());
+        std::vector<std::string> changed = change.base;
+        changed.insert(changed.end(), change.changed.begin(), change.changed.end());
+        EXPECT_NE(draw(change.diagram, changed), draw(change.diagram, change.base));
     }
 }
 

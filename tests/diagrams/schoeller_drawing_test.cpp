@@ -99,7 +99,7 @@ TEST_F(SchoellerDrawingTest, BadScaleIsRefusedBeforeDrawing) {
     struct Case {
         double max, min;
     };
-    const Case cases[] = {{300, 0}, {300, -0.5}, {1, 1}, {0.001, 300}};
+    const Case cases[] = {{300, 0}, {300, -0.5}, {1, 1}, {0.001, 300}, {300, 1e-10}, {1e12, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.max) + " " + std::to_string(c.min));
         m_options.scale_max = c.max;
@@ -107,9 +107,30 @@ TEST_F(SchoellerDrawingTest, BadScaleIsRefusedBeforeDrawing) {
         SchoellerDrawResult result;
         const QImage image = draw_screen(&result);
         EXPECT_FALSE(result);
-        EXPECT_NE(result.error.find("Min."), std::string::npos) << result.error;
+        EXPECT_TRUE(result.error.find("Min.") != std::string::npos ||
+                    result.error.find("Max.") != std::string::npos)
+            << result.error;
         EXPECT_EQ(image.pixelColor(500, 500), QColor(Qt::red)) << "nothing drawn";
     }
+}
+
+TEST_F(SchoellerDrawingTest, ALongTitleStaysInItsBox) {
+    // right-aligned at 950, the box starts 10 pixels from the left and ends at y 42
+    m_options.name_shown = false;
+    m_document.schoeller.place_title = std::string(400, 'W');
+    QImage image(k_width, k_width, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    ASSERT_TRUE(draw(image, 'F'));
+    const auto inked = [&](int from_x, int to_x, int from_y, int to_y) {
+        for (int y = from_y; y < to_y; ++y)
+            for (int x = from_x; x < to_x; ++x)
+                if (image.pixelColor(x, y) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(10, 950, 10, 42)) << "the title is written";
+    EXPECT_FALSE(inked(0, 10, 0, 48)) << "nothing left of the box";
+    EXPECT_FALSE(inked(950, 1000, 0, 48)) << "nothing right of it";
 }
 
 TEST_F(SchoellerDrawingTest, UnreadableStyleOfAUsedSlotIsRefused) {
@@ -153,14 +174,18 @@ TEST_F(SchoellerDrawingTest, MissingValuesBreakOrEndTheLine) {
         bool solid;       // every pixel of the stretch in the slot's colour
         bool dotted;      // some pixels of it, on one pixel's width
         bool empty;       // none
+        bool patterns = false;
     };
     const Case cases[] = {
         {"", 310, 368, true, false, false},    // Na+K towards Cl, short of the Cl ticks
         {"Cl", 310, 368, false, true, false},  // the gap to SO4 bridged by a dotted line
         {"NO3", 560, 600, false, false, true}, // the line ends at HCO3+CO3
+        // the bridge stays a plain dotted line whatever the slot's pattern (slot 1: squares)
+        {"Cl", 310, 368, false, true, false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.missing);
+        SCOPED_TRACE(std::string(c.missing) + (c.patterns ? " tirets" : ""));
+        m_options.patterns = c.patterns;
         m_document = new_document();
         add_sample(without(c.missing), "1");
         SchoellerDrawResult result;

@@ -30,7 +30,11 @@ TEST(SchoellerGeometry, PremiereGraduationIsTheNextDigitTimesAPowerOfTen) {
         {0.02005, FirstGraduation{0.03, 3, -2}},
         {0.1, FirstGraduation{0.2, 2, -1}}, // strictly above: 0.1 itself is passed over
         {0.001, FirstGraduation{0.002, 2, -3}},
-        {9.5, FirstGraduation{10, 10, 0}},    // the tenth digit of the decade
+        // a rounding below or above 0.001 is 0.001 (relative tolerance 1e-9)
+        {0.001 * (1 - 1e-12), FirstGraduation{0.002, 2, -3}},
+        {0.001 * (1 + 1e-12), FirstGraduation{0.002, 2, -3}},
+        {0.001 * (1 - 1e-6), FirstGraduation{0.001, 10, -4}}, // a real difference counts
+        {9.5, FirstGraduation{10, 10, 0}},                    // the tenth digit of the decade
         {0, FirstGraduation{1e-9, 1, -9}},    // below the first decade: its first value
         {5e10, FirstGraduation{6e10, 6, 10}}, // the last decade
         {1e11, std::nullopt},                 // above the last one
@@ -147,20 +151,29 @@ TEST(SchoellerGeometry, DecadesAreTheGraduationsAtPowersOfTen) {
     EXPECT_NE(labels[labels.size() - 2].text, "1000");
 }
 
-TEST(SchoellerGeometry, ScaleMustRunFromAboveZeroToAboveTheMinimum) {
+TEST(SchoellerGeometry, ScaleMustRunFromOneNanoToAHundredBillionMeq) {
     struct Case {
         double max, min;
-        bool accepted;
+        SchoellerScaleField field; // the field refused, none for a scale drawn
+        const char* named;         // what the message names
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    using F = SchoellerScaleField;
     const Case cases[] = {
-        {300, 0.001, true}, {300, 0, false},   {300, -1, false}, {5, 5, false},
-        {1, 2, false},      {nan, 0.1, false}, {inf, 1, false},  {1e308, 1, false},
+        {300, 0.001, F::none, ""},       {1e11, 1e-9, F::none, ""},
+        {300, 0, F::min, "Min."},        {300, -1, F::min, "Min."},
+        {300, 1e-10, F::min, "Min. de"}, {nan, 0.1, F::max, "Max."},
+        {5, 5, F::max, "Max."},          {1, 2, F::max, "Max."},
+        {inf, 1, F::max, "Max. de"},     {1.1e11, 1, F::max, "Max. de"},
+        {1e308, 1, F::max, "Max. de"},   {300, nan, F::min, "Min."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.max) + " " + std::to_string(c.min));
-        EXPECT_EQ(schoeller_scale_error(c.max, c.min).empty(), c.accepted);
+        EXPECT_EQ(schoeller_scale_field(c.max, c.min), c.field);
+        const std::string error = schoeller_scale_error(c.max, c.min);
+        EXPECT_EQ(error.empty(), c.field == F::none);
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
     }
 }
 

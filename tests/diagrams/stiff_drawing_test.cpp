@@ -317,6 +317,16 @@ TEST_F(StiffDrawingTest, GraphPaperTakesThePlaceOfTheDiagram) {
     EXPECT_EQ(pixel(image, 155, 890), rgb(128, 128, 128));
     EXPECT_EQ(pixel(image, 505, 515), rgb(255, 255, 255));
 
+    // lines seen through one another darken: the bold column at x 100 (two pixels wide)
+    // crossing the thin row at 890 is the AND of their colours, and each stays its own colour
+    // elsewhere
+    m_options.graph_paper_colour = rgb(255, 0, 255);
+    m_options.graph_paper_bold_colour = rgb(0, 255, 255);
+    const QImage crossed = draw_image('E', &result);
+    EXPECT_EQ(pixel(crossed, 100, 890), rgb(0, 0, 255));
+    EXPECT_EQ(pixel(crossed, 155, 890), rgb(255, 0, 255));
+    EXPECT_EQ(pixel(crossed, 100, 885), rgb(0, 255, 255));
+
     m_options.graph_paper.spacing = 0;
     EXPECT_FALSE(draw_image('E', &result).isNull());
     EXPECT_FALSE(result);

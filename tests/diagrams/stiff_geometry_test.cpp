@@ -476,6 +476,9 @@ TEST(StiffGraphPaper, RefusesWhatWouldNeverEndOrDivideByZero) {
         // dim(2) div 3 = 0: a margin of 0 would be divided by
         {"squared, step under a pixel", {GraphPaper::squared, 2, 1, 1}, false},
         {"squared, a million lines", {GraphPaper::squared, 25, 1, 100000}, false},
+        // unit dim(30) div 3 = 10 pixels: a millimetre of 10 / 10 is a pixel, 10 / 11 less
+        {"squared, a millimetre of one pixel", {GraphPaper::squared, 30, 1, 10}, true},
+        {"squared, a millimetre under a pixel", {GraphPaper::squared, 30, 1, 11}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -553,6 +556,9 @@ TEST(StiffGraphPaper, DrawsTheLinesOfEachPaper) {
             SCOPED_TRACE(index);
             EXPECT_EQ(paper.lines[index], line);
         }
+        // each line drawn once: a second stroke would thicken a mask-mode line
+        for (std::size_t i = 1; i < paper.lines.size(); ++i)
+            EXPECT_NE(paper.lines[i], paper.lines[i - 1]) << i;
     }
 }
 

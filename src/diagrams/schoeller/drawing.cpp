@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ constexpr Colour k_purple = rgb(128, 0, 128);
 constexpr Colour k_grey = rgb(128, 128, 128);
 constexpr Colour k_yellow = rgb(255, 255, 0);
 
+constexpr int k_title_left_px = 10;
 constexpr int k_legend_top = 200; // y of slot 0's legend line, thousandths
 constexpr int k_legend_step = 30;
 
@@ -293,8 +295,22 @@ void SchoellerPainter::draw_title() {
         return;
     m_painter.setFont(font(m_frame.dim(32), m_options.bold));
     const int width = m_painter.fontMetrics().horizontalAdvance(title);
-    // Right-aligned in the box from 10 pixels to 950 thousandths; a longer title runs out left.
+    // Right-aligned in the box from 10 pixels to 950 thousandths; a longer title loses its
+    // beginning at the box's left edge rather than running over the page's.
+    const QRect box(QPoint(k_title_left_px, m_frame.dim(10)),
+                    QPoint(m_frame.dim(950) - 1, m_frame.dim(42) - 1));
+    if (width <= box.width()) {
+        write(m_frame.dim(950) - width, m_frame.dim(10), k_black, title);
+        return;
+    }
+    const bool clipped = m_painter.hasClipping();
+    const QRegion clip = m_painter.clipRegion();
+    m_painter.setClipRect(box, clipped ? Qt::IntersectClip : Qt::ReplaceClip);
     write(m_frame.dim(950) - width, m_frame.dim(10), k_black, title);
+    if (clipped)
+        m_painter.setClipRegion(clip);
+    else
+        m_painter.setClipping(false);
 }
 
 void SchoellerPainter::draw_name() {

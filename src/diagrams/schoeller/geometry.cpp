@@ -17,8 +17,9 @@ namespace {
 
 constexpr int k_first_decade = -9;
 constexpr int k_decades = 20;
-constexpr long long k_reach_squared = 500000; // pixels², for the nearest curve
-constexpr double k_largest_thickness = 1000;  // the whole width
+constexpr double k_graduation_tolerance = 1e-9; // relative
+constexpr long long k_reach_squared = 500000;   // pixels², for the nearest curve
+constexpr double k_largest_thickness = 1000;    // the whole width
 
 const std::string& cell_or_empty(const TextGrid& grid, int row, int col) {
     static const std::string empty;
@@ -81,21 +82,35 @@ const std::array<SchoellerAxis, 9>& schoeller_axes() {
     return axes;
 }
 
+SchoellerScaleField schoeller_scale_field(double scale_max, double scale_min) {
+    if (!(scale_min >= k_schoeller_lowest_min))
+        return SchoellerScaleField::min;
+    if (!(scale_max > scale_min) || !(scale_max <= k_schoeller_highest_max))
+        return SchoellerScaleField::max;
+    return SchoellerScaleField::none;
+}
+
 std::string schoeller_scale_error(double scale_max, double scale_min) {
-    // The logarithm of the scale must exist and not vanish; the largest axis top (× 62) and the
-    // ratio of the ends must stay finite.
-    if (std::isfinite(scale_max * 62) && std::isfinite(scale_min) && scale_min > 0 &&
-        scale_max > scale_min && std::isfinite(scale_max / scale_min))
+    const SchoellerScaleField field = schoeller_scale_field(scale_max, scale_min);
+    if (field == SchoellerScaleField::none)
         return {};
-    return "L'échelle doit aller d'un Min. au-dessus de 0 à un Max. plus grand que le Min. (Min. " +
-           point_form(scale_min) + ", Max. " + point_form(scale_max) + ")";
+    // The logarithm of the scale must exist and not vanish.
+    if (!(scale_min > 0) || !(scale_max > scale_min))
+        return "L'échelle doit aller d'un Min. au-dessus de 0 à un Max. plus grand que le Min. "
+               "(Min. " +
+               point_form(scale_min) + ", Max. " + point_form(scale_max) + ")";
+    if (field == SchoellerScaleField::min)
+        return "Le Min. de l'échelle doit être au moins 1e-9 (Min. " + point_form(scale_min) + ")";
+    return "Le Max. de l'échelle doit être au plus 1e11 (Max. " + point_form(scale_max) + ")";
 }
 
 std::optional<FirstGraduation> premiere_graduation(double value) {
     for (int k = k_first_decade; k < k_first_decade + k_decades; ++k)
         for (int j = 1; j <= 10; ++j) {
             const double v = digit_times_power(j, k);
-            if (v > value)
+            // A value a rounding away from a graduation is that graduation: 0.001 read as
+            // 0.0009999999999 still starts at 0.002.
+            if (v > value + std::abs(value) * k_graduation_tolerance)
                 return FirstGraduation{v, j, k};
         }
     return std::nullopt;
@@ -247,16 +262,6 @@ std::optional<MotifMark> motif_mark(int pattern, int i) {
 MotifLine motif_line(int pattern) {
     // A negative pattern number takes the style of its positive remainder.
     return static_cast<MotifLine>((pattern % 5 + 5) % 5);
-}
-
-std::array<Colour, k_schoeller_slots + 1> couleurs_schoeller_defaut() {
-    std::array<Colour, k_schoeller_slots + 1> colours{};
-    constexpr std::array<Colour, 14> first_slots = {
-        rgb(152, 60, 3),   rgb(5, 88, 30),   rgb(120, 125, 13), rgb(5, 61, 190),  rgb(136, 6, 151),
-        rgb(139, 12, 44),  rgb(0, 145, 137), rgb(252, 130, 53), rgb(105, 48, 30), rgb(180, 85, 43),
-        rgb(105, 31, 190), rgb(236, 6, 151), rgb(239, 6, 44),   rgb(100, 75, 137)};
-    std::copy(first_slots.begin(), first_slots.end(), colours.begin() + 1);
-    return colours;
 }
 
 SchoellerStylesRead read_slot_styles(const TextGrid& grid,

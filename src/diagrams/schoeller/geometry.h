@@ -14,7 +14,7 @@ namespace ostreva {
 
 struct NumberErrors;
 
-inline constexpr int k_schoeller_slots = 25;
+inline constexpr int k_schoeller_slots = k_schoeller_slot_count;
 inline constexpr int k_schoeller_ion_axes = 7;
 inline constexpr int k_schoeller_axis_top = 120;    // y of the axis line's top, thousandths
 inline constexpr int k_schoeller_axis_bottom = 980; // y of the bottom value
@@ -34,7 +34,18 @@ struct SchoellerAxis {
 /// The nine axes from left to right: meq/L, Ca, Mg, Na+K, Cl, SO4, HCO3+CO3, NO3, meq/L.
 const std::array<SchoellerAxis, 9>& schoeller_axes();
 
-/// Why a meq/L scale cannot be drawn ("Max.", "Min."); empty when 0 < Min < Max.
+/// The narrowest and widest meq/L a scale may reach: the graduations span 20 decades.
+inline constexpr double k_schoeller_lowest_min = 1e-9;
+inline constexpr double k_schoeller_highest_max = 1e11;
+
+/// The scale field a refusal is about.
+enum class SchoellerScaleField { none, max, min };
+
+/// Which field of a meq/L scale is wrong: "Min." below 1e-9 (or not above 0), "Max." not
+/// above "Min." or above 1e11; none when 1e-9 ≤ Min < Max ≤ 1e11.
+SchoellerScaleField schoeller_scale_field(double scale_max, double scale_min);
+
+/// Why a meq/L scale cannot be drawn, naming the field ("Max.", "Min."); empty when it can.
 std::string schoeller_scale_error(double scale_max, double scale_min);
 
 /// A graduation value j × 10^k, its digit j and its decade k.
@@ -45,8 +56,8 @@ struct FirstGraduation {
     friend bool operator==(const FirstGraduation&, const FirstGraduation&) = default;
 };
 
-/// `premiere_graduation`: the smallest j × 10^k (j 1 to 10, k from -9 over 20 decades) strictly
-/// above value; none above the last decade.
+/// `premiere_graduation`: the smallest j × 10^k (j 1 to 10, k from -9 over 20 decades) above
+/// value by more than a relative 1e-9; none above the last decade.
 std::optional<FirstGraduation> premiere_graduation(double value);
 
 /// Height in thousandths of a value on an axis running from bottom (y 980) to top (y 119);
@@ -151,9 +162,6 @@ std::optional<MotifMark> motif_mark(int pattern, int i);
 enum class MotifLine { solid, dashes, dots, dash_dot, dash_dot_dot };
 /// The line style of a pattern drawn as a line: by its number mod 5.
 MotifLine motif_line(int pattern);
-
-/// `couleurs_schoeller`: the default line colour of each slot 1 to 25 (entry 0 unused).
-std::array<Colour, k_schoeller_slots + 1> couleurs_schoeller_defaut();
 
 /// The style of one slot, its cells read.
 struct SchoellerSlotStyle {

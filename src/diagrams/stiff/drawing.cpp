@@ -11,6 +11,8 @@
 #include "tools/groups.h"
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
@@ -143,18 +145,50 @@ void StiffPainter::draw_graph_paper() {
         return paper.in_pixels ? QPoint(x, y) : QPoint(m_frame.dim(x), m_frame.dim(y));
     };
     const int width = std::max(0, m_options.graph_paper_pen);
-    bool bold = false;
-    set_pen(m_options.graph_paper_colour, width);
+    const auto pen_for = [&](bool bold, QPainter& on) {
+        QPen pen(
+            to_qcolor(bold ? m_options.graph_paper_bold_colour : m_options.graph_paper_colour));
+        pen.setWidth(bold ? 2 * width : width);
+        on.setPen(pen);
+    };
     set_pen_mode(m_painter, PenMode::mask);
-    for (const GraphPaperLine& line : paper.lines) {
-        if (line.bold != bold) {
-            bold = line.bold;
-            if (bold)
-                set_pen(m_options.graph_paper_bold_colour, 2 * width);
-            else
-                set_pen(m_options.graph_paper_colour, width);
+    const QPaintEngine* engine = m_painter.paintEngine();
+    const bool layered = engine != nullptr && engine->type() == QPaintEngine::Raster &&
+                         !m_painter.testRenderHint(QPainter::Antialiasing) &&
+                         m_painter.compositionMode() == QPainter::RasterOp_SourceAndDestination;
+    if (!layered) {
+        bool bold = false;
+        pen_for(false, m_painter);
+        for (const GraphPaperLine& line : paper.lines) {
+            if (line.bold != bold) {
+                bold = line.bold;
+                pen_for(bold, m_painter);
+            }
+            m_painter.drawLine(point(line.x1, line.y1), point(line.x2, line.y2));
         }
-        m_painter.drawLine(point(line.x1, line.y1), point(line.x2, line.y2));
+        return;
+    }
+    // Each line ANDed onto the page one by one takes the raster engine's slow bitwise path. The
+    // lines of one colour ANDed together are that colour where any of them passes: drawn in
+    // copy mode on a white sheet, the sheet ANDed onto the page at once gives the same pixels.
+    QImage sheet(m_frame.width, m_frame.height, QImage::Format_RGB32);
+    if (sheet.isNull())
+        return;
+    for (const bool bold : {false, true}) {
+        if (std::none_of(paper.lines.begin(), paper.lines.end(),
+                         [bold](const GraphPaperLine& line) { return line.bold == bold; }))
+            continue;
+        sheet.fill(Qt::white);
+        QPainter lines;
+        if (!lines.begin(&sheet))
+            return;
+        lines.setRenderHint(QPainter::Antialiasing, false);
+        pen_for(bold, lines);
+        for (const GraphPaperLine& line : paper.lines)
+            if (line.bold == bold)
+                lines.drawLine(point(line.x1, line.y1), point(line.x2, line.y2));
+        lines.end();
+        m_painter.drawImage(0, 0, sheet);
     }
 }
 

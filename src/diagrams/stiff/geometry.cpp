@@ -243,6 +243,10 @@ std::string graph_paper_error(const GraphPaperOptions& options, const DrawingFra
     if (unit < 1)
         return "\"Interligne\" est trop petit pour ce dessin";
     const long long step = static_cast<long long>(unit) * options.multiple;
+    // Under a pixel, millimetres would fall on the same pixel line, drawn more than once.
+    if (step < options.divisor)
+        return "\"diviseur (selon l'imprimante)\" est trop grand : un millimètre du quadrillage "
+               "ferait moins d'un pixel";
     const long long lines =
         (static_cast<long long>(frame.height) + frame.width) * options.divisor / step + 2;
     if (lines > k_most_graph_paper_lines)

@@ -31,6 +31,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -57,6 +59,11 @@ constexpr int k_chooser_patterns = 14;
 const QColor k_chooser_colour(150, 150, 200);
 
 constexpr int k_no_slot_text = 550;
+// The hint naming the curve found stands still in the view's lower right corner.
+constexpr int k_hint_width = 120;
+constexpr int k_hint_height = 15;
+constexpr int k_hint_from_right = 300;
+constexpr int k_hint_from_bottom = 40;
 // "placement automatique" and its help line, the Piper page's texts.
 constexpr int k_placement_text = 1156;
 constexpr int k_placement_help_text = 1157;
@@ -182,9 +189,7 @@ public:
                             ranges.front().columnCount() == 1;
         const int row = currentRow();
         const int col = currentColumn();
-        // "n" is the drawing's: a copy there would be overwritten at the next drawing
-        if (!single || row < 1 || row + 1 >= rowCount() || col < 0 || col >= columnCount() ||
-            col == k_row_column)
+        if (!single || row < 1 || row + 1 >= rowCount() || col < 0 || col >= columnCount())
             return false;
         const std::string text = m_grid.cell(row, col);
         const std::string shown = trim_view(text).empty() ? std::string("< > ") : text;
@@ -192,7 +197,8 @@ public:
             return false;
         for (int below = row + 1; below < rowCount(); ++below)
             set_text(below, col, text);
-        notify(true);
+        // "n" is written by the drawing: a redraw would take the copy back at once
+        notify(col != k_row_column);
         return true;
     }
 
@@ -310,6 +316,7 @@ SchoellerWindow::SchoellerWindow(TableHost& host, DocumentSession& session, Draw
     setObjectName(QStringLiteral("TForm4"));
     build_options();
     build_pattern_chooser();
+    build_hint_panel();
     Edit6->setText(qt_text(m_session.document().schoeller.place_title));
     follow_session(m_session, QStringLiteral(" Schoeller-Berkaloff  "));
 }
@@ -498,6 +505,40 @@ void SchoellerWindow::build_pattern_chooser() {
     Panel3->hide();
 }
 
+void SchoellerWindow::build_hint_panel() {
+    m_hint_panel = new QLabel(drawing_scroll());
+    m_hint_panel->setObjectName(QStringLiteral("hint_panel"));
+    m_hint_panel->setAutoFillBackground(true);
+    QPalette colours = m_hint_panel->palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Base));
+    m_hint_panel->setPalette(colours);
+    m_hint_panel->setMinimumWidth(k_hint_width);
+    m_hint_panel->setFixedHeight(k_hint_height);
+    m_hint_panel->hide();
+}
+
+void SchoellerWindow::place_hint() {
+    const QWidget* view = drawing_scroll();
+    m_hint_panel->move(view->width() - k_hint_from_right, view->height() - k_hint_from_bottom);
+}
+
+void SchoellerWindow::show_curve_hint(const QString& text) {
+    m_hint_panel->setText(text);
+    m_hint_panel->adjustSize();
+    place_hint();
+    m_hint_panel->show();
+    m_hint_panel->raise();
+}
+
+void SchoellerWindow::hide_curve_hint() {
+    m_hint_panel->hide();
+}
+
+void SchoellerWindow::resizeEvent(QResizeEvent* event) {
+    DiagramWindow::resizeEvent(event);
+    place_hint();
+}
+
 void SchoellerWindow::keep_system_separator(QLineEdit* edit) {
     connect(edit, &QLineEdit::textEdited, this, [edit](const QString& text) {
         const QChar separator = QLatin1Char(decimal_separator());
@@ -555,7 +596,12 @@ bool SchoellerWindow::ready_to_draw() {
     if (const std::string error = schoeller_scale_error(drawing.scale_max, drawing.scale_min);
         !error.empty()) {
         m_host.dialogs().inform(error);
-        Edit2->setFocus();
+        QLineEdit* field =
+            schoeller_scale_field(drawing.scale_max, drawing.scale_min) == SchoellerScaleField::max
+                ? Edit1
+                : Edit2;
+        field->setFocus();
+        field->selectAll();
         return false;
     }
     m_session.change_settings([](Document& changed) { rebuild_numbering(changed); });
@@ -599,7 +645,7 @@ void SchoellerWindow::traite_canvas(char mode, QPainter& painter, int height, in
         return;
     }
     m_marked_slot = 0; // the new image holds no mark, and the hint named the marked curve
-    hide_hint();
+    hide_curve_hint();
     StringGrid1->show_rows();
     if (!result) {
         m_points.clear();
@@ -663,6 +709,7 @@ void SchoellerWindow::showEvent(QShowEvent* event) {
 
 void SchoellerWindow::leaving_for_table() {
     size().reset_to_base();
+    hide_curve_hint();
     Panel3->hide();
 }
 
@@ -692,17 +739,17 @@ void SchoellerWindow::mouse_down(const DiagramMouse& mouse) {
                                            document.schoeller.slots, m_points);
     const int row = slot > 0 ? document.schoeller.slots[static_cast<std::size_t>(slot) - 1].row : 0;
     if (row <= 0 || row >= static_cast<int>(m_points.size())) {
-        hide_hint();
+        hide_curve_hint();
         update_screen();
         return;
     }
     const TextGrid& table = document.table.grid;
     const int name_column = indice_grid(table, "Nom");
     const int balance_column = indice_grid(table, "Balance");
-    show_hint(QString::number(row) + QStringLiteral(" : ") +
-              (name_column >= 0 ? qt_text(table.cell(row, name_column)) : QString()) +
-              QLatin1Char(' ') +
-              (balance_column >= 0 ? qt_text(table.cell(row, balance_column)) : QString()));
+    show_curve_hint(QString::number(row) + QStringLiteral(" : ") +
+                    (name_column >= 0 ? qt_text(table.cell(row, name_column)) : QString()) +
+                    QLatin1Char(' ') +
+                    (balance_column >= 0 ? qt_text(table.cell(row, balance_column)) : QString()));
     QPainter painter;
     if (painter.begin(&screen_canvas())) {
         trace_schoeller_curve(painter, screen_image().width(),

@@ -12,6 +12,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -45,6 +46,8 @@ public:
     const SchoellerDrawing& options() const { return m_drawing; }
     /// The slot whose curve the mouse marked on the screen image (0: none).
     int marked_slot() const { return m_marked_slot; }
+    /// The panel naming the curve found, in the view's lower right corner (not the mouse's).
+    QLabel* hint_panel() const { return m_hint_panel; }
 
     /// Replaces the colour dialog of the slot style table (tests choose without a dialog).
     void set_colour_chooser(ColourChooser chooser);
@@ -61,6 +64,7 @@ protected:
     void mouse_move(const DiagramMouse& mouse) override;
     void mouse_up(const DiagramMouse& mouse) override;
     void leaving_for_table() override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -70,6 +74,10 @@ private:
     QWidget* build_display_box();
     QWidget* build_title_box();
     void build_pattern_chooser();
+    void build_hint_panel();
+    void place_hint();
+    void show_curve_hint(const QString& text);
+    void hide_curve_hint();
 
     void keep_system_separator(QLineEdit* edit);
     void show_read_values(const SchoellerDrawResult& result);
@@ -109,6 +117,7 @@ private:
     QGroupBox* Panel3 = nullptr; // the pattern chooser
     QListWidget* ListBox1 = nullptr;
     QPushButton* Quitter_Button7 = nullptr;
+    QLabel* m_hint_panel = nullptr; // row, name and balance of the curve found
 };
 
 } // namespace ostreva

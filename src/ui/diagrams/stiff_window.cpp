@@ -4,6 +4,7 @@
 #include "core/user_dialogs.h"
 #include "diagrams/framework/colours.h"
 #include "diagrams/framework/drawing_size.h"
+#include "diagrams/framework/geometry.h"
 #include "diagrams/stiff/geometry.h"
 #include "store/settings_store.h"
 #include "ui/kit/caption_registry.h"
@@ -566,9 +567,13 @@ void StiffWindow::mouse_down(const DiagramMouse& mouse) {
 }
 
 void StiffWindow::mouse_move(const DiagramMouse& mouse) {
-    // the point grabbed stays under the mouse: the view moves by what the mouse did
-    if (const std::optional<QPoint> moved = drag_offset(mouse))
-        scroll_view_by(*moved);
+    const std::optional<QPoint> moved = drag_offset(mouse);
+    if (!moved)
+        return;
+    // damped, as on the Schoeller page: the view follows two thirds of the mouse's way, in
+    // thousandths of the drawing
+    const int width = screen_image().width();
+    scroll_view_by({mid(moved->x(), width) * 2 / 3, mid(moved->y(), width) * 2 / 3});
 }
 
 void StiffWindow::mouse_up(const DiagramMouse& mouse) {

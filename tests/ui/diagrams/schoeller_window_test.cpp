@@ -208,6 +208,8 @@ TEST_F(SchoellerWindowTest, RefusesABadScaleOrFieldAndKeepsTheScreen) {
         {"max not a number", "Edit1", "beaucoup", "Edit1"},
         {"min of 0", "Edit2", "0", "Edit2"},
         {"max below min", "Edit1", "0,0001", "Min."},
+        {"min below 1e-9", "Edit2", "0,0000000001", "Le Min."},
+        {"max above 1e11", "Edit1", "200000000000", "Le Max."},
         {"spacing not an integer", "Edit8", "1,5", "Edit8"},
         {"legend height out of range", "Edit7", "5000", "Edit7"},
     };
@@ -230,6 +232,19 @@ TEST_F(SchoellerWindowTest, RefusesABadScaleOrFieldAndKeepsTheScreen) {
         window->X_graphe('E');
         EXPECT_NE(window->screen_image(), before);
         EXPECT_EQ(host.recorded.informed().size(), told + 1);
+    }
+
+    // the widest scale drawn: twenty decades
+    {
+        const std::size_t told = host.recorded.informed().size();
+        child<QLineEdit>("Edit2")->setText(QStringLiteral("0,000000001"));
+        child<QLineEdit>("Edit1")->setText(QStringLiteral("100000000000"));
+        const QImage before = window->screen_image().copy();
+        window->X_graphe('E');
+        EXPECT_EQ(host.recorded.informed().size(), told);
+        EXPECT_NE(window->screen_image(), before);
+        child<QLineEdit>("Edit2")->setText(QStringLiteral("0,001"));
+        child<QLineEdit>("Edit1")->setText(QStringLiteral("300"));
     }
 
     // the empty-cell value is read only while its box is ticked; ticking it redraws at once
@@ -310,6 +325,13 @@ TEST_F(SchoellerWindowTest, SlotStyleEditsAreKeptInTheDocument) {
         EXPECT_EQ(styles.cell(25, 3), yes ? "5" : "3");
         EXPECT_EQ(styles.cell(1, 3), "3"); // rows above stay
     }
+    // every column copies down, "n" too, until the next drawing writes the slots' rows again
+    host.recorded.confirmations = {true};
+    styles.set(2, 1, "7");
+    style_table()->setCurrentCell(2, 1);
+    QTest::keyClick(style_table(), Qt::Key_F9);
+    EXPECT_EQ(styles.cell(3, 1), "7");
+    EXPECT_EQ(styles.cell(25, 1), "7");
 
     // right click in "style tirets" shows the chooser, a left click there sets the row's
     // pattern, a right click in the list hides it
@@ -382,6 +404,24 @@ TEST_F(SchoellerWindowTest, PressFindsTheNearestCurveAndMarksItOnTheScreenOnly) 
         // one curve is marked at a time: the mark is the only difference from the drawing
         EXPECT_EQ(window->screen_image() == unmarked, c.slot == 0);
     }
+    // the hint stands in the view's lower right corner, 300 pixels from the right and 40 from
+    // the bottom, in the window colour, wherever the mouse goes
+    press(cases[0].pixel);
+    QLabel* panel = window->hint_panel();
+    const QWidget* view = window->findChild<QWidget*>(QStringLiteral("ScrollBox1"));
+    ASSERT_NE(view, nullptr);
+    const QPoint corner(view->width() - 300, view->height() - 40);
+    EXPECT_EQ(panel->parentWidget(), view);
+    EXPECT_EQ(panel->pos(), corner);
+    EXPECT_EQ(panel->height(), 15);
+    EXPECT_GE(panel->width(), 120);
+    EXPECT_EQ(panel->palette().color(QPalette::Window), panel->palette().color(QPalette::Base));
+    QWidget* image = child<QWidget>("Image1");
+    QMouseEvent move(QEvent::MouseMove, QPointF(50, 60), image->mapToGlobal(QPointF(50, 60)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(image, &move);
+    EXPECT_EQ(panel->pos(), corner) << "the hint does not follow the mouse";
+
     // the mark lives in the screen image only: a redraw gives the plain drawing back
     press(cases[0].pixel);
     window->X_graphe('E');

@@ -1,4 +1,5 @@
 #include "core/numbers.h"
+#include "diagrams/framework/geometry.h"
 #include "io/qzd.h"
 #include "support/mouse_events.h"
 #include "support/page_test_host.h"
@@ -225,7 +226,7 @@ TEST_F(StiffWindowTest, BackToTheTableResetsTheSizeToTheBase) {
     EXPECT_EQ(size.height(), k_base);
 }
 
-TEST_F(StiffWindowTest, DraggingTheDrawingScrollsItsViewByTheMousesWay) {
+TEST_F(StiffWindowTest, DraggingTheDrawingScrollsItsViewByTwoThirdsOfTheMousesWay) {
     open_window();
     for (int zoom = 0; zoom < 4; ++zoom)
         child<QPushButton>("Zoom_plus")->click();
@@ -240,13 +241,19 @@ TEST_F(StiffWindowTest, DraggingTheDrawingScrollsItsViewByTheMousesWay) {
         send_mouse(image, type, at, button, buttons);
     };
     send(QEvent::MouseButtonPress, {600, 600}, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, {500, 550}, Qt::NoButton, Qt::LeftButton);
-    // the point grabbed stays under the mouse: 100 px left and 50 px up scroll right and down
-    EXPECT_EQ(view->horizontalScrollBar()->value(), 300);
-    EXPECT_EQ(view->verticalScrollBar()->value(), 250);
-    send(QEvent::MouseButtonRelease, {500, 550}, Qt::LeftButton, Qt::NoButton);
-    send(QEvent::MouseMove, {400, 400}, Qt::NoButton, Qt::NoButton);
-    EXPECT_EQ(view->horizontalScrollBar()->value(), 300) << "a released drawing stays";
+    send(QEvent::MouseMove, {450, 450}, Qt::NoButton, Qt::LeftButton);
+    // 150 px left and up scroll right and down by two thirds of the way in thousandths of the
+    // drawing: -(mid(-150) x 2 div 3)
+    const int width = window->screen_image().width();
+    ASSERT_GT(width, 1000);
+    const int right = 200 - mid(-150, width) * 2 / 3;
+    const int down = right;
+    EXPECT_GT(right, 200);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), right);
+    EXPECT_EQ(view->verticalScrollBar()->value(), down);
+    send(QEvent::MouseButtonRelease, {450, 450}, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), right) << "a released drawing stays";
 }
 
 TEST_F(StiffWindowTest, ZoomToutFramesTheValuesRead) {
@@ -264,6 +271,15 @@ TEST_F(StiffWindowTest, ZoomToutFramesTheValuesRead) {
     EXPECT_DOUBLE_EQ(window->options().scale.max, 5);
     EXPECT_DOUBLE_EQ(window->options().scale.step, 0.5);
     EXPECT_EQ(lire_nombre(edit("Edit5")->text().toStdString()), read) << "written again";
+
+    // values of 1e-5 meq/L or less leave the scale as it was, without a drawing
+    edit("Edit2")->setText(QStringLiteral("7"));
+    window->X_graphe('E');
+    const QImage before = window->screen_image();
+    edit("Edit5")->setText(QStringLiteral("0.00001"));
+    child<QPushButton>("Button_zoom_tout")->click();
+    EXPECT_EQ(edit("Edit2")->text(), QStringLiteral("7"));
+    EXPECT_EQ(window->screen_image(), before);
 }
 
 TEST_F(StiffWindowTest, TheFirstOpeningOnLargeAnalysesZoomsOnce) {
@@ -363,6 +379,8 @@ TEST_F(StiffWindowTest, TellsOncePerOpeningThatNoAnalysisIsNumbered) {
     EXPECT_EQ(host.recorded.informed().size(), 1u) << "a redraw does not tell it again";
     window->open_stiff();
     EXPECT_EQ(host.recorded.informed().size(), 2u) << "the next opening tells it again";
+    window->open_grids();
+    EXPECT_EQ(host.recorded.informed().size(), 2u) << "a graph paper shows no analysis";
 }
 
 TEST_F(StiffWindowTest, DrawsTheGraphPaperFromTheGridsEntry) {
@@ -381,6 +399,19 @@ TEST_F(StiffWindowTest, DrawsTheGraphPaperFromTheGridsEntry) {
     press_enter(edit("Edit8"));
     EXPECT_EQ(host.recorded.informed().size(), 1u);
     EXPECT_EQ(window->screen_image(), paper);
+
+    // a squared millimetre under a pixel is refused the same way
+    edit("Edit8")->setText(QStringLiteral("25"));
+    press_enter(edit("Edit8"));
+    child<QRadioButton>("RadioGroup4_4")->click();
+    const QImage squared = window->screen_image();
+    EXPECT_NE(squared, paper);
+    host.recorded.forget_informed();
+    edit("Edit15")->setText(QStringLiteral("10000"));
+    press_enter(edit("Edit15"));
+    ASSERT_EQ(host.recorded.informed().size(), 1u);
+    EXPECT_NE(host.recorded.informed()[0].find("pixel"), std::string::npos);
+    EXPECT_EQ(window->screen_image(), squared);
 
     child<QToolButton>("SpeedButton1")->click();
     EXPECT_FALSE(child<QWidget>("Panel_grilles")->isVisible());
