@@ -790,7 +790,7 @@ void CalculationRun::run(const DriverColumns& columns, int threads, RunSummary& 
     prepare(columns);
     const int n = std::min(m_document.table.analysis_count, m_table.row_count() - 1);
     // A thread is worth its start only for a few dozen rows; small tables stay on one.
-    constexpr int k_rows_per_thread = 64;
+    constexpr int k_rows_per_thread = 32;
     threads = std::min(threads, n / k_rows_per_thread);
     if (threads > 1)
         run_threads(summary, n, threads);
