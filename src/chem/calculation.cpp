@@ -291,6 +291,7 @@ private:
     void check_ph();
     void speciate_row();
     [[nodiscard]] bool compute_row(int r);
+    bool every_ionic_strength_positive() const;
     void run_one_thread(RunSummary& summary, int n);
     void run_threads(RunSummary& summary, int n, int threads);
     void keep_outcome(RowOutcome& outcome) const;
@@ -792,11 +793,23 @@ void CalculationRun::run(const DriverColumns& columns, int threads, RunSummary& 
     // A thread is worth its start only for a few dozen rows; small tables stay on one.
     constexpr int k_rows_per_thread = 32;
     threads = std::min(threads, n / k_rows_per_thread);
-    if (threads > 1)
+    // A row whose ionic strength ends the run must leave the rows after it as they were, which
+    // other threads would have computed already: such a run stays on one thread.
+    if (threads > 1 && every_ionic_strength_positive())
         run_threads(summary, n, threads);
     else
         run_one_thread(summary, n);
     m_reports.set_row(0);
+}
+
+// The terms of the ion sums are never negative nor NaN: cells read as finite numbers, a
+// negative one counts as 0, and the factors and molar masses are finite and positive.
+bool CalculationRun::every_ionic_strength_positive() const {
+    return std::all_of(m_sums.begin(), m_sums.end(), [this](const SumColumn& sum) {
+        const bool factor_ok =
+            !m_options.correction_factors_on || (std::isfinite(sum.factor) && sum.factor >= 0);
+        return factor_ok && std::isfinite(sum.molar_mass) && sum.molar_mass > 0;
+    });
 }
 
 void CalculationRun::run_one_thread(RunSummary& summary, int n) {
@@ -871,9 +884,6 @@ void CalculationRun::run_threads(RunSummary& summary, int n, int threads) {
     struct Worker {
         MessageLog log;
         std::unique_ptr<CalculationRun> run;
-        // The cells of the blocks it computed as they stood before, by first row: the rows
-        // after one whose ionic strength ends the run must keep them.
-        std::vector<std::pair<int, std::vector<std::string>>> before;
         std::exception_ptr error;
     };
     std::vector<Worker> workers(static_cast<std::size_t>(threads));
@@ -921,10 +931,6 @@ void CalculationRun::run_threads(RunSummary& summary, int n, int threads) {
                     break;
                 const int first = k * block + 1;
                 const int last = std::min(n, first + block - 1);
-                const std::span<std::string> cells(
-                    m_table.row(first).data(), m_table.row(last).data() + m_table.row(last).size());
-                worker.before.emplace_back(first,
-                                           std::vector<std::string>(cells.begin(), cells.end()));
                 int r = first;
                 for (; r <= last; ++r) {
                     if (!worker.run->compute_row(r)) {
@@ -965,10 +971,6 @@ void CalculationRun::run_threads(RunSummary& summary, int n, int threads) {
     summary.stopped = escaped.load();
     if (rows == n)
         m_progress.step(n, n);
-    for (Worker& worker : workers)
-        for (auto& [first, cells] : worker.before)
-            if (first > failed)
-                std::move(cells.begin(), cells.end(), m_table.row(first).data());
 
     // Messages, statistics and the BCa correction in row order, as one thread gives them.
     std::vector<LoggedMessage> messages;
