@@ -912,6 +912,8 @@ void CalculationRun::run_threads(RunSummary& summary, int n, int threads) {
         }
         gate.open();
     };
+    // A run comes here only when no ionic strength can fail; should one fail all the same, the
+    // run still ends its count of rows and its messages at the first such row.
     const auto end_at = [&](int r) {
         int seen = failed_row.load();
         while (r < seen && !failed_row.compare_exchange_weak(seen, r)) {

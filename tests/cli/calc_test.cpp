@@ -55,6 +55,7 @@ TEST(Calc, RefusesBadOptionsWithStatusTwoAndWritesNothing) {
                                                          {"--hco3", "x"},
                                                          {"--tc", "vingt"},
                                                          {"--runs", "0"},
+                                                         {"--threads", "0"},
                                                          {"--bca", "1,2,3"},
                                                          {"--factors", "=2"},
                                                          {"--alu", "1", "--bca", "0.85,20,20,5,5"},
