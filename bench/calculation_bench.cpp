@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@
 namespace {
 
 // Every heap allocation of the program goes through here, so that a run can count its own.
-std::uint64_t g_allocations = 0;
+std::atomic<std::uint64_t> g_allocations{0};
 
 } // namespace
 
@@ -147,9 +148,11 @@ struct Setup {
     const ostreva::LanguageTexts texts;
     const ostreva::Document input = input_document();
 
-    ostreva::RunSummary run(ostreva::Document& document) {
-        return ostreva::calcul_general(document, options, constants, ions, progress, dialogs,
-                                       texts);
+    ostreva::RunSummary run(ostreva::Document& document, int threads = 1) {
+        ostreva::RunStart start;
+        start.threads = threads;
+        return ostreva::calcul_general(document, options, constants, ions, progress, dialogs, texts,
+                                       start);
     }
 };
 
@@ -199,6 +202,29 @@ void BM_FirstRun(benchmark::State& state) {
     report(state, allocations, state.iterations());
 }
 BENCHMARK(BM_FirstRun)->Unit(benchmark::kMillisecond);
+
+// The whole run over the threads given, a table as a data file brings it back.
+void BM_RecalculateOnThreads(benchmark::State& state) {
+    Setup& s = setup();
+    ostreva::Document document = s.input;
+    const int threads = static_cast<int>(state.range(0));
+    benchmark::DoNotOptimize(s.run(document, threads));
+    std::uint64_t allocations = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = g_allocations;
+        benchmark::DoNotOptimize(s.run(document, threads));
+        allocations += g_allocations - before;
+    }
+    report(state, allocations, state.iterations());
+}
+BENCHMARK(BM_RecalculateOnThreads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(15)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

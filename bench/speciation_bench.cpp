@@ -177,9 +177,12 @@ void BM_CalculationRun(benchmark::State& state) {
     SilentDialogs dialogs;
     const ostreva::LanguageTexts texts;
     ostreva::Document document = setup.table;
+    // One thread: the time of an analysis, as calculation_bench times the run over threads.
+    ostreva::RunStart start;
+    start.threads = 1;
     const auto run = [&] {
         return ostreva::calcul_general(document, options, constants, ions, progress, dialogs, texts,
-                                       {}, &*setup.model);
+                                       start, &*setup.model);
     };
     benchmark::DoNotOptimize(run());
     for (auto _ : state)

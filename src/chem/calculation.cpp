@@ -19,10 +19,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 namespace ostreva {
 
@@ -106,21 +114,64 @@ private:
     std::vector<int> m_rows; // increasing: rows are visited in order
 };
 
-// Takes the conversion reports of `lire_nombre` during the run: the first is shown at once, the
-// others are counted by row for the closing summary.
-class ConversionReports final : public NumberErrors {
+// Where the messages of a run's rows go: the conversion reports of `lire_nombre` and the
+// wrong pH values.
+class RowMessages : public NumberErrors {
 public:
-    explicit ConversionReports(UserDialogs& dialogs) : m_repeated(dialogs) {}
+    virtual void set_row(int row) = 0;
+    virtual void wrong_ph(int row, const std::string& text) = 0;
+};
 
-    void set_row(int row) { m_row = row; }
+enum class MessageKind : char { conversion, wrong_ph };
+
+// A message of a row, kept by a worker thread until the rows before it have told theirs.
+struct LoggedMessage {
+    int row = 0;
+    MessageKind kind = MessageKind::conversion;
+    std::string text;
+};
+
+// The messages of the rows as the user sees them: the first of each kind is shown at once, the
+// others are counted by row for the closing summary.
+class ConversionReports final : public RowMessages {
+public:
+    explicit ConversionReports(UserDialogs& dialogs) : m_repeated(dialogs), m_ph(dialogs) {}
+
+    void set_row(int row) override { m_row = row; }
     std::string summary() const { return m_repeated.summary("autres erreurs de conversion"); }
+    std::string ph_summary() const { return m_ph.summary("autres lignes avec un pH erroné"); }
 
     void conversion_error(const std::string& message) override {
         m_repeated.report(m_row, message);
     }
+    void wrong_ph(int row, const std::string& text) override { m_ph.report(row, text); }
+    void replay(const LoggedMessage& message) {
+        if (message.kind == MessageKind::wrong_ph)
+            m_ph.report(message.row, message.text);
+        else
+            m_repeated.report(message.row, message.text);
+    }
 
 private:
     RepeatedMessage m_repeated;
+    RepeatedMessage m_ph;
+    int m_row = 0;
+};
+
+// The messages of the rows a worker thread computes, in its order of rows.
+class MessageLog final : public RowMessages {
+public:
+    void set_row(int row) override { m_row = row; }
+    void conversion_error(const std::string& message) override {
+        m_messages.push_back({m_row, MessageKind::conversion, message});
+    }
+    void wrong_ph(int row, const std::string& text) override {
+        m_messages.push_back({row, MessageKind::wrong_ph, text});
+    }
+    std::vector<LoggedMessage>& messages() { return m_messages; }
+
+private:
+    std::vector<LoggedMessage> m_messages;
     int m_row = 0;
 };
 
@@ -200,22 +251,39 @@ double seconds_between(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
+// What a worker thread keeps of a row for the pass in row order after it: the run's statistics,
+// and what the BCa correction reads.
+struct RowOutcome {
+    std::optional<double> balance;
+    std::optional<double> deviation;
+    double tds = 0;
+    double cations = 0;
+    double anions = 0;
+    SpeciesState ca, hco3, mg, na;
+};
+
 // The run over the rows: columns and species found once, a working record reused row by row.
 class CalculationRun {
 public:
     CalculationRun(Document& document, const CalcOptions& options, const ConstantsTable& constants,
-                   const IonTable& ions, Progress& progress, UserDialogs& dialogs,
-                   const LanguageTexts& texts, ConversionReports& reports)
+                   const IonTable& ions, Progress& progress, const LanguageTexts& texts,
+                   ConversionReports& reports)
         : m_document(document), m_table(document.table.grid), m_options(options), m_ions(ions),
-          m_progress(progress), m_reports(reports), m_index(find_ion_index(ions)),
+          m_progress(progress), m_reports(reports), m_shown(&reports),
+          m_index(find_ion_index(ions)),
           m_row(RowContext{m_table, 0, ions, m_index, constants, options, m_species, &reports}),
           m_constant_set(find_run_constants(constants, &reports)),
           m_activity_columns(find_activity_columns(m_table, ions)),
           m_activity_fields(m_table, ions), m_carbonate_columns(find_carbonate_columns(m_table)),
-          m_index_columns(find_index_columns(m_table)), m_bca(m_table, options, texts),
-          m_ph_messages(dialogs) {}
+          m_index_columns(find_index_columns(m_table)), m_bca(m_table, options, texts) {}
+    // A worker thread's copy of a run made ready by `prepare`: its own working record and
+    // speciation workspace, its messages logged.
+    CalculationRun(const CalculationRun& prepared, RowMessages& log);
+    CalculationRun(const CalculationRun&) = delete;
+    CalculationRun& operator=(const CalculationRun&) = delete;
 
-    void run(const DriverColumns& columns, RunSummary& summary);
+    /// The rows on one thread, or split over `threads` worker threads when there are enough.
+    void run(const DriverColumns& columns, int threads, RunSummary& summary);
     /// Takes the ion-pair model for the activity cells (null: those cells are emptied).
     void use_ion_pairs(const SpeciationModel* model);
     /// The rows the ion-pair model could not speciate, and why.
@@ -226,9 +294,6 @@ public:
     const RunStatistic& balances() const { return m_balances; }
     const RunStatistic& deviations() const { return m_deviations; }
     bool other_water_type_seen() const { return m_bca.other_water_type_seen(); }
-    std::string ph_summary() const {
-        return m_ph_messages.summary("autres lignes avec un pH erroné");
-    }
 
 private:
     void prepare(const DriverColumns& columns);
@@ -247,13 +312,20 @@ private:
     double row_temperature() const;
     void check_ph();
     void speciate_row();
+    [[nodiscard]] bool compute_row(int r);
+    bool every_ionic_strength_positive() const;
+    void run_one_thread(RunSummary& summary, int n);
+    void run_threads(RunSummary& summary, int n, int threads);
+    void keep_outcome(RowOutcome& outcome) const;
+    void finish_row(int r, const RowOutcome& outcome);
 
     Document& m_document;
     TextGrid& m_table;
     const CalcOptions& m_options;
     const IonTable& m_ions;
     Progress& m_progress;
-    ConversionReports& m_reports;
+    RowMessages& m_reports;
+    ConversionReports* m_shown = nullptr; // the messages as shown, on the calling thread
     IonIndex m_index;
     std::array<SpeciesState, k_ion_count + 1> m_species{};
     RowContext m_row;
@@ -263,7 +335,6 @@ private:
     CarbonateColumns m_carbonate_columns;
     IndexColumns m_index_columns;
     BcaCorrection m_bca;
-    RepeatedMessage m_ph_messages;
 
     DriverColumns m_columns;
     std::vector<SumColumn> m_sums;
@@ -315,6 +386,29 @@ void CalculationRun::use_ion_pairs(const SpeciationModel* model) {
     m_speciation_result = make_speciation_result(*model);
     m_speciation_columns = speciation_columns(m_table);
     m_ion_pair_cells = find_ion_pair_cells(m_table, m_ions, *model);
+}
+
+CalculationRun::CalculationRun(const CalculationRun& prepared, RowMessages& log)
+    : m_document(prepared.m_document), m_table(prepared.m_table), m_options(prepared.m_options),
+      m_ions(prepared.m_ions), m_progress(prepared.m_progress), m_reports(log),
+      m_index(prepared.m_index),
+      m_row(RowContext{m_table, 0, m_ions, m_index, prepared.m_row.constants, m_options, m_species,
+                       &log}),
+      m_constant_set(prepared.m_constant_set), m_activity_columns(prepared.m_activity_columns),
+      m_activity_fields(prepared.m_activity_fields),
+      m_carbonate_columns(prepared.m_carbonate_columns), m_index_columns(prepared.m_index_columns),
+      m_bca(prepared.m_bca), m_columns(prepared.m_columns), m_sums(prepared.m_sums),
+      m_values(prepared.m_values), m_terms(prepared.m_terms), m_terms_stale(prepared.m_terms_stale),
+      m_h3o_sum(prepared.m_h3o_sum), m_oh_sum(prepared.m_oh_sum), m_hco3_sum(prepared.m_hco3_sum),
+      m_h3o_activity(prepared.m_h3o_activity), m_oh_activity(prepared.m_oh_activity),
+      m_edit3(prepared.m_edit3), m_tc(prepared.m_tc), m_dh_25(prepared.m_dh_25),
+      m_ion_pairs(prepared.m_ion_pairs), m_speciation(prepared.m_speciation),
+      m_speciation_columns(prepared.m_speciation_columns),
+      m_ion_pair_cells(prepared.m_ion_pair_cells) {
+    if (m_speciation != nullptr) {
+        m_workspace.emplace(*m_speciation);
+        m_speciation_result = make_speciation_result(*m_speciation);
+    }
 }
 
 std::string CalculationRun::ion_pair_summary() const {
@@ -644,7 +738,7 @@ void CalculationRun::check_ph() {
     // A pH cell that is no number is as wrong as one out of range: say so too.
     const bool wrong = !est_nombre(trimmed) || m_row.ph < 0 || m_row.ph > 14;
     if (wrong && !m_options.frequency_panel_shown)
-        m_ph_messages.report(r, "la ligne n° " + int_text(r) + " contient un pH erroné de " + cell);
+        m_reports.wrong_ph(r, "la ligne n° " + int_text(r) + " contient un pH erroné de " + cell);
 }
 
 // The row as the speciation reads it once the run has written its cells (an HCO3 choice
@@ -671,58 +765,89 @@ void CalculationRun::speciate_row() {
         m_high_pco2_rows.push_back(m_row.row);
 }
 
-void CalculationRun::run(const DriverColumns& columns, RunSummary& summary) {
+// Every step of row r but the BCa correction; false when its ionic strength is not a number ≥ 0,
+// which ends the run at that row.
+bool CalculationRun::compute_row(int r) {
+    RowContext& row = m_row;
+    m_reports.set_row(r);
+    row.start_row(r);
+    row.t = row_temperature();
+    check_ph();
+
+    const double tk = row.t + 273.15;
+    if (tk != m_log_k_tk) {
+        m_log_k = carbonate_log_k(m_constant_set, tk);
+        m_log_k_tk = tk;
+    }
+    write_silica_species(row, m_carbonate_columns, m_log_k);
+
+    if (!hydronium_and_ionic_strength())
+        return false;
+    apply_al_choice(row, m_columns.al);
+
+    row.tk = tk;
+    if (tk != m_dh_tk) {
+        m_dh = debye_huckel_constants(tk);
+        m_dh_tk = tk;
+    }
+    row.a = m_dh.a;
+    row.b = m_dh.b;
+    m_activity_fields.write(row);
+
+    balance_sums_tds();
+    m_fi_conductivity = row.conductivity_sum;
+    if (m_columns.ccalc >= 0)
+        conductivity();
+
+    write_carbonate_system(row, m_carbonate_columns, m_index_columns, m_log_k);
+    if (m_ion_pairs)
+        speciate_row();
+    write_indices(row, m_index_columns);
+    apply_hco3_balance_zero(row, m_columns.hco3);
+
+    if (m_columns.fi >= 0)
+        ionic_strength_cell();
+    if (m_ion_pairs)
+        write_ion_pair_cells(row, m_carbonate_columns, m_index_columns, m_ion_pair_cells,
+                             m_speciation_result);
+    return true;
+}
+
+void CalculationRun::run(const DriverColumns& columns, int threads, RunSummary& summary) {
     prepare(columns);
     const int n = std::min(m_document.table.analysis_count, m_table.row_count() - 1);
-    RowContext& row = m_row;
+    // A thread is worth its start only for a few dozen rows; small tables stay on one.
+    constexpr int k_rows_per_thread = 32;
+    threads = std::min(threads, n / k_rows_per_thread);
+    // A row whose ionic strength ends the run must leave the rows after it as they were, which
+    // other threads would have computed already: such a run stays on one thread.
+    if (threads > 1 && every_ionic_strength_positive())
+        run_threads(summary, n, threads);
+    else
+        run_one_thread(summary, n);
+    m_reports.set_row(0);
+}
+
+// The terms of the ion sums are never negative nor NaN: cells read as finite numbers, a
+// negative one counts as 0, and the factors and molar masses are finite and positive.
+bool CalculationRun::every_ionic_strength_positive() const {
+    return std::all_of(m_sums.begin(), m_sums.end(), [this](const SumColumn& sum) {
+        const bool factor_ok =
+            !m_options.correction_factors_on || (std::isfinite(sum.factor) && sum.factor >= 0);
+        return factor_ok && std::isfinite(sum.molar_mass) && sum.molar_mass > 0;
+    });
+}
+
+void CalculationRun::run_one_thread(RunSummary& summary, int n) {
     for (int r = 1; r <= n; ++r) {
         if (r == 1 || r == n || r % 10 == 0)
             m_progress.step(r, n);
-        m_reports.set_row(r);
-        row.start_row(r);
-        row.t = row_temperature();
-        check_ph();
-
-        const double tk = row.t + 273.15;
-        if (tk != m_log_k_tk) {
-            m_log_k = carbonate_log_k(m_constant_set, tk);
-            m_log_k_tk = tk;
-        }
-        write_silica_species(row, m_carbonate_columns, m_log_k);
-
-        if (!hydronium_and_ionic_strength()) {
+        if (!compute_row(r)) {
             summary.ionic_strength_stop = true;
             break;
         }
-        apply_al_choice(row, m_columns.al);
-
-        row.tk = tk;
-        if (tk != m_dh_tk) {
-            m_dh = debye_huckel_constants(tk);
-            m_dh_tk = tk;
-        }
-        row.a = m_dh.a;
-        row.b = m_dh.b;
-        m_activity_fields.write(row);
-
-        balance_sums_tds();
-        m_fi_conductivity = row.conductivity_sum;
-        if (m_columns.ccalc >= 0)
-            conductivity();
-
-        write_carbonate_system(row, m_carbonate_columns, m_index_columns, m_log_k);
-        if (m_ion_pairs)
-            speciate_row();
-        write_indices(row, m_index_columns);
-        apply_hco3_balance_zero(row, m_columns.hco3);
-
-        if (m_columns.fi >= 0)
-            ionic_strength_cell();
-        if (m_ion_pairs)
-            write_ion_pair_cells(row, m_carbonate_columns, m_index_columns, m_ion_pair_cells,
-                                 m_speciation_result);
         if (m_bca.active())
-            m_bca.correct_row(row, m_document);
+            m_bca.correct_row(m_row, m_document);
         summary.rows_computed = r;
 
         if (m_progress.stop_requested()) {
@@ -730,7 +855,206 @@ void CalculationRun::run(const DriverColumns& columns, RunSummary& summary) {
             break;
         }
     }
-    m_reports.set_row(0);
+}
+
+void CalculationRun::keep_outcome(RowOutcome& outcome) const {
+    outcome.balance = m_row.balance;
+    outcome.deviation = m_row.deviation;
+    if (!m_bca.active())
+        return;
+    outcome.tds = m_row.tds;
+    outcome.cations = m_row.cations;
+    outcome.anions = m_row.anions;
+    outcome.ca = m_row.of(m_index.ca);
+    outcome.hco3 = m_row.of(m_index.hco3);
+    outcome.mg = m_row.of(m_index.mg);
+    outcome.na = m_row.of(m_index.na);
+}
+
+// Holds the worker threads out of the table while the calling thread tells the progress (the
+// window repaints the table then): a worker is inside between the start and the end of a block
+// of rows.
+class RowGate {
+public:
+    void enter() {
+        m_inside.fetch_add(1);
+        while (m_closed.load()) {
+            m_inside.fetch_sub(1);
+            m_closed.wait(true);
+            m_inside.fetch_add(1);
+        }
+    }
+    void leave() { m_inside.fetch_sub(1); }
+    // Waits until no worker is inside; a worker is held at its next `enter` until `open`.
+    void close() {
+        m_closed.store(true);
+        while (m_inside.load() != 0)
+            std::this_thread::yield();
+    }
+    void open() {
+        m_closed.store(false);
+        m_closed.notify_all();
+    }
+
+private:
+    std::atomic<int> m_inside{0};
+    std::atomic<bool> m_closed{false};
+};
+
+void CalculationRun::run_threads(RunSummary& summary, int n, int threads) {
+    // Blocks of rows small enough to share the work evenly and to end a run soon after an
+    // escape, large enough that taking one costs nothing.
+    const int block = std::clamp(n / (threads * 8), 16, 256);
+    const int blocks = (n + block - 1) / block;
+    std::vector<RowOutcome> outcomes(static_cast<std::size_t>(n) + 1);
+    struct Worker {
+        MessageLog log;
+        std::unique_ptr<CalculationRun> run;
+        std::exception_ptr error;
+    };
+    std::vector<Worker> workers(static_cast<std::size_t>(threads));
+    for (Worker& worker : workers)
+        worker.run = std::make_unique<CalculationRun>(*this, worker.log);
+
+    std::atomic<int> next_block{0};
+    std::atomic<bool> end{false};
+    std::atomic<bool> escaped{false};
+    std::atomic<int> failed_row{n + 1};
+    std::atomic<int> rows_done{0};
+    RowGate gate;
+    constexpr auto k_progress_interval = std::chrono::milliseconds(20);
+    // Told first after the calling thread's first block, then every interval.
+    Clock::time_point told{};
+    const auto tell_progress = [&] {
+        const Clock::time_point now = Clock::now();
+        if (now - told < k_progress_interval)
+            return;
+        told = now;
+        gate.close();
+        m_progress.step(std::max(rows_done.load(), 1), n);
+        if (m_progress.stop_requested()) {
+            escaped.store(true);
+            end.store(true);
+        }
+        gate.open();
+    };
+    // A run comes here only when no ionic strength can fail; should one fail all the same, the
+    // run still ends its count of rows and its messages at the first such row.
+    const auto end_at = [&](int r) {
+        int seen = failed_row.load();
+        while (r < seen && !failed_row.compare_exchange_weak(seen, r)) {
+        }
+        end.store(true);
+    };
+    // Blocks are taken in row order, and one once taken is computed to its end (or to a row
+    // that ends the run): the rows computed are always the first ones.
+    const auto work = [&](Worker& worker, bool calling_thread) {
+        bool inside = false;
+        try {
+            while (!end.load()) {
+                gate.enter();
+                inside = true;
+                const int k = next_block.fetch_add(1);
+                if (k >= blocks)
+                    break;
+                const int first = k * block + 1;
+                const int last = std::min(n, first + block - 1);
+                int r = first;
+                for (; r <= last; ++r) {
+                    if (!worker.run->compute_row(r)) {
+                        end_at(r);
+                        break;
+                    }
+                    worker.run->keep_outcome(outcomes[static_cast<std::size_t>(r)]);
+                }
+                rows_done.fetch_add(r - first);
+                gate.leave();
+                inside = false;
+                if (calling_thread)
+                    tell_progress();
+            }
+        } catch (...) {
+            worker.error = std::current_exception();
+            end.store(true);
+        }
+        if (inside)
+            gate.leave();
+    };
+    m_progress.step(1, n);
+    {
+        std::vector<std::jthread> others;
+        others.reserve(workers.size() - 1);
+        for (std::size_t w = 1; w < workers.size(); ++w)
+            others.emplace_back(work, std::ref(workers[w]), false);
+        work(workers[0], true);
+    }
+    for (const Worker& worker : workers)
+        if (worker.error)
+            std::rethrow_exception(worker.error);
+
+    const int failed = failed_row.load();
+    const int rows = failed <= n ? failed - 1 : std::min(n, next_block.load() * block);
+    summary.rows_computed = rows;
+    summary.ionic_strength_stop = failed <= n;
+    summary.stopped = escaped.load();
+    if (rows == n)
+        m_progress.step(n, n);
+
+    // Messages, statistics and the BCa correction in row order, as one thread gives them.
+    std::vector<LoggedMessage> messages;
+    for (Worker& worker : workers) {
+        std::vector<LoggedMessage>& logged = worker.log.messages();
+        std::move(logged.begin(), logged.end(), std::back_inserter(messages));
+        for (const auto& [list, all] :
+             {std::pair{&worker.run->m_unconverged_rows, &m_unconverged_rows},
+              {&worker.run->m_low_alkalinity_rows, &m_low_alkalinity_rows},
+              {&worker.run->m_high_ionic_strength_rows, &m_high_ionic_strength_rows},
+              {&worker.run->m_high_pco2_rows, &m_high_pco2_rows}})
+            std::copy_if(list->begin(), list->end(), std::back_inserter(*all),
+                         [rows](int r) { return r <= rows; });
+        m_no_model = m_no_model || (worker.run->m_no_model && rows > 0);
+    }
+    std::sort(m_unconverged_rows.begin(), m_unconverged_rows.end());
+    std::sort(m_low_alkalinity_rows.begin(), m_low_alkalinity_rows.end());
+    std::sort(m_high_ionic_strength_rows.begin(), m_high_ionic_strength_rows.end());
+    std::sort(m_high_pco2_rows.begin(), m_high_pco2_rows.end());
+    std::stable_sort(messages.begin(), messages.end(),
+                     [](const LoggedMessage& a, const LoggedMessage& b) { return a.row < b.row; });
+    const int told_rows = failed <= n ? failed : rows;
+    auto message = messages.begin();
+    for (int r = 1; r <= told_rows; ++r) {
+        for (; message != messages.end() && message->row == r; ++message)
+            m_shown->replay(*message);
+        if (r <= rows)
+            finish_row(r, outcomes[static_cast<std::size_t>(r)]);
+    }
+}
+
+// The end of a row a worker computed, in row order: its statistics, and the BCa correction,
+// whose blurring draws from one sequence over the rows.
+void CalculationRun::finish_row(int r, const RowOutcome& outcome) {
+    if (outcome.balance)
+        m_balances.add(*outcome.balance);
+    if (outcome.deviation)
+        m_deviations.add(*outcome.deviation);
+    if (!m_bca.active())
+        return;
+    m_reports.set_row(r);
+    RowContext& row = m_row;
+    row.row = r;
+    row.balance = outcome.balance;
+    row.deviation = outcome.deviation;
+    row.tds = outcome.tds;
+    row.cations = outcome.cations;
+    row.anions = outcome.anions;
+    // Entry 0 stands for an absent species and is never written.
+    for (const auto& [ion, state] : {std::pair{m_index.ca, &outcome.ca},
+                                     {m_index.hco3, &outcome.hco3},
+                                     {m_index.mg, &outcome.mg},
+                                     {m_index.na, &outcome.na}})
+        if (ion > 0)
+            m_species[static_cast<std::size_t>(ion)] = *state;
+    m_bca.correct_row(row, m_document);
 }
 
 } // namespace
@@ -826,10 +1150,12 @@ RunSummary calcul_general(Document& document, const CalcOptions& options,
         run_options.activity_model = static_cast<int>(ActivityModel::wateq_debye_huckel);
     }
     CalculationRun run(document, ion_pairs ? run_options : options, constants, ions, progress,
-                       dialogs, texts, reports);
+                       texts, reports);
     if (ion_pairs)
         run.use_ion_pairs(speciation);
-    run.run(columns, summary);
+    const int threads =
+        start.threads > 0 ? start.threads : static_cast<int>(std::thread::hardware_concurrency());
+    run.run(columns, std::max(threads, 1), summary);
     if (!summary.stopped && options.concentration_factors &&
         !concentration_factors(table.grid, table.analysis_count, ions, progress, &reports))
         summary.stopped = true;
@@ -840,7 +1166,7 @@ RunSummary calcul_general(Document& document, const CalcOptions& options,
         dialogs.inform(text);
         summary.messages.push_back(std::move(text));
     };
-    gather(run.ph_summary());
+    gather(reports.ph_summary());
     gather(reports.summary());
     gather(run.ion_pair_summary());
     for (std::string& warning : run.ion_pair_warnings())

@@ -64,6 +64,8 @@ struct RunStart {
     std::optional<std::chrono::steady_clock::time_point> reading_start;
     /// One of several files of a batch: no long-run message.
     bool batch = false;
+    /// Worker threads over the rows; 0 for one a core. Every count gives the same cells.
+    int threads = 0;
 };
 
 /// cCALC in µS/cm at the reference temperature tc (°C) from the conductivity sum S at 25 °C;

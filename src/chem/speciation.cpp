@@ -730,10 +730,12 @@ void speciate(const SpeciationModel& model, const WaterAnalysis& analysis, Speci
     if (carbonate) {
         // Carbon's total is an outcome of the alkalinity balance.
         double carbon = 0;
+        // An inactive species' molality is what an earlier analysis left in the workspace.
         for (std::size_t s = 0; s < model.species.size(); ++s)
-            carbon += model.species[s].nu[b_carbonate] * w.molality[s];
+            if (w.active[s])
+                carbon += model.species[s].nu[b_carbonate] * w.molality[s];
         for (std::size_t s = 0; s < model.species.size(); ++s)
-            if (model.species[s].element == b_carbonate && carbon > 0)
+            if (w.active[s] && model.species[s].element == b_carbonate && carbon > 0)
                 result.share[s] = model.species[s].nu[b_carbonate] * w.molality[s] / carbon;
     }
     auto index = [&](const ModelSpecies& phase) {

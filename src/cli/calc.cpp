@@ -42,6 +42,7 @@ struct CalcArguments {
     std::optional<std::string> bca;
     std::optional<std::uint64_t> seed;
     int runs = 1;
+    int threads = 0; // one a core
 };
 
 template <typename Integer>
@@ -191,6 +192,12 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
              parsed.runs = runs.value_or(parsed.runs);
              return runs.has_value();
          }},
+        {"--threads",
+         [&](const std::string& value) {
+             const std::optional<int> threads = parse_integer(value, 1, 1024);
+             parsed.threads = threads.value_or(parsed.threads);
+             return threads.has_value();
+         }},
     };
     for (const auto& entry : value_options) {
         const std::string option(entry.first);
@@ -280,6 +287,7 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (run == 0)
             start.reading_start = reading_start;
         start.batch = true;
+        start.threads = parsed.threads;
         summary = calcul_general(*document, options, constants.table, ions, progress, dialogs,
                                  texts, start, speciation ? &*speciation : nullptr);
         if (summary.quit_requested || summary.stopped)

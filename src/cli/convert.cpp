@@ -94,6 +94,8 @@ const std::string_view k_usage =
     "                    TDS limit, TDS blurring, balance limit, balance blurring\n"
     "  --seed N          seed of the blurring, so that a run can be repeated\n"
     "  --runs N          runs of the calculation, as pressing \"Calculer\" again (default 1)\n"
+    "  --threads N       threads computing the analyses, 1 to 1024 (default: one a core);\n"
+    "                    every count gives the same output\n"
     "  --alu, --factors and --bca exclude one another.\n"
 #ifdef OSTREVA_CLI_DRAW
     "\n"

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -638,6 +639,126 @@ TEST(Calculation, IonPairModelWithoutADatabaseEmptiesTheActivityCells) {
         EXPECT_EQ(c.cell(1, heading), "") << heading;
     EXPECT_NE(c.cell(1, "Balance"), "");
     ASSERT_EQ(c.dialogs.informed().size(), 1u);
+}
+
+// A table for eight threads to share: 1000 rows cycling over waters of every kind, with a wrong
+// pH and a cell that is no number coming back, so that each message repeats.
+void fill_many(Calculation& c) {
+    const Cells* const waters[] = {&ground_water, &alkaline_water, &calcium_chloride};
+    for (int r = 1; r <= 1000; ++r) {
+        c.fill(r, *waters[r % 3]);
+        c.cell(r, "c25°C") = std::to_string(300 + r % 50);
+        if (r % 97 == 0)
+            c.cell(r, "pH") = "15";
+        if (r % 89 == 0)
+            c.cell(r, "Na") = "1.234,5";
+    }
+}
+
+struct ThreadRun {
+    Calculation c{1000};
+    RunSummary summary;
+};
+
+// The run on the given threads of a table set up by `set`.
+void run_on(ThreadRun& run, int threads, void (*set)(Calculation&), Progress* progress = nullptr,
+            const SpeciationModel* model = nullptr) {
+    Calculation& c = run.c;
+    fill_many(c);
+    set(c);
+    RunStart start;
+    start.threads = threads;
+    run.summary = calcul_general(c.document, c.options, c.constants, c.ions,
+                                 progress != nullptr ? *progress : c.progress, c.dialogs, c.texts,
+                                 start, model);
+}
+
+TEST(Calculation, GivesTheSameCellsMessagesAndSummaryOnAnyNumberOfThreads) {
+    SeparatorScope comma(',');
+    struct Case {
+        const char* name;
+        void (*set)(Calculation&);
+        bool ion_pairs;
+    };
+    const Case cases[] = {
+        {"WATEQ", [](Calculation&) {}, false},
+        {"Davies, sans H+, TDS sans SiO2",
+         [](Calculation& c) {
+             c.options.activity_model = 4;
+             c.options.with_h = false;
+             c.options.tds_without_sio2 = true;
+         },
+         false},
+        {"HCO3 such that the balance is 0, concentration factors",
+         [](Calculation& c) {
+             c.options.hco3_choice = 4;
+             c.options.concentration_factors = true;
+         },
+         false},
+        {"BCa, groups reassigned",
+         [](Calculation& c) {
+             c.options.bca_on = true;
+             c.options.bca.reassign_groups = true;
+             c.options.seed = 7;
+         },
+         false},
+        // Ca enters the sums negative: the first row with calcium ends the run there.
+        {"ionic strength below zero at row 700",
+         [](Calculation& c) {
+             for (int r = 1; r <= 1000; ++r)
+                 c.cell(r, "Ca") = r == 700 ? "4000" : "";
+             c.options.correction_factors_on = true;
+             c.options.correction_factors = {{"Ca", "-1"}};
+         },
+         false},
+        {"ion pairs", [](Calculation& c) { c.options.activity_model = 5; }, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const SpeciationModel* model = test.ion_pairs ? shipped_speciation_model() : nullptr;
+        ASSERT_TRUE(!test.ion_pairs || model != nullptr);
+        ThreadRun one, eight;
+        run_on(one, 1, test.set, nullptr, model);
+        run_on(eight, 8, test.set, nullptr, model);
+        EXPECT_EQ(one.c.document.table.grid, eight.c.document.table.grid);
+        EXPECT_EQ(one.c.document.groups, eight.c.document.groups);
+        EXPECT_EQ(one.c.dialogs.informed(), eight.c.dialogs.informed());
+        EXPECT_EQ(one.summary.messages, eight.summary.messages);
+        EXPECT_EQ(one.summary.rows_computed, eight.summary.rows_computed);
+        EXPECT_EQ(one.summary.ionic_strength_stop, eight.summary.ionic_strength_stop);
+        // compared as texts: a NaN is the same NaN on any number of threads
+        EXPECT_EQ(one.c.labels(one.summary).balance, eight.c.labels(eight.summary).balance);
+        EXPECT_EQ(one.c.labels(one.summary).balance_range,
+                  eight.c.labels(eight.summary).balance_range);
+        EXPECT_EQ(one.c.labels(one.summary).deviation, eight.c.labels(eight.summary).deviation);
+        EXPECT_EQ(one.c.labels(one.summary).deviation_range,
+                  eight.c.labels(eight.summary).deviation_range);
+        EXPECT_EQ(one.summary.other_water_type, eight.summary.other_water_type);
+    }
+    ThreadRun stopped;
+    run_on(stopped, 8, cases[4].set);
+    EXPECT_EQ(stopped.summary.rows_computed, 699);
+    EXPECT_EQ(stopped.c.cell(701, "Balance"), "");
+}
+
+TEST(Calculation, EscapeOnThreadsKeepsTheFirstRowsComputedAndTheOthersAsTheyWere) {
+    ThreadRun all, stopped;
+    const auto nothing = [](Calculation&) {};
+    run_on(all, 1, nothing);
+    StopAfter stop(1); // told at the first look after the run has started
+    run_on(stopped, 8, nothing, &stop);
+    const int rows = stopped.summary.rows_computed;
+    EXPECT_TRUE(stopped.summary.stopped);
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 1000);
+    Calculation untouched(1000);
+    fill_many(untouched);
+    const TextGrid& grid = stopped.c.document.table.grid;
+    for (int r = 1; r <= 1000; ++r) {
+        const TextGrid& expected =
+            r <= rows ? all.c.document.table.grid : untouched.document.table.grid;
+        ASSERT_TRUE(std::ranges::equal(grid.row(r), expected.row(r))) << "row " << r;
+    }
 }
 
 } // namespace

@@ -387,5 +387,29 @@ TEST(Speciation, ListsTheSpeciesByShareOfTheirElement) {
     EXPECT_EQ(lines.front().species, "Cl-"); // no complex of chloride in the model
 }
 
+TEST(Speciation, GivesTheSameResultWhateverTheWorkspaceSpeciatedBefore) {
+    const SpeciationModel* model = shipped_model();
+    ASSERT_NE(model, nullptr);
+    WaterAnalysis plain;
+    plain.ph = 7.4;
+    plain[Solute::ca] = 80;
+    plain[Solute::na] = 20;
+    plain[Solute::hco3] = 250;
+    plain[Solute::cl] = 30;
+    // the same water with magnesium and ammonium: their carbonate complexes are active in it
+    WaterAnalysis richer = plain;
+    richer[Solute::mg] = 12;
+    richer[Solute::nh4] = 2;
+    SpeciationWorkspace fresh(*model), used(*model);
+    SpeciationResult alone = make_speciation_result(*model);
+    SpeciationResult after = make_speciation_result(*model);
+    speciate(*model, plain, fresh, alone);
+    speciate(*model, richer, used, after);
+    speciate(*model, plain, used, after);
+    ASSERT_EQ(alone.status, SpeciationStatus::converged);
+    EXPECT_EQ(alone.share, after.share);
+    EXPECT_EQ(alone.molality, after.molality);
+}
+
 } // namespace
 } // namespace ostreva

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ostreva {
 namespace {
@@ -53,6 +55,7 @@ TEST(Calc, RefusesBadOptionsWithStatusTwoAndWritesNothing) {
                                                          {"--hco3", "x"},
                                                          {"--tc", "vingt"},
                                                          {"--runs", "0"},
+                                                         {"--threads", "0"},
                                                          {"--bca", "1,2,3"},
                                                          {"--factors", "=2"},
                                                          {"--alu", "1", "--bca", "0.85,20,20,5,5"},
@@ -136,6 +139,86 @@ TEST(Calc, ADamagedDatabaseStopsANamedRunAndWarnsFromTheProgramFolder) {
         }
         fs::remove(folder / "out.tsv");
     }
+}
+
+// A table of analyses with its rows repeated to `rows`, so that many threads share it.
+std::string repeated_table(const std::string& table, int rows) {
+    const std::size_t heading_end = table.find('\n') + 1;
+    const std::string body = table.substr(heading_end);
+    std::string out = table.substr(0, heading_end);
+    std::size_t at = 0;
+    for (int r = 0; r < rows && !body.empty(); ++r) {
+        std::size_t end = body.find('\n', at);
+        if (end == std::string::npos)
+            end = body.size() - 1;
+        out.append(body, at, end + 1 - at);
+        if (out.back() != '\n')
+            out += '\n';
+        at = end + 1 >= body.size() ? 0 : end + 1;
+    }
+    return out;
+}
+
+TEST(Calc, WritesTheSameBytesOnAnyNumberOfThreads) {
+    TempFolder folder;
+    std::vector<std::pair<std::string, std::string>> tables; // name, .tsv text
+    ASSERT_EQ(run({"convert", OSTREVA_SOURCE_DIR "/examples/exemple.qzd", "-o",
+                   folder / "exemple.tsv", "--sep", "."})
+                  .status,
+              0);
+    tables.emplace_back("exemple", read_bytes(folder / "exemple.tsv"));
+    const fs::path water = fs::path(OSTREVA_SHARED_DATA_DIR) / "water";
+    const bool shared = fs::is_directory(water);
+    if (shared)
+        for (const auto& entry : fs::directory_iterator(water))
+            if (entry.path().extension() == ".tsv")
+                tables.emplace_back(entry.path().stem().string(), read_bytes(entry.path()));
+    // every option of calc that changes the run
+    const std::vector<std::vector<std::string>> option_sets = {
+        {},
+        {"--model", "1"},
+        {"--model", "2"},
+        {"--model", "3"},
+        {"--model", "4", "--mode", "sans"},
+        {"--model", "5"},
+        {"--tc", "12", "--tds-sans-sio2"},
+        {"--cf"},
+        {"--hco3", "0"},
+        {"--hco3", "1"},
+        {"--hco3", "4"},
+        {"--alu", "1"},
+        {"--factors", "Na=2,Cl=0.5"},
+        {"--bca", "0.85,20,20,5,5", "--seed", "7"},
+        {"--runs", "2", "--hco3", "3"},
+    };
+    for (const auto& [name, table] : tables) {
+        SCOPED_TRACE(name);
+        const fs::path input = folder / (name + ".tsv");
+        write_bytes(input, repeated_table(table, 256)); // 32 rows a thread: eight threads
+        for (const auto& options : option_sets) {
+            std::string named = "defaults";
+            for (std::size_t k = 0; k < options.size(); ++k)
+                named = (k == 0 ? "" : named + " ") + options[k];
+            SCOPED_TRACE(named);
+            std::string one;
+            for (const char* threads : {"1", "2", "8", ""}) {
+                std::vector<std::string> args = {"calc",    input,   "-o", folder / "out.tsv",
+                                                 "--force", "--sep", "."};
+                args.insert(args.end(), options.begin(), options.end());
+                if (*threads != '\0')
+                    args.insert(args.end(), {"--threads", threads});
+                const CliRun result = run(args);
+                ASSERT_EQ(result.status, 0) << result.err;
+                const std::string out = result.out + result.err + read_bytes(folder / "out.tsv");
+                if (one.empty())
+                    one = out;
+                else
+                    EXPECT_TRUE(out == one) << "--threads " << threads;
+            }
+        }
+    }
+    if (!shared)
+        GTEST_SKIP() << "the example only: no real tables in " << water;
 }
 
 } // namespace

@@ -25,9 +25,11 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -408,6 +410,42 @@ TEST_F(CalculationPanelTest, EscapeAsksAndYesStopsTheRunAfterTheCurrentRow) {
         EXPECT_EQ(child<QLabel>(*host, "Label8")->text().isEmpty(), c.answer);
         EXPECT_TRUE(child<QWidget>(*host, "Panel1")->isHidden());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+TEST_F(CalculationPanelTest, ARunOnThreadsShowsItsProgressFromTheWindowsThreadAndStopsOnEscape) {
+    // Enough rows for several threads; the first step after the start comes once the window's
+    // thread has computed its first block of rows.
+    constexpr int k_rows = 3000;
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "to the end");
+        make_host();
+        host->set_document(many_rows(k_rows));
+        host->scripted.confirmations = {true};
+        CalcTestHost* h = host.get();
+        std::vector<int> steps;
+        bool other_thread = false;
+        host->panel->set_step_hook([&](int row, int) {
+            other_thread = other_thread || QThread::currentThread() != h->thread();
+            steps.push_back(row);
+            if (escape && steps.size() == 2)
+                QApplication::postEvent(
+                    &h->grid(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        const RunSummary summary = host->panel->recalcule();
+
+        EXPECT_FALSE(other_thread);
+        ASSERT_GE(steps.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+        EXPECT_EQ(summary.stopped, escape);
+        if (escape) {
+            EXPECT_LT(summary.rows_computed, k_rows);
+            EXPECT_FALSE(balance_cell(summary.rows_computed).empty());
+            EXPECT_TRUE(balance_cell(summary.rows_computed + 1).empty()); // left as it was
+        } else {
+            EXPECT_EQ(summary.rows_computed, k_rows);
+            EXPECT_EQ(steps.back(), k_rows);
+        }
     }
 }
 
