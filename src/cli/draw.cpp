@@ -20,6 +20,10 @@
 #include "diagrams/stabler/geometry.h"
 #include "diagrams/stiff/drawing.h"
 #include "diagrams/stiff/geometry.h"
+#include "diagrams/xy/drawing.h"
+#include "diagrams/xy/geometry.h"
+#include "diagrams/xy/regression.h"
+#include "diagrams/xy/ticks.h"
 #include "io/data_file.h"
 #include "store/settings_store.h"
 
@@ -59,7 +63,7 @@ constexpr int k_largest_percent = 200;
 // none, on a screen of this height.
 constexpr int k_batch_screen_height = 1000;
 
-enum class Diagram { piper, schoeller, stiff, stabler };
+enum class Diagram { piper, schoeller, stiff, stabler, xy };
 
 // Analysis rows A to B of the table, numbered 1, 2, 3... for the drawing.
 struct RowRange {
@@ -73,6 +77,31 @@ struct GivenOption {
     std::string value; // empty for a switch
 };
 
+// The presets of the XY window's buttons and of its isotope choice.
+enum class XYPreset { durov, chadha, o18_h2, o18_cl, cl_o18, so4_o18 };
+
+// An axis row as --x-axis and --y-axis give it.
+struct XYAxisGiven {
+    double min = 0;
+    double max = 0;
+    std::optional<double> step;
+    std::optional<double> start;
+};
+
+// What draw xy takes besides the window's options.
+struct XYArguments {
+    XYDrawing drawing;
+    std::optional<std::string> x;
+    std::optional<std::string> y;
+    std::optional<XYAxisGiven> x_axis;
+    std::optional<XYAxisGiven> y_axis;
+    std::optional<XYPreset> preset;
+    std::optional<std::pair<double, double>> line; // slope and intercept
+    std::optional<std::string> regression;         // "all" or a group
+    bool label_all = false;
+    std::optional<bool> units;
+};
+
 struct DrawArguments {
     FileArguments files;
     std::string diagram_name;
@@ -84,6 +113,7 @@ struct DrawArguments {
     SchoellerDrawing schoeller;
     StiffDrawing stiff;
     StablerDrawing stabler;
+    XYArguments xy;
     std::optional<std::string> title_text; // in place of the data file's place title
     bool zoom_all = false;                 // stiff: "Zoom tout" before drawing
     bool paper_option = false;             // stiff: an option of the graph paper was given
@@ -146,11 +176,46 @@ constexpr std::array<Word<SheetFormat>, 3> k_formats{{
     {"carré", SheetFormat::square},
     {"square", SheetFormat::square},
 }};
-constexpr std::array<Word<Diagram>, 4> k_diagrams{{
+constexpr std::array<Word<Diagram>, 5> k_diagrams{{
     {"piper", Diagram::piper},
     {"schoeller", Diagram::schoeller},
     {"stiff", Diagram::stiff},
     {"stabler", Diagram::stabler},
+    {"xy", Diagram::xy},
+}};
+constexpr std::array<Word<XYUnit>, 6> k_xy_units{{
+    {"meq", XYUnit::meq_l},
+    {"mg", XYUnit::mg_l},
+    {"fc", XYUnit::concentration_factor},
+    {"meq/L", XYUnit::meq_l},
+    {"mg/L", XYUnit::mg_l},
+    {"factor", XYUnit::concentration_factor},
+}};
+constexpr std::array<Word<XYPreset>, 6> k_xy_presets{{
+    {"durov", XYPreset::durov},
+    {"chadha", XYPreset::chadha},
+    {"18O-2H", XYPreset::o18_h2},
+    {"18O-Cl", XYPreset::o18_cl},
+    {"Cl-18O", XYPreset::cl_o18},
+    {"SO4-18O", XYPreset::so4_o18},
+}};
+// Which axes a choice of --log or --abs applies to: X, Y.
+constexpr std::array<Word<std::pair<bool, bool>>, 4> k_xy_axes{{
+    {"x", {true, false}},
+    {"y", {false, true}},
+    {"xy", {true, true}},
+    {"none", {false, false}},
+}};
+constexpr std::array<Word<SampleLabel>, 9> k_xy_labels{{
+    {"rien", SampleLabel::none},
+    {"libelle", SampleLabel::libelle},
+    {"libellé", SampleLabel::libelle},
+    {"nom", SampleLabel::name},
+    {"numero", SampleLabel::number},
+    {"none", SampleLabel::none},
+    {"label", SampleLabel::libelle},
+    {"name", SampleLabel::name},
+    {"number", SampleLabel::number},
 }};
 constexpr std::array<Word<SampleLabel>, 10> k_labels{{
     {"rien", SampleLabel::none},
@@ -344,6 +409,143 @@ std::optional<bool> take_stabler_option(const GivenOption& given, StablerDrawing
     return std::nullopt;
 }
 
+// Numbers separated by commas, each written with a point; none when one is no number or the
+// count is outside lowest..highest.
+std::optional<std::vector<double>> parse_number_list(const std::string& text, std::size_t lowest,
+                                                     std::size_t highest) {
+    std::vector<double> numbers;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = text.find(',', start);
+        const std::string piece =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        double value = 0;
+        const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+        if (piece.empty() || error != std::errc{} || end != piece.data() + piece.size() ||
+            !std::isfinite(value))
+            return std::nullopt;
+        numbers.push_back(value);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    if (numbers.size() < lowest || numbers.size() > highest)
+        return std::nullopt;
+    return numbers;
+}
+
+// An axis row MIN,MAX[,STEP[,START]]: a step above 0 that gives at most 2000 ticks.
+std::optional<XYAxisGiven> parse_axis(const std::string& text) {
+    const std::optional<std::vector<double>> numbers = parse_number_list(text, 2, 4);
+    if (!numbers)
+        return std::nullopt;
+    XYAxisGiven axis{(*numbers)[0], (*numbers)[1], std::nullopt, std::nullopt};
+    if (numbers->size() > 2) {
+        const double step = (*numbers)[2];
+        if (!(step > 0) || std::fabs(axis.max - axis.min) / step > k_most_xy_ticks)
+            return std::nullopt;
+        axis.step = step;
+    }
+    if (numbers->size() > 3)
+        axis.start = (*numbers)[3];
+    return axis;
+}
+
+// The options of draw xy of its own; nullopt for an option it does not know here, else whether
+// it was taken (false after a reported error).
+std::optional<bool> take_xy_option(const GivenOption& given, XYArguments& xy, std::ostream& err) {
+    const std::string_view option = given.name;
+    const std::string& value = given.value;
+    XYDrawing& drawing = xy.drawing;
+    const auto take = [&](const auto& words, auto& target) {
+        const auto found = find_word(words, value);
+        if (!found)
+            return wrong_value(err, option, value, word_list(words));
+        target = *found;
+        return true;
+    };
+    const auto take_axes = [&](bool& x, bool& y) {
+        std::pair<bool, bool> axes;
+        if (!take(k_xy_axes, axes))
+            return false;
+        x = axes.first;
+        y = axes.second;
+        return true;
+    };
+    if (option == "--x" || option == "--y") {
+        if (trim_view(value).empty())
+            return wrong_value(err, option, value, "a heading of the table, such as Ca");
+        (option == "--x" ? xy.x : xy.y) = std::string(trim_view(value));
+        return true;
+    }
+    if (option == "--unit")
+        return take(k_xy_units, drawing.unit);
+    if (option == "--log")
+        return take_axes(drawing.x_log, drawing.y_log);
+    if (option == "--abs")
+        return take_axes(drawing.x_absolute, drawing.y_absolute);
+    if (option == "--x-axis" || option == "--y-axis") {
+        const std::optional<XYAxisGiven> axis = parse_axis(value);
+        if (!axis)
+            return wrong_value(err, option, value,
+                               "MIN,MAX[,STEP[,START]] with a step above 0 giving at most 2000 "
+                               "ticks, such as 0,100,10");
+        (option == "--x-axis" ? xy.x_axis : xy.y_axis) = axis;
+        return true;
+    }
+    if (option == "--preset") {
+        XYPreset preset = XYPreset::durov;
+        if (!take(k_xy_presets, preset))
+            return false;
+        xy.preset = preset;
+        return true;
+    }
+    if (option == "--line") {
+        const std::optional<std::vector<double>> numbers = parse_number_list(value, 2, 2);
+        if (!numbers)
+            return wrong_value(err, option, value, "A,B for y = A.x + B, such as 8,10");
+        xy.line = std::make_pair((*numbers)[0], (*numbers)[1]);
+        return true;
+    }
+    if (option == "--regression") {
+        if (value != "all" && !parse_integer(value, 1, k_group_count))
+            return wrong_value(err, option, value, "all or a group from 1 to 30");
+        xy.regression = value;
+        return true;
+    }
+    if (option == "--colour")
+        return take(k_colour_modes, drawing.colour_mode);
+    if (option == "--label")
+        return take(k_xy_labels, drawing.label);
+    if (option == "--legend")
+        return take(k_switches, drawing.legend_shown);
+    if (option == "--units") {
+        bool units = true;
+        if (!take(k_switches, units))
+            return false;
+        xy.units = units;
+        return true;
+    }
+    const std::array<std::pair<std::string_view, bool*>, 8> switches = {{
+        {"--histogram", &drawing.histogram},
+        {"--lines", &drawing.lines},
+        {"--rings", &drawing.rings},
+        {"--bisector", &drawing.bisector},
+        {"--avoid-missing", &drawing.avoid_missing},
+        {"--auto-labels", &drawing.auto_labels},
+        {"--label-all", &xy.label_all},
+        {"--zoom-all", nullptr},
+    }};
+    for (const auto& [name, target] : switches) {
+        if (option == name) {
+            if (target != nullptr)
+                *target = true;
+            return true;
+        }
+    }
+    return std::nullopt;
+}
+
 // Takes the value of an option given for the diagram; false after a reported error, also for an
 // option the diagram has not.
 bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& err) {
@@ -431,6 +633,11 @@ bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& 
             piper.auto_labels = true;
             return true;
         }
+    } else if (parsed.diagram == Diagram::xy) {
+        if (option == "--zoom-all")
+            parsed.zoom_all = true;
+        if (const std::optional<bool> taken = take_xy_option(given, parsed.xy, err))
+            return *taken;
     } else if (option == "--rows") {
         const std::optional<RowRange> rows = parse_rows(value);
         if (!rows)
@@ -616,6 +823,12 @@ constexpr std::array<std::string_view, 6> k_switch_options = {
     "--sans-no3", "--circle-area", "--graduations", "--auto-labels", "--dashes", "--compact"};
 constexpr std::array<std::string_view, 2> k_curve_switch_options = {"--polygons-only",
                                                                     "--zoom-all"};
+// The options only draw xy has.
+constexpr std::array<std::string_view, 11> k_xy_value_options = {
+    "--x",      "--y",      "--unit", "--log",        "--abs",  "--x-axis",
+    "--y-axis", "--preset", "--line", "--regression", "--units"};
+constexpr std::array<std::string_view, 6> k_xy_switch_options = {
+    "--histogram", "--lines", "--rings", "--bisector", "--avoid-missing", "--label-all"};
 
 // The options are kept as given, to be taken once the diagram is known; nullopt when every
 // argument was taken, else the exit status.
@@ -632,6 +845,7 @@ std::optional<int> parse_arguments(const std::vector<std::string>& args, DrawArg
     add_file_options(command_line, parsed.files, err);
     std::vector<std::string_view> switches(k_switch_options.begin(), k_switch_options.end());
     switches.insert(switches.end(), k_curve_switch_options.begin(), k_curve_switch_options.end());
+    switches.insert(switches.end(), k_xy_switch_options.begin(), k_xy_switch_options.end());
     for (const std::string_view option : switches) {
         const std::string name(option);
         command_line.switch_option(name, [&parsed, name] { parsed.options.push_back({name, {}}); });
@@ -645,6 +859,7 @@ std::optional<int> parse_arguments(const std::vector<std::string>& args, DrawArg
     }
     std::vector<std::string_view> values(k_value_options.begin(), k_value_options.end());
     values.insert(values.end(), k_curve_value_options.begin(), k_curve_value_options.end());
+    values.insert(values.end(), k_xy_value_options.begin(), k_xy_value_options.end());
     for (const std::string_view option : values) {
         const std::string name(option);
         command_line.value_option(name, true, "option " + name + " needs a value",
@@ -923,6 +1138,224 @@ int draw_stabler(const DrawArguments& parsed, PictureFormat format, Document& do
     return status;
 }
 
+// The row of the lines table the reference line takes, and the one the regression takes.
+constexpr int k_reference_row = 6;
+constexpr int k_regression_row = 5;
+constexpr std::string_view k_regression_text = "y = a . x + b";
+constexpr std::string_view k_reference_text = "droite météorique mondiale";
+
+// Writes the ends of a line of the lines table and ticks it; a line that misses the box stays
+// as it was, not drawn.
+bool set_table_line(TextGrid& lines, int row, double a, double b, const XYFrame& frame) {
+    const std::optional<XYSegment> ends = clip_line(a, b, frame);
+    if (!ends || lines.row_count() <= row || lines.col_count() < 12)
+        return false;
+    lines.set(row, 6, general_form(ends->first.x));
+    lines.set(row, 7, general_form(ends->first.y));
+    lines.set(row, 8, general_form(ends->second.x));
+    lines.set(row, 9, general_form(ends->second.y));
+    lines.set(row, 3, "x");
+    return true;
+}
+
+void set_axis_row(TextGrid& axes, int row, double min, double max, std::optional<double> step,
+                  std::optional<double> start) {
+    axes.set(row, axis_column::min, general_form(min));
+    axes.set(row, axis_column::max, general_form(max));
+    if (step)
+        axes.set(row, axis_column::step, general_form(*step));
+    if (start)
+        axes.set(row, axis_column::start, general_form(*start));
+}
+
+// The quantities, titles and bounds of a preset, as its button or isotope choice sets them.
+void apply_xy_preset(XYPreset preset, Document& document, XYDrawing& drawing) {
+    XYSettings& xy = document.xy;
+    struct Axis {
+        const char* quantity;
+        const char* title;
+        double min, max, step;
+    };
+    const Axis delta18 = {"18O", "d18O% V-SMOW", -15, 10, 5};
+    const auto set = [&](const Axis& x, const Axis& y, XYIsotopePreset isotopes) {
+        xy.x_quantity = x.quantity;
+        xy.x_title = x.title;
+        xy.y_quantity = y.quantity;
+        xy.y_title = y.title;
+        set_axis_row(xy.axis_table, 1, x.min, x.max, x.step, 0.0);
+        set_axis_row(xy.axis_table, 2, y.min, y.max, y.step, 0.0);
+        drawing.isotopes = isotopes;
+    };
+    switch (preset) {
+    case XYPreset::durov:
+        set({"Durov_X_SO4_HCO3", "Durov_X_SO4_HCO3", 0, 100, 10},
+            {"Durov_Y_NaK_Ca", "Durov_Y_NaK_Ca", 0, 100, 10}, XYIsotopePreset::others);
+        break;
+    case XYPreset::chadha:
+        set({"Ca+Mg-Na-K", "Ca+Mg-Na-K", 0, 100, 10},
+            {"HCO3+CO3-Cl-SO4", "HCO3+CO3-Cl-SO4", 0, 100, 10}, XYIsotopePreset::others);
+        break;
+    case XYPreset::o18_h2:
+        set(delta18, {"2H", "d2H% V-SMOW", -100, 100, 20}, XYIsotopePreset::o18_h2);
+        break;
+    case XYPreset::o18_cl:
+        set(delta18, {"Cl", "Cl mg/L", 0, 1000, 200}, XYIsotopePreset::o18_cl);
+        break;
+    case XYPreset::cl_o18:
+        set({"Cl", "Cl mg/L", 0, 1000, 200}, delta18, XYIsotopePreset::cl_o18);
+        break;
+    case XYPreset::so4_o18:
+        set({"SO4", "SO4 mg/L", 0, 1000, 200}, delta18, XYIsotopePreset::so4_o18);
+        break;
+    }
+    // The isotope choice first takes the reference line off; the meteoric line comes back with
+    // its own preset.
+    if (xy.lines_table.row_count() > k_reference_row)
+        xy.lines_table.set(k_reference_row, 3, "");
+}
+
+XYPlot xy_plot_of(const Document& document, const IonTable& ions, const XYDrawing& drawing) {
+    const TextGrid& grid = document.table.grid;
+    const XYQuantity x = xy_quantity(grid, ions, document.xy.x_quantity);
+    const XYQuantity y = xy_quantity(grid, ions, document.xy.y_quantity);
+    return xy_plot(grid, document.table.analysis_count, read_style_table(document.xy.style_table),
+                   x, y,
+                   {drawing.unit, drawing.x_absolute, drawing.y_absolute, drawing.avoid_missing});
+}
+
+XYFrame xy_frame_of(const Document& document, const XYDrawing& drawing) {
+    return {read_axis_row(document.xy.axis_table, 1, drawing.x_log).axis,
+            read_axis_row(document.xy.axis_table, 2, drawing.y_log).axis};
+}
+
+// Sets the document and the options as the window would show them before its drawing; false
+// after a reported quantity the table has not.
+bool prepare_xy(const DrawArguments& parsed, Document& document, const IonTable& ions,
+                XYDrawing& drawing, std::ostream& out, std::ostream& err) {
+    const XYArguments& given = parsed.xy;
+    XYSettings& xy = document.xy;
+    if (given.preset)
+        apply_xy_preset(*given.preset, document, drawing);
+    const std::vector<std::string> quantities = xy_quantity_list(document.table.grid);
+    const auto choose = [&](const std::optional<std::string>& name, std::string& quantity,
+                            std::string& title) {
+        if (name) {
+            quantity = *name;
+            title = *name;
+        }
+    };
+    choose(given.x, xy.x_quantity, xy.x_title);
+    choose(given.y, xy.y_quantity, xy.y_title);
+    for (const std::string* name : {&xy.x_quantity, &xy.y_quantity}) {
+        if (std::find(quantities.begin(), quantities.end(), *name) == quantities.end()) {
+            report(err, parsed.files.input, "no column " + *name + " to draw");
+            return false;
+        }
+    }
+    const auto index = [&](const std::string& name) {
+        return static_cast<int>(std::find(quantities.begin(), quantities.end(), name) -
+                                quantities.begin());
+    };
+    xy.x_index = index(xy.x_quantity);
+    xy.y_index = index(xy.y_quantity);
+    if (given.x_axis)
+        set_axis_row(xy.axis_table, 1, given.x_axis->min, given.x_axis->max, given.x_axis->step,
+                     given.x_axis->start);
+    if (given.y_axis)
+        set_axis_row(xy.axis_table, 2, given.y_axis->min, given.y_axis->max, given.y_axis->step,
+                     given.y_axis->start);
+    const std::string unit = drawing.unit == XYUnit::mg_l ? "(mg/L)" : "(meq/L)";
+    drawing.x_unit = drawing.unit == XYUnit::concentration_factor ? "" : unit;
+    drawing.y_unit = drawing.unit == XYUnit::concentration_factor ? "(mmol/L)" : unit;
+    drawing.units_shown = given.units.value_or(true);
+    if (parsed.title_text) {
+        drawing.title_shown = true;
+        drawing.title = *parsed.title_text;
+    }
+    if (parsed.zoom_all) {
+        const XYPlot plot = xy_plot_of(document, ions, drawing);
+        for (const auto& [row, extent] : {std::pair{1, plot.x_extent}, {2, plot.y_extent}}) {
+            if (const std::optional<XYAxisBounds> bounds = zoom_tout_row(extent))
+                set_axis_row(xy.axis_table, row, bounds->min, bounds->max, bounds->step, 0.0);
+        }
+    }
+    if (given.label_all) {
+        const int column = indice_grid(document.table.grid, "XY");
+        if (column < 0) {
+            report_warnings(err, parsed.files.input, {"no column XY, so no labels"});
+        } else {
+            for (int row = 1; row <= document.table.analysis_count; ++row)
+                document.table.grid.set(row, column, "x");
+        }
+    }
+    const XYFrame frame = xy_frame_of(document, drawing);
+    const bool meteoric = given.preset == XYPreset::o18_h2;
+    if (given.line || meteoric) {
+        const auto [a, b] = given.line.value_or(std::make_pair(8.0, 10.0));
+        if (!set_table_line(xy.lines_table, k_reference_row, a, b, frame))
+            report_warnings(err, parsed.files.input,
+                            {"the line y = " + point_form(a) + ".x + " + point_form(b) +
+                             " misses the axes, so it is not drawn"});
+        else if (meteoric && !given.line)
+            xy.lines_table.set(k_reference_row, 4, std::string(k_reference_text));
+    }
+    if (given.regression) {
+        XYRegressionChoice choice;
+        choice.all_groups = *given.regression == "all";
+        choice.one_group = !choice.all_groups;
+        choice.group = *given.regression;
+        const XYPlot plot = xy_plot_of(document, ions, drawing);
+        const XYRegression fit = regression(regression_points(document.table.grid, plot, choice));
+        const XYRegressionTexts texts =
+            regression_texts(fit, xy.x_quantity, xy.y_quantity, "no line can be fitted");
+        out << texts.quantity << '\n'
+            << texts.count << '\n'
+            << texts.model << '\n'
+            << texts.error << '\n';
+        if (!texts.title.empty())
+            out << texts.title << '\n';
+        if (fit.fitted && set_table_line(xy.lines_table, k_regression_row, fit.a, fit.b, frame))
+            xy.lines_table.set(k_regression_row, 4, std::string(k_regression_text));
+    }
+    return true;
+}
+
+int draw_xy(const DrawArguments& parsed, PictureFormat format, Document& document,
+            const DrawInputs& inputs, std::ostream& out, std::ostream& err) {
+    const StyleTableRead styles = read_style_table(document.xy.style_table);
+    if (!styles) {
+        report(err, parsed.files.input, styles.error);
+        return k_failure;
+    }
+    const IonTable ions = table_ions_defaut();
+    XYDrawing options = parsed.xy.drawing;
+    if (!prepare_xy(parsed, document, ions, options, out, err))
+        return k_failure;
+    const XYSource source{document, ions, QFont(QStringLiteral("Arial")), inputs.texts};
+    XYDrawResult result;
+    const DrawRoutine draw = [&](QPainter& painter, int width, int height) {
+        result = xy_traite_canvas('F', painter, height, width, source, options);
+    };
+    // A logarithmic axis whose minimum is not above 0 is corrected by its first drawing, as the
+    // window corrects it: the picture shows the corrected axis, and the message is a warning.
+    const QSize size = picture_size(k_square_reference_width, parsed.percent);
+    const TextGrid axes = document.xy.axis_table;
+    rehearse(draw, size);
+    if (!result && document.xy.axis_table != axes)
+        report_warnings(err, parsed.files.input, {one_line(result.error)});
+    const int status = export_drawing(
+        parsed, format, size, draw, [&] { return one_line(result.error); }, err);
+    if (status != 0)
+        return status;
+    if (!result.notices.empty()) {
+        std::vector<std::string> notices;
+        for (const std::string& notice : result.notices)
+            notices.push_back(one_line(notice));
+        report_warnings(err, parsed.files.input, notices);
+    }
+    return 0;
+}
+
 // The squared paper's multiple and divisor, when not given, are the settings f_mul and f_div,
 // as the window shows them; false after a reported setting that is no whole number.
 bool paper_factors(DrawArguments& parsed, const CliSettings& settings, std::ostream& err) {
@@ -1008,6 +1441,8 @@ int run_draw(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return draw_stiff(parsed, *format, *document, inputs, err);
     case Diagram::stabler:
         return draw_stabler(parsed, *format, *document, inputs, err);
+    case Diagram::xy:
+        return draw_xy(parsed, *format, *document, inputs, out, err);
     case Diagram::piper:
         break;
     }
