@@ -462,12 +462,14 @@ void XYPainter::draw_bisector() {
 void XYPainter::draw_joining_lines(const std::vector<QPoint>& centres) {
     if (centres.size() < 2)
         return;
-    // Consecutive segments of one colour are drawn as one polyline.
+    // Consecutive segments of one colour are drawn as one polyline, painted over rather than
+    // ANDed: thousands of wide strokes take the raster engine's slow bitwise path, and the
+    // symbols come over them anyway.
     QPolygon run;
     Colour run_colour = 0;
     const auto flush = [&] {
         if (run.size() >= 2) {
-            set_pen(run_colour, m_options.line_pen);
+            set_pen(run_colour, m_options.line_pen, PenMode::copy);
             m_painter.drawPolyline(run);
         }
         run.clear();
