@@ -111,6 +111,8 @@ private:
     void draw_joining_lines(const std::vector<QPoint>& centres);
     void plan_labels(const std::vector<QPoint>& centres);
     void draw_label(std::size_t index, QPoint centre, int s);
+    std::vector<LegendEntry> legend_of_groups() const;
+    std::vector<LabelBox> label_obstacles() const;
     void draw_legend_of_groups();
     void draw_axis_titles();
     void draw_delta_title(const std::string& title, bool y_axis);
@@ -612,7 +614,7 @@ void XYPainter::plan_labels(const std::vector<QPoint>& centres) {
         requests.push_back(request);
     }
     const std::vector<LabelSpot> spots =
-        place_labels(points, requests, {0, 0, m_frame.width, m_frame.height}, {},
+        place_labels(points, requests, {0, 0, m_frame.width, m_frame.height}, label_obstacles(),
                      std::max(2, metrics.height() / 4));
     for (std::size_t k = 0; k < spots.size(); ++k) {
         if (!requests[k].fixed)
@@ -661,15 +663,44 @@ void XYPainter::draw_label(std::size_t k, QPoint centre, int s) {
                      m_label_texts[k]);
 }
 
-void XYPainter::draw_legend_of_groups() {
+// What automatic labels keep clear of: the tick labels and titles under the X axis and left of
+// the Y axis, and the legend.
+std::vector<LabelBox> XYPainter::label_obstacles() const {
+    const int bottom = m_frame.dim(k_xy_bottom) + 1;
+    const int left = m_frame.dim(k_xy_left);
+    std::vector<LabelBox> boxes = {{0, bottom, m_frame.width, std::max(0, m_frame.height - bottom)},
+                                   {0, 0, left, m_frame.height}};
+    if (!m_options.legend_shown)
+        return boxes;
+    QFont font = m_source.font;
+    set_line_height(font, m_frame.dim(m_options.legend_spacing));
+    const QFontMetrics metrics(font);
+    for (const LegendEntry& entry : legend_of_groups()) {
+        if (entry.row < 1 || entry.row > k_group_count)
+            continue;
+        const int radius = m_frame.dim(m_styles.rows[static_cast<std::size_t>(entry.row)].size);
+        const int x = m_frame.dim(entry.symbol_centre.x()) - radius;
+        const int y = std::min(m_frame.dim(entry.text_position.y()),
+                               m_frame.dim(entry.symbol_centre.y()) - radius);
+        const int right = m_frame.dim(entry.text_position.x()) +
+                          metrics.horizontalAdvance(to_qstring(entry.text));
+        boxes.push_back({x, y, right - x, std::max(metrics.height(), 2 * radius)});
+    }
+    return boxes;
+}
+
+std::vector<LegendEntry> XYPainter::legend_of_groups() const {
     LegendPlacement placement;
     placement.position = QPoint(m_options.legend_position.x() + 20, m_options.legend_position.y());
     placement.line_spacing = m_options.legend_spacing;
     placement.colour_mode = m_options.colour_mode;
     if (!m_options.legend_group_colour)
         placement.text_colour = colour(m_options.title_colour);
-    const std::vector<LegendEntry> entries =
-        legend_entries(m_styles, m_source.document.couleurs_groupes, placement);
+    return legend_entries(m_styles, m_source.document.couleurs_groupes, placement);
+}
+
+void XYPainter::draw_legend_of_groups() {
+    const std::vector<LegendEntry> entries = legend_of_groups();
     m_painter.setFont(m_source.font);
     set_font_height(m_painter, m_frame.dim(m_options.legend_spacing));
     const bool opaque = m_options.colour_mode != ColourMode::transparent;
