@@ -161,6 +161,12 @@ TEST_F(XYDrawingTest, LeavesOutAnalysesNotShownAndCountsThem) {
 TEST_F(XYDrawingTest, AFarValueIsHeldOffTheImageAndTheOthersStillDraw) {
     const int far = add("1e300", "50");
     const int near = add("5", "50");
+    // A line whose every number is far out of range: its pen, colour and text place are held.
+    TextGrid& lines = m_document.xy.lines_table;
+    for (const int column : {1, 2, 5, 6, 7, 8, 10, 11})
+        lines.set(1, column, column == 6 ? "-1e300" : "1e300");
+    lines.set(1, 3, "x");
+    m_document.xy.axis_table.set(1, axis_column::size, "1e300");
     XYDrawResult result;
     draw_screen(&result);
     ASSERT_TRUE(result) << result.error;

@@ -44,6 +44,7 @@ constexpr int k_leader_stroke = 20;
 constexpr int k_label_gap = 4;
 constexpr int k_smallest_label_font = 5; // tick labels need a font higher than this
 constexpr int k_lines_table_rows = 6;
+constexpr int k_largest_position = 1'000'000; // thousandths, for a text placed off the drawing
 
 namespace line_column {
 constexpr int colour = 1;
@@ -58,6 +59,17 @@ constexpr int y2 = 9;
 constexpr int xt = 10;
 constexpr int yt = 11;
 } // namespace line_column
+
+// A number of a cell held to lowest..highest before it becomes an integer: a cell may hold any
+// text, and a value past an int's range has no integer.
+int held(double value, int lowest, int highest) {
+    if (!(value >= lowest))
+        return lowest;
+    return value > highest ? highest : static_cast<int>(value);
+}
+
+// Texts of the tick labels are this high unless the axis table says otherwise ("taille").
+constexpr int k_tick_label_height = 22;
 
 // The caption of a unit under its axis title: mg/L of the Chadha coordinates is a percentage.
 std::string unit_caption(const std::string& unit, const std::string& title, XYUnit mode) {
@@ -118,6 +130,7 @@ private:
     void draw_delta_title(const std::string& title, bool y_axis);
     void write_extents(const XYPlot& plot);
 
+    int tick_label_height(int row) const;
     void set_pen(Colour colour, int width, PenMode mode = PenMode::mask);
     void set_font(int height, bool bold);
     Colour colour(Colour c) const { return couleur_mode(c, m_options.colour_mode); }
@@ -147,6 +160,12 @@ private:
     std::vector<std::optional<LabelSpot>> m_spots;
     XYDrawResult m_result;
 };
+
+int XYPainter::tick_label_height(int row) const {
+    const std::string& cell = m_settings.axis_table.cell(row, axis_column::size);
+    return trim_view(cell).empty() ? k_tick_label_height
+                                   : held(lire_nombre(cell), 0, k_largest_style_length);
+}
 
 void XYPainter::set_pen(Colour pen_colour, int width, PenMode mode) {
     QPen pen(to_qcolor(pen_colour));
@@ -314,7 +333,7 @@ void XYPainter::draw_lines_table() {
         if (!first || !second)
             continue;
         const Colour line_colour =
-            colour(static_cast<Colour>(std::max(0.0, number(line_column::colour))));
+            colour(static_cast<Colour>(held(number(line_column::colour), 0, 0xFFFFFF)));
         if (m_options.band > 0) {
             QPolygon band;
             for (const XYData& corner : band_polygon(segment, m_options.band, m_axes)) {
@@ -329,10 +348,10 @@ void XYPainter::draw_lines_table() {
                 m_painter.setBrush(Qt::NoBrush);
             }
         }
-        const int pen = static_cast<int>(number(line_column::pen));
+        const int pen = held(number(line_column::pen), 0, k_largest_style_length);
         set_pen(line_colour, pen == 0 ? 3 : pen);
         line(first->x, first->y, second->x, second->y);
-        int angle = static_cast<int>(std::lround(number(line_column::angle)));
+        int angle = held(std::round(number(line_column::angle)), -360, 360);
         if (first->x != second->x) {
             angle =
                 static_cast<int>(std::lround(std::atan(static_cast<double>(first->y - second->y) /
@@ -340,8 +359,8 @@ void XYPainter::draw_lines_table() {
                                              180 / std::acos(-1.0)));
             lines.set(row, line_column::angle, std::to_string(angle));
         }
-        const int xt = static_cast<int>(number(line_column::xt));
-        const int yt = static_cast<int>(number(line_column::yt));
+        const int xt = held(number(line_column::xt), -k_largest_position, k_largest_position);
+        const int yt = held(number(line_column::yt), -k_largest_position, k_largest_position);
         const std::string& text = lines.cell(row, line_column::text);
         if (!trim_view(text).empty() && (xt != 0 || yt != 0)) {
             set_font(m_options.title_height, m_options.title_bold);
@@ -355,10 +374,7 @@ void XYPainter::draw_x_axis(const XYAxisRow& row, const XYTicks& ticks) {
     const int pen = m_options.axis_pen;
     const int top = k_xy_bottom - k_xy_length;
     const int right = k_xy_left + k_xy_length;
-    set_font(m_settings.axis_table.cell(1, axis_column::size).empty()
-                 ? 22
-                 : static_cast<int>(lire_nombre(m_settings.axis_table.cell(1, axis_column::size))),
-             false);
+    set_font(tick_label_height(1), false);
     const bool labels = m_painter.fontMetrics().height() > k_smallest_label_font;
     const int label_top = k_xy_bottom + k_x_label_gap;
     const auto label = [&](int x, double value, Colour c) {
@@ -404,10 +420,7 @@ void XYPainter::draw_y_axis(const XYAxisRow& row, const XYTicks& ticks) {
     const int pen = m_options.axis_pen;
     const int top = k_xy_bottom - k_xy_length;
     const int right = k_xy_left + k_xy_length;
-    set_font(m_settings.axis_table.cell(2, axis_column::size).empty()
-                 ? 22
-                 : static_cast<int>(lire_nombre(m_settings.axis_table.cell(2, axis_column::size))),
-             false);
+    set_font(tick_label_height(2), false);
     const bool labels = m_painter.fontMetrics().height() > k_smallest_label_font;
     const int label_right = k_xy_left - k_y_label_gap;
     const auto label = [&](int y, double value, Colour c) {
