@@ -121,6 +121,24 @@ for kind in "schoeller 1502" "stiff 1058" "stabler 1058"; do
     fi
 done
 
+# The XY diagram is square; its delta titles hold characters beyond Latin-1.
+for preset in durov 18O-2H; do
+    svg="$work/xy-$preset.svg"
+    if draw_diagram xy "$svg" --preset "$preset" --label-all --legend on; then
+        if rsvg-convert -f png -o "$svg.png" "$svg" 2>"$work/rsvg"; then
+            expect_size "xy-$preset.svg converted by rsvg-convert" 1502 1502 \
+                "$(bitmap_size "$svg.png")"
+        else
+            fail "rsvg-convert cannot read xy-$preset.svg: $(head -c 300 "$work/rsvg")"
+        fi
+    fi
+    pdf="$work/xy-$preset.pdf"
+    if draw_diagram xy "$pdf" --preset "$preset"; then
+        pdftoppm -png -r 72 -singlefile "$pdf" "$work/xy-$preset.pdf" 2>/dev/null ||
+            fail "pdftoppm cannot render xy-$preset.pdf"
+    fi
+done
+
 # A refused picture leaves nothing behind and says so with status 2.
 status=0
 "$cli" draw piper "$example" -o "$work/refused.gif" 2>"$work/err" || status=$?
