@@ -175,7 +175,9 @@ private:
     int m_row = 0;
 };
 
-// Sum, minimum and maximum of a quantity over the rows that have it.
+// Sum, minimum and maximum of a quantity over the rows that have it. A row whose figure is no
+// finite number (a pH far out of range gives an infinite conductivity) has no figure to give:
+// it would turn the run's mean into "NAN" for every other row.
 struct RunStatistic {
     double sum = 0;
     double minimum = 300000;
@@ -183,6 +185,8 @@ struct RunStatistic {
     long long count = 0;
 
     void add(double x) {
+        if (!std::isfinite(x))
+            return;
         sum += x;
         minimum = std::min(minimum, x);
         maximum = std::max(maximum, x);

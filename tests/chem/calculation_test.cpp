@@ -345,6 +345,29 @@ TEST(Calculation, StopsAtAnIonicStrengthBelowZero) {
     EXPECT_EQ(c.labels(summary).balance, " Bal% = 0 % ");
 }
 
+// A pH far out of range makes its row's conductivity infinite: that row has no deviation to give,
+// and the run's means stay those of the other rows instead of "NAN".
+TEST(Calculation, LeavesFiguresThatAreNoNumbersOutOfTheRunsMeans) {
+    Calculation c(3);
+    for (int r = 1; r <= 3; ++r) {
+        c.fill(r, calcium_chloride);
+        c.cell(r, "c25°C") = "400";
+    }
+    c.cell(2, "pH") = "15";
+    const RunSummary with_bad_row = c.run();
+    ASSERT_EQ(c.cell(2, "cC±%"), "NAN"); // the row itself keeps the figure it came to
+
+    Calculation plain(2);
+    for (int r = 1; r <= 2; ++r) {
+        plain.fill(r, calcium_chloride);
+        plain.cell(r, "c25°C") = "400";
+    }
+    const RunSummary without = plain.run();
+    EXPECT_EQ(c.labels(with_bad_row).deviation, plain.labels(without).deviation);
+    EXPECT_EQ(c.labels(with_bad_row).deviation_range, plain.labels(without).deviation_range);
+    EXPECT_EQ(c.labels(with_bad_row).deviation.find("NAN"), std::string::npos);
+}
+
 TEST(Calculation, ShowsAWrongPhOnceAndSumsUpTheOthers) {
     Calculation c(5);
     const char* const ph[] = {"15", "7", "-1", "sept", "14"};
