@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/huge_pages.h"
+
 #include <span>
 #include <string>
 #include <vector>
@@ -36,7 +38,8 @@ public:
 private:
     int m_rows = 0;
     int m_cols = 0;
-    std::vector<std::string> m_cells;
+    // A table of 10 500 analyses holds over a million cells.
+    std::vector<std::string, HugePageAllocator<std::string>> m_cells;
 };
 
 } // namespace ostreva

@@ -2,6 +2,7 @@
 
 #include "core/analysis_table.h"
 #include "core/codec.h"
+#include "core/huge_pages.h"
 #include "core/numbers.h"
 #include "core/table_edit.h"
 #include "core/text.h"
@@ -279,6 +280,7 @@ std::string write_tsv(const AnalysisTable& table) {
             size += cell.size() + 1;
     std::string out;
     out.reserve(size + size / 64);
+    advise_huge_pages(out.data(), out.capacity());
     for (int r = 0; r <= last; ++r) {
         bool first = true;
         for (const std::string& cell : grid.row(r)) {
