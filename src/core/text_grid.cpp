@@ -35,6 +35,11 @@ void TextGrid::resize(int rows, int cols) {
     set_row_count(rows);
 }
 
+void TextGrid::reserve_rows(int rows) {
+    assert(rows >= 0);
+    m_cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_cols));
+}
+
 void TextGrid::clear_cells() {
     for (auto& c : m_cells)
         c.clear();

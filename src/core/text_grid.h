@@ -23,6 +23,8 @@ public:
     /// Changes the number of columns; kept cells stay in place, new cells are empty.
     void set_col_count(int cols);
     void resize(int rows, int cols);
+    /// Makes room for the given number of rows, so that growing to it moves no cell.
+    void reserve_rows(int rows);
     /// Empties every cell, keeping the shape.
     void clear_cells();
 

@@ -183,6 +183,9 @@ SplitTable split_table(std::string_view text) {
     }
 
     table.fields.clear();
+    table.fields.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t')) +
+                         lines.size());
+    table.row_starts.reserve(lines.size() + 1);
     table.has_cells.assign(heading_count, false);
     for (std::size_t l = heading_line + 1; l < lines.size(); ++l) {
         if (lines[l].empty())
@@ -296,19 +299,24 @@ TsvRead read_tsv(std::string_view text, const std::vector<std::string>& extra_co
     TextGrid& grid = result.document.table.grid;
     const std::vector<int> target = place_columns(file, grid, result.warnings);
     const int rows = file.rows();
-    grid.set_row_count(std::max(rows + 1, 2));
+    // Without a column of its own, "n" numbers the analyses (no cell of the file goes there).
+    const int numbers =
+        std::find(file.headings.begin(), file.headings.end(), "n") == file.headings.end()
+            ? indice_grid(grid, "n")
+            : -1;
+    // Each row is made and filled at once, while its cells are still in the cache.
+    grid.reserve_rows(std::max(rows + 1, 2));
     for (int r = 0; r < rows; ++r) {
+        grid.set_row_count(std::max(r + 2, grid.row_count()));
         const std::size_t first = file.row_starts[static_cast<std::size_t>(r)];
         const std::size_t count = file.row_starts[static_cast<std::size_t>(r) + 1] - first;
         for (std::size_t c = 0; c < count; ++c)
             if (target[c] >= 0)
                 unescape_into(file.fields[first + c], grid.cell(r + 1, target[c]));
+        if (numbers >= 0)
+            grid.cell(r + 1, numbers) = row_number_text(r + 1);
     }
-    if (std::find(file.headings.begin(), file.headings.end(), "n") == file.headings.end()) {
-        if (const int n = indice_grid(grid, "n"); n >= 0)
-            for (int r = 1; r <= rows; ++r)
-                grid.cell(r, n) = row_number_text(r);
-    }
+    grid.set_row_count(std::max(rows + 1, 2));
     result.document.table.analysis_count = rows;
     return result;
 }
