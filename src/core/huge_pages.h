@@ -6,8 +6,9 @@
 namespace ostreva {
 
 /// Asks the system to back the whole 2 MiB pages inside a block of at least 4 MiB with huge
-/// pages, before it is first written: a large table then costs a few page faults instead of one
-/// per 4 KiB. Does nothing for a smaller block or where the system has no such pages.
+/// pages, and backs a large block at once on several threads, before it is first written: a
+/// large table then costs a few page faults instead of one per 4 KiB. The bytes stay as they
+/// are. Does nothing for a smaller block; where the system has no huge pages they stay small.
 void advise_huge_pages(void* data, std::size_t bytes);
 
 /// The standard allocator, with `advise_huge_pages` on each block it hands out.
