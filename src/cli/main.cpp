@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
         std::cerr << "ostreva-cli: " << error.what() << '\n';
     }
     // Every file is written, renamed or removed by now; what is left is freeing memory (a table
-    // of a million cells takes longer to free than to compute), which the end of the process
-    // does at once. So the streams are flushed and the process ends without running the
-    // destructors of the static objects.
+    // of a million cells takes about as long to free as to compute on every core), which the
+    // end of the process does at once. So the streams are flushed and the process ends without
+    // running the destructors of the static objects.
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
