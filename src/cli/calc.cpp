@@ -132,7 +132,13 @@ std::optional<BcaOptions> parse_bca(std::string_view text, BcaOptions bca) {
     return bca;
 }
 
+bool g_keep_tables = false;
+
 } // namespace
+
+void keep_tables_to_process_end() {
+    g_keep_tables = true;
+}
 
 int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const AppFolders& folders) {
@@ -301,6 +307,11 @@ int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return k_failure;
     const RunTexts labels = run_texts(summary, texts);
     out << trim(labels.balance) << '\n' << trim(labels.deviation) << '\n';
+    if (g_keep_tables) {
+        // Never destroyed: the process ends without running static destructors.
+        static std::optional<Document> kept;
+        kept = std::move(document);
+    }
     return 0;
 }
 

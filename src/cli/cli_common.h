@@ -98,6 +98,9 @@ int run_settings(const std::vector<std::string>& args, std::ostream& out, std::o
 /// `ostreva-cli calc INPUT -o OUTPUT [options]`: reads, runs the calculation, writes.
 int run_calc(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const AppFolders& folders);
+/// Makes `run_calc` keep its table to the end of the process instead of freeing it: for a
+/// process that ends without freeing its memory.
+void keep_tables_to_process_end();
 /// The speciation of every row of the table in long form, UTF-8 tab-separated: a heading
 /// line, then one line per species of a row (row, Nom, species, molality in mol/kgw, activity,
 /// log γ, share of its element's total 0..1); the rows without one go into `unspeciated`.

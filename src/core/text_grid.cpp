@@ -20,8 +20,7 @@ void TextGrid::set_col_count(int cols) {
     assert(cols >= 0);
     if (cols == m_cols)
         return;
-    std::vector<std::string> cells(static_cast<std::size_t>(m_rows) *
-                                   static_cast<std::size_t>(cols));
+    decltype(m_cells) cells(static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(cols));
     const int kept = std::min(cols, m_cols);
     for (int r = 0; r < m_rows; ++r)
         for (int c = 0; c < kept; ++c)
@@ -34,6 +33,11 @@ void TextGrid::set_col_count(int cols) {
 void TextGrid::resize(int rows, int cols) {
     set_col_count(cols);
     set_row_count(rows);
+}
+
+void TextGrid::reserve_rows(int rows) {
+    assert(rows >= 0);
+    m_cells.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_cols));
 }
 
 void TextGrid::clear_cells() {

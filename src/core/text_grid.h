@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/huge_pages.h"
+
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@ public:
     /// Changes the number of columns; kept cells stay in place, new cells are empty.
     void set_col_count(int cols);
     void resize(int rows, int cols);
+    /// Makes room for the given number of rows, so that growing to it moves no cell.
+    void reserve_rows(int rows);
     /// Empties every cell, keeping the shape.
     void clear_cells();
 
@@ -36,7 +40,8 @@ public:
 private:
     int m_rows = 0;
     int m_cols = 0;
-    std::vector<std::string> m_cells;
+    // A table of 10 500 analyses holds over a million cells.
+    std::vector<std::string, HugePageAllocator<std::string>> m_cells;
 };
 
 } // namespace ostreva

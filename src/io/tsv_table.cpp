@@ -2,12 +2,18 @@
 
 #include "core/analysis_table.h"
 #include "core/codec.h"
+#include "core/huge_pages.h"
 #include "core/numbers.h"
 #include "core/table_edit.h"
 #include "core/text.h"
 
 #include <algorithm>
+#include <cassert>
+#include <numeric>
+#include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 namespace ostreva {
@@ -76,32 +82,69 @@ std::string unescape(std::string_view field) {
     return cell;
 }
 
-void append_escaped(std::string& out, std::string_view cell) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        char escaped;
-        switch (cell[i]) {
-        case '\t':
-            escaped = 't';
-            break;
-        case '\r':
-            escaped = 'r';
-            break;
-        case '\n':
-            escaped = 'n';
-            break;
-        case '\\':
-            escaped = '\\';
-            break;
-        default:
-            continue;
-        }
-        out.append(cell, start, i - start);
-        out.push_back('\\');
-        out.push_back(escaped);
-        start = i + 1;
+bool escaped_in_tsv(char c) {
+    return c == '\t' || c == '\r' || c == '\n' || c == '\\';
+}
+
+// Bytes of the row as written: its cells escaped, the tabs between them and the line end.
+std::size_t written_row_size(std::span<const std::string> row) {
+    std::size_t size = row.size();
+    for (const std::string& cell : row) {
+        std::size_t escapes = 0;
+        for (const char c : cell)
+            escapes += escaped_in_tsv(c) ? 1 : 0;
+        size += cell.size() + escapes;
     }
-    out.append(cell.substr(start));
+    return size;
+}
+
+// Writes the row as written_row_size counts it; returns the end.
+char* write_row(char* out, std::span<const std::string> row) {
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        if (c > 0)
+            *out++ = '\t';
+        const std::string& cell = row[c];
+        const char* run = cell.data();
+        const char* const end = run + cell.size();
+        for (const char* p = run; p != end; ++p) {
+            if (!escaped_in_tsv(*p))
+                continue;
+            out = std::copy(run, p, out);
+            *out++ = '\\';
+            *out++ = *p == '\t' ? 't' : *p == '\r' ? 'r' : *p == '\n' ? 'n' : '\\';
+            run = p + 1;
+        }
+        out = std::copy(run, end, out);
+    }
+    *out++ = '\n';
+    return out;
+}
+
+// Calls work(first, end) on consecutive blocks of the rows [0, rows), each row in one block:
+// on several threads for a large table, on the calling one for a small table or where no
+// thread can be started.
+template <typename Work> void for_row_blocks(int rows, int cols, const Work& work) {
+    // A thread is worth its start for a few hundred thousand cells.
+    constexpr long long k_cells_per_thread = 200000;
+    const long long cells = static_cast<long long>(rows) * std::max(cols, 1);
+    const long long cores = std::max(1U, std::thread::hardware_concurrency());
+    const int blocks = static_cast<int>(std::clamp(cells / k_cells_per_thread, 1LL, cores));
+    const auto block_start = [&](int b) {
+        return static_cast<int>(static_cast<long long>(rows) * b / blocks);
+    };
+    int started = 1;
+    std::vector<std::jthread> others;
+    others.reserve(static_cast<std::size_t>(blocks - 1));
+    try {
+        for (; started < blocks; ++started)
+            others.emplace_back([&work, first = block_start(started),
+                                 end = block_start(started + 1)] { work(first, end); });
+    } catch (const std::system_error&) {
+        // The blocks of the threads that could not start are done here.
+    }
+    work(block_start(0), block_start(1));
+    if (started < blocks)
+        work(block_start(started), rows);
 }
 
 // The file's lines cut into cells, before anything is placed in a table.
@@ -140,6 +183,9 @@ SplitTable split_table(std::string_view text) {
     }
 
     table.fields.clear();
+    table.fields.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\t')) +
+                         lines.size());
+    table.row_starts.reserve(lines.size() + 1);
     table.has_cells.assign(heading_count, false);
     for (std::size_t l = heading_line + 1; l < lines.size(); ++l) {
         if (lines[l].empty())
@@ -253,42 +299,49 @@ TsvRead read_tsv(std::string_view text, const std::vector<std::string>& extra_co
     TextGrid& grid = result.document.table.grid;
     const std::vector<int> target = place_columns(file, grid, result.warnings);
     const int rows = file.rows();
-    grid.set_row_count(std::max(rows + 1, 2));
+    // Without a column of its own, "n" numbers the analyses (no cell of the file goes there).
+    const int numbers =
+        std::find(file.headings.begin(), file.headings.end(), "n") == file.headings.end()
+            ? indice_grid(grid, "n")
+            : -1;
+    // Each row is made and filled at once, while its cells are still in the cache.
+    grid.reserve_rows(std::max(rows + 1, 2));
     for (int r = 0; r < rows; ++r) {
+        grid.set_row_count(std::max(r + 2, grid.row_count()));
         const std::size_t first = file.row_starts[static_cast<std::size_t>(r)];
         const std::size_t count = file.row_starts[static_cast<std::size_t>(r) + 1] - first;
         for (std::size_t c = 0; c < count; ++c)
             if (target[c] >= 0)
                 unescape_into(file.fields[first + c], grid.cell(r + 1, target[c]));
+        if (numbers >= 0)
+            grid.cell(r + 1, numbers) = row_number_text(r + 1);
     }
-    if (std::find(file.headings.begin(), file.headings.end(), "n") == file.headings.end()) {
-        if (const int n = indice_grid(grid, "n"); n >= 0)
-            for (int r = 1; r <= rows; ++r)
-                grid.cell(r, n) = row_number_text(r);
-    }
+    grid.set_row_count(std::max(rows + 1, 2));
     result.document.table.analysis_count = rows;
     return result;
 }
 
 std::string write_tsv(const AnalysisTable& table) {
     const TextGrid& grid = table.grid;
-    const int last = std::min(std::max(table.analysis_count, 0), grid.row_count() - 1);
-    std::size_t size = 0;
-    for (int r = 0; r <= last; ++r)
-        for (const std::string& cell : grid.row(r))
-            size += cell.size() + 1;
+    const int rows = std::min(std::max(table.analysis_count, 0), grid.row_count() - 1) + 1;
+    // Each row's place in the text is known before it is written, so large tables are written
+    // by several threads at once, each its own rows, straight into the text.
+    std::vector<std::size_t> starts(static_cast<std::size_t>(rows) + 1);
+    for_row_blocks(rows, grid.col_count(), [&](int first, int end) {
+        for (int r = first; r < end; ++r)
+            starts[static_cast<std::size_t>(r) + 1] = written_row_size(grid.row(r));
+    });
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
     std::string out;
-    out.reserve(size + size / 64);
-    for (int r = 0; r <= last; ++r) {
-        bool first = true;
-        for (const std::string& cell : grid.row(r)) {
-            if (!first)
-                out.push_back('\t');
-            first = false;
-            append_escaped(out, cell);
-        }
-        out.push_back('\n');
-    }
+    out.reserve(starts.back());
+    advise_huge_pages(out.data(), out.capacity());
+    out.resize(starts.back());
+    for_row_blocks(rows, grid.col_count(), [&](int first, int end) {
+        char* p = out.data() + starts[static_cast<std::size_t>(first)];
+        for (int r = first; r < end; ++r)
+            p = write_row(p, grid.row(r));
+        assert(p == out.data() + starts[static_cast<std::size_t>(end)]);
+    });
     return out;
 }
 

@@ -205,6 +205,31 @@ TEST(WriteTsv, WritesHeadingsAndAnalysesWithEscapes) {
     EXPECT_EQ(write_tsv(table), "n\tNom\tCa\n1\ta\\tb\tc\\\\d\n2\ttwo\\r\\nlines\t\n");
 }
 
+// A large table is written by several threads, each its own rows: the text must be the rows
+// written one by one, escapes and empty cells included, in order.
+TEST(WriteTsv, WritesALargeTableAsItsRowsOneByOne) {
+    AnalysisTable table;
+    const int rows = k_max_analyses;
+    const int cols = 60;
+    table.grid = TextGrid(rows + 2, cols);
+    for (int r = 0; r <= rows + 1; ++r)
+        for (int c = 0; c < cols; c += 1 + r % 3)
+            table.grid.set(r, c, std::to_string(r * cols + c) + (r % 7 == 0 ? "\t\\\n" : ""));
+    table.analysis_count = rows;
+
+    std::string expected;
+    AnalysisTable one;
+    one.grid = TextGrid(2, cols);
+    one.analysis_count = 1;
+    for (int r = 0; r <= rows; ++r) {
+        for (int c = 0; c < cols; ++c)
+            one.grid.set(1, c, table.grid.cell(r, c));
+        const std::string line = write_tsv(one);
+        expected += line.substr(line.find('\n') + 1);
+    }
+    EXPECT_TRUE(write_tsv(table) == expected);
+}
+
 TEST(WriteTsv, SecondRoundTripIsStable) {
     const std::string text = "\xEF\xBB\xBFNom\tZz\t\tCa\tCa\r\n"
                              "F 1\tz\\tz\tloose\t40\t41\r\n"
