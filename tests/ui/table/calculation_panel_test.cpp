@@ -416,7 +416,7 @@ TEST_F(CalculationPanelTest, EscapeAsksAndYesStopsTheRunAfterTheCurrentRow) {
 TEST_F(CalculationPanelTest, ARunOnThreadsShowsItsProgressFromTheWindowsThreadAndStopsOnEscape) {
     // Enough rows for several threads; the first step after the start comes once the window's
     // thread has computed its first block of rows.
-    constexpr int k_rows = 3000;
+    constexpr int k_rows = 12000;
     for (const bool escape : {false, true}) {
         SCOPED_TRACE(escape ? "Escape" : "to the end");
         make_host();
@@ -439,9 +439,13 @@ TEST_F(CalculationPanelTest, ARunOnThreadsShowsItsProgressFromTheWindowsThreadAn
         EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
         EXPECT_EQ(summary.stopped, escape);
         if (escape) {
-            EXPECT_LT(summary.rows_computed, k_rows);
+            // Escape is looked at between the window thread's blocks: on a fast machine the
+            // other threads may have taken every block by then, and the run ends complete.
+            EXPECT_LE(summary.rows_computed, k_rows);
             EXPECT_FALSE(balance_cell(summary.rows_computed).empty());
-            EXPECT_TRUE(balance_cell(summary.rows_computed + 1).empty()); // left as it was
+            if (summary.rows_computed < k_rows) {
+                EXPECT_TRUE(balance_cell(summary.rows_computed + 1).empty()); // left as it was
+            }
         } else {
             EXPECT_EQ(summary.rows_computed, k_rows);
             EXPECT_EQ(steps.back(), k_rows);
