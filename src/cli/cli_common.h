@@ -104,8 +104,9 @@ void keep_tables_to_process_end();
 /// The speciation of every row of the table in long form, UTF-8 tab-separated: a heading
 /// line, then one line per species of a row (row, Nom, species, molality in mol/kgw, activity,
 /// log γ, share of its element's total 0..1); the rows without one go into `unspeciated`.
+/// A row without T°C is at `default_temperature_c` (°C).
 std::string species_table(const AnalysisTable& table, const SpeciationModel& model,
-                          std::vector<int>& unspeciated);
+                          std::vector<int>& unspeciated, double default_temperature_c = 25);
 /// `ostreva-cli species INPUT -o OUTPUT.tsv [options]`: reads, speciates every row, writes.
 int run_species(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                 const AppFolders& folders);

@@ -30,7 +30,7 @@ const std::string_view k_usage =
     "  ostreva-cli calc INPUT -o OUTPUT [--force] [--sep , | .] [--settings FILE]\n"
     "              [calculation options]\n"
     "  ostreva-cli species INPUT -o OUTPUT.tsv [--force] [--sep , | .] [--settings FILE]\n"
-    "              [--db FILE]\n"
+    "              [--db FILE] [--tc T]\n"
     "  ostreva-cli settings [--settings FILE]\n"
 #ifdef OSTREVA_CLI_DRAW
     "  ostreva-cli draw DIAGRAM INPUT -o PICTURE [--force] [--size PERCENT]\n"

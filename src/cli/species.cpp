@@ -17,9 +17,6 @@ namespace ostreva::cli {
 
 namespace {
 
-// The defaults of the calculation: a row without T°C is at 25 °C.
-constexpr double k_default_temperature_c = 25;
-
 // A cell as the .tsv tables write it: tab, line breaks and backslash escaped.
 void append_cell(std::string& out, std::string_view cell) {
     for (const char c : cell) {
@@ -65,15 +62,15 @@ std::string rows_text(const std::vector<int>& rows) {
 } // namespace
 
 std::string species_table(const AnalysisTable& table, const SpeciationModel& model,
-                          std::vector<int>& unspeciated) {
+                          std::vector<int>& unspeciated, double default_temperature_c) {
     std::string out = "row\tNom\tspecies\tmolality\tactivity\tlog γ\tshare\n";
     const SpeciationColumns columns = speciation_columns(table.grid);
     SpeciationWorkspace workspace(model);
     SpeciationResult result = make_speciation_result(model);
     const int rows = std::min(table.analysis_count, table.grid.row_count() - 1);
     for (int row = 1; row <= rows; ++row) {
-        speciate(model, water_analysis(table.grid, columns, row, k_default_temperature_c),
-                 workspace, result);
+        speciate(model, water_analysis(table.grid, columns, row, default_temperature_c), workspace,
+                 result);
         if (result.status != SpeciationStatus::converged &&
             result.status != SpeciationStatus::alkalinity_below_non_carbonate) {
             unspeciated.push_back(row);
@@ -109,6 +106,14 @@ int run_species(const std::vector<std::string>& args, std::ostream& out, std::os
                                       stop_with_usage_error(err, "option --db: wrong value \"\"");
                                   database = value;
                               });
+    // As calc takes it: the temperature of the analyses without T°C.
+    double temperature_c = 25;
+    command_line.value_option(
+        "--tc", true, "option --tc needs a value", [&](const std::string& value) {
+            if (!est_nombre(value))
+                stop_with_usage_error(err, "option --tc: wrong value \"" + value + "\"");
+            temperature_c = lire_nombre(value);
+        });
     if (const std::optional<int> stopped = command_line.parse(args, err))
         return *stopped;
     if (!prepare_files(files, "species", folders, err))
@@ -132,7 +137,8 @@ int run_species(const std::vector<std::string>& args, std::ostream& out, std::os
         return k_failure;
 
     std::vector<int> unspeciated;
-    const std::string text = species_table(document->table, *build.model, unspeciated);
+    const std::string text =
+        species_table(document->table, *build.model, unspeciated, temperature_c);
     if (!unspeciated.empty())
         report_warnings(
             err, files.input,

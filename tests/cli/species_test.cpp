@@ -108,6 +108,27 @@ TEST(Species, WritesTheSpeciesOfEveryRowWithAPhInLongForm) {
     }
 }
 
+// A row without T°C is speciated at --tc, as calc takes it: the same lines as a row that says
+// that temperature, and not those of 25 °C.
+TEST(Species, SpeciatesARowWithoutTemperatureAtTc) {
+    ASSERT_TRUE(fs::exists(k_database)) << k_database;
+    TempFolder folder;
+    write_bytes(folder / "sans.tsv", "Nom\tpH\tCa\tHCO3\tSO4\nA\t7.3\t98\t305\t140\n");
+    write_bytes(folder / "chaud.tsv", "Nom\tT°C\tpH\tCa\tHCO3\tSO4\nA\t60\t7.3\t98\t305\t140\n");
+    const auto species = [&](const char* input, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"species", folder / input, "-o", folder / "out.tsv",
+                                         "--force", "--sep",        ".",  "--db",
+                                         k_database};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun result = run(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return read_bytes(folder / "out.tsv");
+    };
+    const std::string at_60 = species("sans.tsv", {"--tc", "60"});
+    EXPECT_EQ(at_60, species("chaud.tsv", {}));
+    EXPECT_NE(at_60, species("sans.tsv", {}));
+}
+
 TEST(Species, RefusesWhatItCannotReadOrWriteAndWritesNothing) {
     TempFolder folder;
     write_bytes(folder / "in.tsv", k_table);
@@ -133,6 +154,11 @@ TEST(Species, RefusesWhatItCannotReadOrWriteAndWritesNothing) {
          "out.tsv",
          "holds no species"},
         {"no output", {"species", folder / "in.tsv"}, "out.tsv", "needs an output file"},
+        {"a temperature that is no number",
+         {"species", folder / "in.tsv", "-o", folder / "out.tsv", "--db", k_database, "--tc",
+          "chaud"},
+         "out.tsv",
+         "option --tc: wrong value \"chaud\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
