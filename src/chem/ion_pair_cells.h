@@ -2,7 +2,7 @@
 
 #include "chem/carbonate.h"
 #include "chem/indices.h"
-#include "chem/speciation.h"
+#include "chem/ion_pair_model.h"
 #include "core/ions.h"
 #include "core/text_grid.h"
 

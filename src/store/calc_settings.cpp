@@ -1,6 +1,6 @@
 #include "store/calc_settings.h"
 
-#include "chem/species_database.h"
+#include "chem/reaction_database.h"
 #include "core/atomic_file.h"
 #include "core/codec.h"
 

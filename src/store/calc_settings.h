@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chem/calc_options.h"
-#include "chem/speciation.h"
+#include "chem/ion_pair_model.h"
 #include "chem/wateq4f.h"
 #include "store/app_folders.h"
 #include "store/settings_store.h"

@@ -2,7 +2,7 @@
 
 #include "chem/calc_options.h"
 #include "chem/constants.h"
-#include "chem/speciation.h"
+#include "chem/ion_pair_model.h"
 #include "core/document.h"
 #include "core/ions.h"
 

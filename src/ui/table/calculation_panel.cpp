@@ -12,7 +12,7 @@
 #include "ui/kit/table_host.h"
 #include "ui/table/analysis_grid.h"
 #include "ui/table/correction_options.h"
-#include "ui/table/speciation_window.h"
+#include "ui/table/ion_pair_window.h"
 
 #include <QAbstractButton>
 #include <QAction>

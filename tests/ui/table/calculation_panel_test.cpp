@@ -8,7 +8,7 @@
 #include "support/temp_folder.h"
 #include "ui/kit/program_language.h"
 #include "ui/table/analysis_grid.h"
-#include "ui/table/speciation_window.h"
+#include "ui/table/ion_pair_window.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "chem/species_database.h"
+#include "chem/reaction_database.h"
 
 #include <charconv>
 #include <cmath>

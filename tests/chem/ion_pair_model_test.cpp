@@ -1,5 +1,5 @@
-#include "chem/speciation.h"
-#include "chem/species_database.h"
+#include "chem/ion_pair_model.h"
+#include "chem/reaction_database.h"
 #include "core/analysis_table.h"
 #include "io/tsv_table.h"
 

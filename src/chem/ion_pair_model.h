@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chem/species_database.h"
+#include "chem/reaction_database.h"
 #include "core/text_grid.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "chem/speciation.h"
+#include "chem/ion_pair_model.h"
 #include "cli_test_support.h"
 #include "core/numbers.h"
 #include "core/text.h"

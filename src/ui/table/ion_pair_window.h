@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chem/speciation.h"
+#include "chem/ion_pair_model.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ui/table/speciation_window.h"
+#include "ui/table/ion_pair_window.h"
 
 #include "core/analysis_table.h"
 #include "core/numbers.h"

@@ -1,5 +1,5 @@
 #include "chem/calc_options.h"
-#include "chem/speciation.h"
+#include "chem/ion_pair_model.h"
 #include "cli/cli_common.h"
 #include "core/atomic_file.h"
 #include "core/numbers.h"

@@ -1,4 +1,4 @@
-#include "chem/speciation.h"
+#include "chem/ion_pair_model.h"
 
 #include "core/analysis_table.h"
 #include "core/numbers.h"
