@@ -303,6 +303,17 @@ bool wrong_value(std::ostream& err, std::string_view option, const std::string& 
     return false;
 }
 
+// The option's value looked up among its words into target; false after a reported wrong value.
+template <typename Value, std::size_t N, typename Target>
+bool take_word(const std::array<Word<Value>, N>& words, std::string_view option,
+               const std::string& value, std::ostream& err, Target& target) {
+    const std::optional<Value> found = find_word(words, value);
+    if (!found)
+        return wrong_value(err, option, value, word_list(words));
+    target = *found;
+    return true;
+}
+
 // A number written with a point or a comma, whatever the separator of the table's numbers.
 std::optional<double> parse_number(std::string text) {
     for (char& c : text) {
@@ -386,25 +397,13 @@ std::optional<bool> take_stabler_option(const GivenOption& given, StablerDrawing
         return true;
     }
     if (option == "--outside") {
-        const std::optional<bool> outside = find_word(k_switches, value);
-        if (!outside)
-            return wrong_value(err, option, value, word_list(k_switches));
-        stabler.outside = *outside;
-        return true;
+        return take_word(k_switches, option, value, err, stabler.outside);
     }
     if (option == "--format") {
-        const std::optional<SheetFormat> format = find_word(k_formats, value);
-        if (!format)
-            return wrong_value(err, option, value, word_list(k_formats));
-        stabler.format = *format;
-        return true;
+        return take_word(k_formats, option, value, err, stabler.format);
     }
     if (option == "--label") {
-        const std::optional<SampleLabel> label = find_word(k_labels, value);
-        if (!label)
-            return wrong_value(err, option, value, word_list(k_labels));
-        stabler.label = *label;
-        return true;
+        return take_word(k_labels, option, value, err, stabler.label);
     }
     return std::nullopt;
 }
@@ -458,11 +457,7 @@ std::optional<bool> take_xy_option(const GivenOption& given, XYArguments& xy, st
     const std::string& value = given.value;
     XYDrawing& drawing = xy.drawing;
     const auto take = [&](const auto& words, auto& target) {
-        const auto found = find_word(words, value);
-        if (!found)
-            return wrong_value(err, option, value, word_list(words));
-        target = *found;
-        return true;
+        return take_word(words, option, value, err, target);
     };
     const auto take_axes = [&](bool& x, bool& y) {
         std::pair<bool, bool> axes;
@@ -552,11 +547,7 @@ bool take_option(const GivenOption& given, DrawArguments& parsed, std::ostream& 
     const std::string_view option = given.name;
     const std::string& value = given.value;
     const auto take = [&](const auto& words, auto& target) {
-        const auto found = find_word(words, value);
-        if (!found)
-            return wrong_value(err, option, value, word_list(words));
-        target = *found;
-        return true;
+        return take_word(words, option, value, err, target);
     };
     const auto take_number = [&](double& target) {
         const std::optional<double> number = parse_number(value);

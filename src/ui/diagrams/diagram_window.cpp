@@ -302,6 +302,14 @@ std::optional<QPoint> DiagramWindow::drag_offset(const DiagramMouse& mouse) cons
     return mouse.pixel - m_drag_start;
 }
 
+void DiagramWindow::damped_drag(const DiagramMouse& mouse) {
+    const std::optional<QPoint> moved = drag_offset(mouse);
+    if (!moved)
+        return;
+    const int width = m_screen.width();
+    scroll_view_by({mid(moved->x(), width) * 2 / 3, mid(moved->y(), width) * 2 / 3});
+}
+
 void DiagramWindow::set_drawing_cursor(Qt::CursorShape shape) {
     Image1->setCursor(shape);
 }

@@ -137,6 +137,9 @@ protected:
     /// The pixels of the screen image the mouse moved since `begin_drag`, while the drag goes on
     /// and the left button is held; nullopt otherwise.
     std::optional<QPoint> drag_offset(const DiagramMouse& mouse) const;
+    /// While a drag goes on, scrolls the view by two thirds of the mouse's way since
+    /// `begin_drag`, in thousandths of the drawing: the damped drag of the curve pages.
+    void damped_drag(const DiagramMouse& mouse);
     /// True from `begin_drag` until `end_drag` or the return to the table.
     bool dragging() const { return m_dragging; }
     /// Ends the drag; the cursor over the drawing stays as it is.

@@ -315,12 +315,7 @@ void StablerWindow::mouse_down(const DiagramMouse& mouse) {
 }
 
 void StablerWindow::mouse_move(const DiagramMouse& mouse) {
-    const std::optional<QPoint> moved = drag_offset(mouse);
-    if (!moved)
-        return;
-    // damped: the view follows two thirds of the mouse's way, in thousandths of the drawing
-    const int width = screen_image().width();
-    scroll_view_by({mid(moved->x(), width) * 2 / 3, mid(moved->y(), width) * 2 / 3});
+    damped_drag(mouse);
 }
 
 void StablerWindow::mouse_up(const DiagramMouse& mouse) {

@@ -567,13 +567,7 @@ void StiffWindow::mouse_down(const DiagramMouse& mouse) {
 }
 
 void StiffWindow::mouse_move(const DiagramMouse& mouse) {
-    const std::optional<QPoint> moved = drag_offset(mouse);
-    if (!moved)
-        return;
-    // damped, as on the Schoeller page: the view follows two thirds of the mouse's way, in
-    // thousandths of the drawing
-    const int width = screen_image().width();
-    scroll_view_by({mid(moved->x(), width) * 2 / 3, mid(moved->y(), width) * 2 / 3});
+    damped_drag(mouse);
 }
 
 void StiffWindow::mouse_up(const DiagramMouse& mouse) {
